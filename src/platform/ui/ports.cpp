@@ -1,0 +1,91 @@
+#include "platform/ui/ports.h"
+
+#include "platform/ui/memory_ports.h"
+
+namespace corvina::ui {
+
+IProgressDialog* g_pCurrentProgress = nullptr;
+
+namespace {
+
+// What core gets before the GUI or a test installs its own ports: nobody clicks, so
+// every box takes the answer that ends the operation, and no progress window exists.
+class HeadlessMessageBox final : public IMessageBoxPort {
+public:
+    MsgAnswer Show(std::string_view, std::string_view, MsgButtons buttons, MsgIcon) override {
+        return DefaultAnswer(buttons);
+    }
+};
+
+class HeadlessKeyboard final : public IKeyboardPort {
+public:
+    bool IsShiftDown() override { return false; }
+};
+
+class HeadlessWaitCursor final : public IWaitCursorPort {
+public:
+    void Begin() override {}
+    void End() override {}
+};
+
+class HeadlessProgressDialog final : public IProgressDialog {
+public:
+    bool Create(bool) override { return false; }
+    void SetCaption(std::string_view) override {}
+    void SetText(std::string_view) override {}
+    void SetRange(int, int) override {}
+    void SetPos(int) override {}
+    void Close() override {}
+};
+
+class HeadlessProgressPort final : public IProgressPort {
+public:
+    std::unique_ptr<IProgressDialog> MakeDialog() override {
+        return std::make_unique<HeadlessProgressDialog>();
+    }
+};
+
+class HeadlessWindows final : public IWindowMessagePort {
+public:
+    void Post(WindowId, unsigned, uintptr_t, intptr_t) override {}
+    void Send(WindowId, unsigned, uintptr_t, intptr_t) override {}
+};
+
+Ports MakeHeadlessPorts() {
+    static HeadlessMessageBox messageBox;
+    static HeadlessKeyboard keyboard;
+    static HeadlessWaitCursor waitCursor;
+    static HeadlessProgressPort progress;
+    static HeadlessWindows windows;
+    return Ports{&messageBox, &keyboard, &waitCursor, &progress, &windows};
+}
+
+}  // namespace
+
+Ports& GetPorts() {
+    static Ports ports = MakeHeadlessPorts();
+    return ports;
+}
+
+ScopedPorts::ScopedPorts(const Ports& ports) : m_saved(GetPorts()) { GetPorts() = ports; }
+ScopedPorts::~ScopedPorts() { GetPorts() = m_saved; }
+
+MsgAnswer MessageBox(std::string_view text, std::string_view caption, MsgButtons buttons, MsgIcon icon) {
+    return GetPorts().messageBox->Show(text, caption, buttons, icon);
+}
+
+bool IsShiftDown() { return GetPorts().keyboard->IsShiftDown(); }
+
+MsgAnswer DefaultAnswer(MsgButtons buttons) {
+    switch (buttons) {
+        case MsgButtons::Ok: return MsgAnswer::Ok;
+        case MsgButtons::OkCancel: return MsgAnswer::Cancel;
+        case MsgButtons::RetryCancel: return MsgAnswer::Cancel;
+        case MsgButtons::AbortRetryIgnore: return MsgAnswer::Abort;
+        case MsgButtons::YesNo: return MsgAnswer::No;
+        case MsgButtons::YesNoCancel: return MsgAnswer::Cancel;
+    }
+    return MsgAnswer::Cancel;
+}
+
+}  // namespace corvina::ui
