@@ -1,0 +1,16 @@
+#pragma once
+// Numbers as text, the way the C run-time writes and reads them, independent of the
+// process locale (a GUI may set one with a decimal comma).
+#include <string>
+
+namespace corvina::text {
+
+std::string FormatInt(int value);      // "%d"
+std::string FormatFloat(double value); // "%f": fixed point, six decimals
+
+// atoi / atof: leading blanks skipped, conversion stops at the first character that does
+// not fit, no number gives 0. Out-of-range integers saturate.
+int AtoI(const char* s);
+double AtoF(const char* s);
+
+}  // namespace corvina::text
