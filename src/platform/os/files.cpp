@@ -1,0 +1,181 @@
+#include "platform/os/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/text/mbstring.h"
+#include "platform/text/sjis.h"
+
+namespace corvina::os {
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int Get() const { return m_fd; }
+    int Release() {
+        int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+
+private:
+    int m_fd;
+};
+
+bool IsValidUtf8(std::string_view s, bool* hasMultibyte) {
+    *hasMultibyte = false;
+    for (size_t i = 0; i < s.size();) {
+        auto c = static_cast<unsigned char>(s[i]);
+        size_t n;
+        if (c < 0x80) n = 1;
+        else if (c >= 0xC2 && c <= 0xDF) n = 2;
+        else if (c >= 0xE0 && c <= 0xEF) n = 3;
+        else if (c >= 0xF0 && c <= 0xF4) n = 4;
+        else return false;
+        if (n > 1) *hasMultibyte = true;
+        if (i + n > s.size()) return false;
+        for (size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += n;
+    }
+    return true;
+}
+
+// Splits at "\\" and "/" without looking at the second byte of a double-byte character
+// (the second byte of many kanji is 0x5C).
+std::vector<std::string> SplitRelative(std::string_view relative) {
+    std::vector<std::string> parts;
+    std::string current;
+    for (size_t i = 0; i < relative.size(); ++i) {
+        auto c = static_cast<unsigned char>(relative[i]);
+        if (text::IsSjisLeadByte(c) && i + 1 < relative.size()) {
+            current.push_back(relative[i]);
+            current.push_back(relative[++i]);
+        } else if (c == '\\' || c == '/') {
+            parts.push_back(std::move(current));
+            current.clear();
+        } else {
+            current.push_back(relative[i]);
+        }
+    }
+    parts.push_back(std::move(current));
+    return parts;
+}
+
+bool IsWithin(const fs::path& inner, const fs::path& outer) {
+    auto o = outer.begin();
+    auto i = inner.begin();
+    for (; o != outer.end(); ++o, ++i) {
+        if (o->empty()) continue;  // trailing separator
+        if (i == inner.end() || *i != *o) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> ReadWholeFile(const fs::path& p) {
+    FileDescriptor fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.Get() < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    std::vector<uint8_t> bytes;
+    bytes.reserve(static_cast<size_t>(st.st_size));
+    uint8_t chunk[65536];
+    for (;;) {
+        ssize_t n = ::read(fd.Get(), chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    return bytes;
+}
+
+fs::path TemporarySibling(const fs::path& p) {
+    static std::atomic<unsigned> counter{0};
+    std::string name = "." + p.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                       std::to_string(counter++);
+    return p.parent_path() / name;
+}
+
+bool WriteFileAtomic(const fs::path& p, std::span<const uint8_t> bytes) {
+    const fs::path temp = TemporarySibling(p);
+    FileDescriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (fd.Get() < 0) return false;
+    size_t done = 0;
+    bool ok = true;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd.Get(), bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (ok) ok = ::fsync(fd.Get()) == 0;
+    if (::close(fd.Release()) != 0) ok = false;
+    if (ok) ok = ::rename(temp.c_str(), p.c_str()) == 0;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
+std::string FileNameToSjis(std::string_view name) {
+    bool multibyte = false;
+    if (IsValidUtf8(name, &multibyte) && multibyte) return text::Utf8ToSjis(name);
+    return std::string(name);
+}
+
+std::optional<fs::path> ResolveCaseInsensitive(const fs::path& folder, std::string_view relative) {
+    if (relative.empty() || relative.find('\0') != std::string_view::npos) return std::nullopt;
+    if (relative[0] == '\\' || relative[0] == '/') return std::nullopt;
+    if (relative.size() >= 2 && relative[1] == ':') return std::nullopt;  // drive letter
+    std::vector<std::string> parts = SplitRelative(relative);
+    for (const auto& part : parts)
+        if (part == "..") return std::nullopt;
+
+    fs::path current = folder;
+    std::error_code ec;
+    for (size_t k = 0; k < parts.size(); ++k) {
+        const std::string& part = parts[k];
+        if (part.empty() || part == ".") continue;
+        fs::path exact = current / part;
+        if (fs::symlink_status(exact, ec).type() != fs::file_type::not_found && !ec) {
+            current = std::move(exact);
+            continue;
+        }
+        const std::string wanted = text::MbsUpper(FileNameToSjis(part));
+        std::optional<std::string> best;
+        for (fs::directory_iterator it(current, ec), end; !ec && it != end; it.increment(ec)) {
+            std::string name = it->path().filename().string();
+            if (text::MbsUpper(FileNameToSjis(name)) == wanted && (!best || name < *best)) best = name;
+        }
+        if (!best) return std::nullopt;
+        current /= *best;
+    }
+    if (!fs::exists(current, ec)) return std::nullopt;
+    // A symbolic link below the folder may still point outside it.
+    fs::path realFolder = fs::canonical(folder, ec);
+    if (ec) return std::nullopt;
+    fs::path realTarget = fs::canonical(current, ec);
+    if (ec || !IsWithin(realTarget, realFolder)) return std::nullopt;
+    return current;
+}
+
+}  // namespace corvina::os

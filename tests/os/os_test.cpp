@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/os/files.h"
+#include "platform/os/system.h"
+#include "platform/os/user_profile.h"
+#include "platform/text/sjis.h"
+
+using namespace corvina;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempDir : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::path(::testing::TempDir()) /
+                ("corvina-os-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+    void Write(const fs::path& p, std::string_view text) {
+        fs::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << text;
+    }
+    fs::path m_dir;
+};
+
+std::string Str(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
+
+}  // namespace
+
+using Files = TempDir;
+
+TEST_F(Files, ReadWholeFileReadsFilesOnly) {
+    Write(m_dir / "a.bin", std::string("x\0y", 3));
+    auto bytes = os::ReadWholeFile(m_dir / "a.bin");
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(Str(*bytes), std::string("x\0y", 3));
+    EXPECT_FALSE(os::ReadWholeFile(m_dir / "missing"));
+    EXPECT_FALSE(os::ReadWholeFile(m_dir));
+}
+
+TEST_F(Files, WriteFileAtomicReplacesAndLeavesNoTemporary) {
+    const fs::path target = m_dir / "profile.dat";
+    Write(target, "old contents that are longer");
+    const uint8_t data[] = {1, 2, 3};
+    ASSERT_TRUE(os::WriteFileAtomic(target, data));
+    EXPECT_EQ(Str(*os::ReadWholeFile(target)), "\x01\x02\x03");
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
+    // A folder that does not exist: nothing written, nothing left.
+    EXPECT_FALSE(os::WriteFileAtomic(m_dir / "no" / "file", data));
+}
+
+TEST_F(Files, WriteFileAtomicKeepsTheOldFileWhenItCannotWrite) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    const fs::path target = m_dir / "ro" / "f";
+    Write(target, "keep");
+    fs::permissions(m_dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+    const uint8_t data[] = {'n', 'e', 'w'};
+    EXPECT_FALSE(os::WriteFileAtomic(target, data));
+    fs::permissions(m_dir / "ro", fs::perms::owner_all);
+    EXPECT_EQ(Str(*os::ReadWholeFile(target)), "keep");
+}
+
+TEST_F(Files, ResolveCaseInsensitiveFindsArchiveNamesAndRefusesEscapes) {
+    const std::string hyo = text::Utf8ToSjis("表");  // second byte 0x5C
+    Write(m_dir / "Parts" / "Head.x", "h");
+    Write(m_dir / "Parts" / "表" / "eye.txt", "e");   // UTF-8 name on disk
+    Write(m_dir / ("sj" + hyo) / "a.txt", "s");       // Shift-JIS name on disk
+    Write(m_dir.parent_path() / (m_dir.filename().string() + "-outside") / "secret.txt", "no");
+    fs::create_symlink(m_dir.parent_path() / (m_dir.filename().string() + "-outside"), m_dir / "link");
+
+    struct Case { std::string name; std::optional<fs::path> found; };
+    const Case cases[] = {
+        {"PARTS\\HEAD.X", m_dir / "Parts" / "Head.x"},
+        {"parts/head.x", m_dir / "Parts" / "Head.x"},
+        {"PARTS\\" + hyo + "\\EYE.TXT", m_dir / "Parts" / "表" / "eye.txt"},
+        {"SJ" + hyo + "\\A.TXT", m_dir / ("sj" + hyo) / "a.txt"},
+        {"PARTS\\MISSING.X", std::nullopt},
+        {"..\\" + m_dir.filename().string() + "-outside\\secret.txt", std::nullopt},
+        {"PARTS\\..\\..\\x", std::nullopt},
+        {"/etc/passwd", std::nullopt},
+        {"\\etc\\passwd", std::nullopt},
+        {"C:\\x", std::nullopt},
+        {"LINK\\SECRET.TXT", std::nullopt},  // a link that leads out of the folder
+        {std::string("PARTS\0X", 7), std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(os::ResolveCaseInsensitive(m_dir, c.name), c.found);
+    }
+    fs::remove_all(m_dir.parent_path() / (m_dir.filename().string() + "-outside"));
+}
+
+TEST(FileNameToSjis, Utf8BecomesShiftJisOtherBytesStay) {
+    EXPECT_EQ(os::FileNameToSjis("表.x"), text::Utf8ToSjis("表.x"));
+    EXPECT_EQ(os::FileNameToSjis("plain.x"), "plain.x");
+    const std::string sjis = text::Utf8ToSjis("ソ");
+    EXPECT_EQ(os::FileNameToSjis(sjis), sjis);
+}
+
+TEST(System, TickCountAdvancesAndProgramDirectoryIsOurs) {
+    uint32_t a = os::GetTickCount();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    uint32_t b = os::GetTickCount();
+    EXPECT_GE(uint32_t(b - a), 15u);
+    EXPECT_TRUE(fs::exists(os::ProgramDirectory() / "test_os"));
+}
+
+TEST(System, SecondLockOfTheSameNameIsRefused) {
+    const std::string name = "test-" + std::to_string(::getpid());
+    os::SingleInstanceLock first(name);
+    ASSERT_EQ(first.GetState(), os::SingleInstanceLock::State::Acquired);
+    {
+        os::SingleInstanceLock second(name);
+        EXPECT_EQ(second.GetState(), os::SingleInstanceLock::State::HeldElsewhere);
+    }
+    os::SingleInstanceLock other(name + "-other");
+    EXPECT_EQ(other.GetState(), os::SingleInstanceLock::State::Acquired);
+}
+
+TEST_F(Files, StartProgramPassesArgumentsWithoutAShell) {
+    const fs::path out = m_dir / "a file; with $(spaces)";
+    ASSERT_TRUE(os::StartProgram("/usr/bin/touch", {out.string()}));
+    for (int i = 0; i < 200 && !fs::exists(out); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(fs::exists(out));
+    EXPECT_FALSE(os::StartProgram(m_dir / "no-such-program", {}));
+}
+
+TEST_F(Files, UserProfileRoundTrips) {
+    const fs::path file = m_dir / "Orvane" / "Corvina.ini";
+    os::UserProfile profile(file);
+    EXPECT_FALSE(profile.Load());
+    profile.SetString("setup", "setup-path", "/media/cd\\x\nline");
+    profile.SetInt("Recent File List", "count", -3);
+    ASSERT_TRUE(profile.Save());
+    os::UserProfile again(file);
+    ASSERT_TRUE(again.Load());
+    EXPECT_EQ(again.GetString("setup", "setup-path", "?"), "/media/cd\\x\nline");
+    EXPECT_EQ(again.GetInt("Recent File List", "count", 0), -3);
+    EXPECT_EQ(again.GetString("setup", "other", "?"), "?");
+}
