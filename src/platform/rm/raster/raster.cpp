@@ -1,0 +1,476 @@
+#include "platform/rm/raster/raster.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+
+#include "platform/rm/raster/span.h"
+
+namespace corvina::rm::raster {
+
+namespace {
+
+constexpr int kSubPixel = 16;          // vertices snap to 1/16 pixel
+constexpr int kBandHeight = 16;        // rows per unit of work
+constexpr float kGuardBand = 4096.0f;  // pixels beyond the target before x/y clipping
+constexpr size_t kParallelSetup = 1024;  // triangles per call worth splitting
+
+enum class PrimKind : uint8_t { Triangle, Line, Point, Clear };
+
+}  // namespace
+
+// One recorded primitive, set up for rasterizing any band it touches.
+struct Prim {
+    PrimKind kind = PrimKind::Triangle;
+    bool gouraud = false;
+    bool clearColor = false, clearDepth = false;
+    int yMin = 0, yMax = 0;  // rows, last excluded, already clipped to the scissor
+    int xMin = 0, xMax = 0;  // the scissor's columns, last excluded
+    uint32_t color = 0;      // flat colour, clear colour, or a line's first colour
+    uint32_t color2 = 0;     // a line's second colour
+    // Triangle: corners in 1/16 pixel, sorted top to bottom; whether the middle corner lies
+    // right of the long edge.
+    int32_t X[3] = {}, Y[3] = {};
+    bool midRight = false;
+    // Attribute planes a + dx·(px − ox) + dy·(py − oy) at pixel centres (px, py).
+    float ox = 0, oy = 0;
+    Plane z, r, g, b, uw, vw, iw;
+    const TextureImage* texture = nullptr;
+    TextureFilter filter = TextureFilter::Bilinear;
+    // Line and point: screen positions and depths.
+    float lx[2] = {}, ly[2] = {}, lz[2] = {};
+};
+
+namespace {
+
+struct Chunk {
+    std::vector<Prim> prims;
+    std::vector<std::vector<uint32_t>> bins;  // per band, indices into prims in drawing order
+    void Reset(size_t bands) {
+        prims.clear();
+        if (bins.size() < bands) bins.resize(bands);
+        for (auto& b : bins) b.clear();
+    }
+};
+
+inline uint32_t PackColor(float r, float g, float b) {
+    auto c = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    return c(r) << 16 | c(g) << 8 | c(b);
+}
+
+inline int64_t CeilDiv(int64_t a, int64_t d) {  // d > 0
+    int64_t q = a / d;
+    return q + ((a % d) > 0);
+}
+
+// Sutherland–Hodgman against one plane: keeps the part where dist >= 0.
+template <typename Dist>
+int ClipPolygon(const ClipVertex* in, int n, ClipVertex* out, Dist dist) {
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+        const ClipVertex& a = in[i];
+        const ClipVertex& b = in[(i + 1) % n];
+        float da = dist(a), db = dist(b);
+        if (da >= 0) out[m++] = a;
+        if ((da >= 0) != (db >= 0)) {
+            float t = da / (da - db);
+            ClipVertex& v = out[m++];
+            v.x = a.x + (b.x - a.x) * t; v.y = a.y + (b.y - a.y) * t;
+            v.z = a.z + (b.z - a.z) * t; v.w = a.w + (b.w - a.w) * t;
+            v.r = a.r + (b.r - a.r) * t; v.g = a.g + (b.g - a.g) * t; v.b = a.b + (b.b - a.b) * t;
+            v.u = a.u + (b.u - a.u) * t; v.v = a.v + (b.v - a.v) * t;
+        }
+    }
+    return m;
+}
+
+struct ClipBounds {
+    float x0, x1, y0, y1;  // guard band in pixels
+};
+
+// Outcodes: bit per plane the vertex is outside of.
+inline unsigned Outcode(const ClipVertex& v, const ClipBounds& gb) {
+    unsigned c = 0;
+    if (v.z < 0) c |= 1;
+    if (v.z > v.w) c |= 2;
+    if (v.x < gb.x0 * v.w) c |= 4;
+    if (v.x > gb.x1 * v.w) c |= 8;
+    if (v.y < gb.y0 * v.w) c |= 16;
+    if (v.y > gb.y1 * v.w) c |= 32;
+    return c;
+}
+
+int ClipToBounds(ClipVertex* poly, int n, unsigned planes, const ClipBounds& gb) {
+    ClipVertex tmp[16];
+    ClipVertex* src = poly;
+    ClipVertex* dst = tmp;
+    auto step = [&](auto dist) {
+        n = ClipPolygon(src, n, dst, dist);
+        std::swap(src, dst);
+    };
+    if (planes & 1) step([](const ClipVertex& v) { return v.z; });
+    if (n && (planes & 2)) step([](const ClipVertex& v) { return v.w - v.z; });
+    if (n && (planes & 4)) step([&](const ClipVertex& v) { return v.x - gb.x0 * v.w; });
+    if (n && (planes & 8)) step([&](const ClipVertex& v) { return gb.x1 * v.w - v.x; });
+    if (n && (planes & 16)) step([&](const ClipVertex& v) { return v.y - gb.y0 * v.w; });
+    if (n && (planes & 32)) step([&](const ClipVertex& v) { return gb.y1 * v.w - v.y; });
+    if (src != poly) std::copy(src, src + n, poly);
+    return n;
+}
+
+// A vertex projected onto the screen.
+struct ScreenVertex {
+    int32_t X, Y;     // 1/16 pixel
+    float z, iw;      // depth, 1/w
+    float r, g, b;
+    float uw, vw;     // u/w, v/w
+};
+
+inline ScreenVertex Project(const ClipVertex& v) {
+    ScreenVertex s;
+    s.iw = 1.0f / v.w;
+    s.X = static_cast<int32_t>(std::lrint(v.x * s.iw * kSubPixel));
+    s.Y = static_cast<int32_t>(std::lrint(v.y * s.iw * kSubPixel));
+    s.z = v.z * s.iw;
+    s.r = v.r; s.g = v.g; s.b = v.b;
+    s.uw = v.u * s.iw; s.vw = v.v * s.iw;
+    return s;
+}
+
+inline Plane MakePlane(float a0, float a1, float a2, float ex1, float ey1, float ex2, float ey2, float invDet) {
+    Plane p;
+    p.a = a0;
+    float d1 = a1 - a0, d2 = a2 - a0;
+    p.dx = (d1 * ey2 - d2 * ey1) * invDet;
+    p.dy = (d2 * ex1 - d1 * ex2) * invDet;
+    return p;
+}
+
+void ShortPathWrap(float& a, float& b, float& c) {
+    // Each corner moves by whole turns to lie within half a turn of the first.
+    b -= std::round(b - a);
+    c -= std::round(c - a);
+}
+
+}  // namespace
+
+struct Rasterizer::Impl {
+    Target target;
+    int bands = 0;
+    std::vector<std::unique_ptr<Chunk>> chunks;
+    size_t used = 0;
+    bool lastSerial = false;  // the last chunk may take more serial primitives
+
+    Chunk& NewChunk() {
+        if (used == chunks.size()) chunks.push_back(std::make_unique<Chunk>());
+        Chunk& c = *chunks[used++];
+        c.Reset(static_cast<size_t>(bands));
+        return c;
+    }
+
+    void Bin(Chunk& c, const Prim& p) {
+        if (p.yMin >= p.yMax || p.xMin >= p.xMax) return;
+        uint32_t index = static_cast<uint32_t>(c.prims.size());
+        c.prims.push_back(p);
+        for (int b = p.yMin / kBandHeight, e = (p.yMax - 1) / kBandHeight; b <= e; ++b) c.bins[b].push_back(index);
+    }
+
+    void SetupRange(Chunk& chunk, std::span<const ClipVertex> vertices, std::span<const uint32_t> indices,
+                    const Batch& batch, size_t first, size_t last);
+    void EmitTriangle(Chunk& chunk, const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
+                      const Batch& batch, uint32_t flat, const int* sc);
+    void EmitLine(Chunk& chunk, ClipVertex a, ClipVertex b, const ClipBounds& gb, const Batch& batch,
+                  uint32_t flat, const int* sc);
+    void RasterBand(int band);
+};
+
+Rasterizer::Rasterizer(int threads) : m_pool(threads), m_impl(std::make_unique<Impl>()) {}
+Rasterizer::~Rasterizer() = default;
+
+void Rasterizer::Begin(const Target& target) {
+    m_impl->target = target;
+    m_impl->bands = (target.height + kBandHeight - 1) / kBandHeight;
+    m_impl->used = 0;
+    m_impl->lastSerial = false;
+}
+
+void Rasterizer::Clear(int left, int top, int right, int bottom, bool color, uint32_t rgb, bool depth) {
+    Impl& m = *m_impl;
+    Prim p;
+    p.kind = PrimKind::Clear;
+    p.xMin = std::max(left, 0);
+    p.xMax = std::min(right, m.target.width);
+    p.yMin = std::max(top, 0);
+    p.yMax = std::min(bottom, m.target.height);
+    p.clearColor = color;
+    p.clearDepth = depth;
+    p.color = rgb & 0xFFFFFF;
+    Chunk& c = m.lastSerial ? *m.chunks[m.used - 1] : m.NewChunk();
+    m.lastSerial = true;
+    m.Bin(c, p);
+}
+
+void Rasterizer::DrawTriangles(std::span<const ClipVertex> vertices, std::span<const uint32_t> indices,
+                               const Batch& batch) {
+    Impl& m = *m_impl;
+    const size_t triangles = indices.size() / 3;
+    if (triangles == 0 || m.bands == 0) return;
+    const int parts = triangles >= kParallelSetup ? ThreadCount() : 1;
+    if (parts == 1) {
+        Chunk& c = m.lastSerial ? *m.chunks[m.used - 1] : m.NewChunk();
+        m.lastSerial = true;
+        m.SetupRange(c, vertices, indices, batch, 0, triangles);
+        return;
+    }
+    // Each thread sets up a contiguous run of triangles into a chunk of its own; the chunks
+    // are kept in the order of the runs, so drawing order survives the split.
+    Chunk* slots[64];
+    for (int i = 0; i < parts; ++i) slots[i] = &m.NewChunk();
+    m.lastSerial = false;
+    m_pool.RunOnAll([&](int worker) {
+        if (worker >= parts) return;
+        size_t first = triangles * worker / parts, last = triangles * (worker + 1) / parts;
+        m.SetupRange(*slots[worker], vertices, indices, batch, first, last);
+    });
+}
+
+void Rasterizer::Impl::SetupRange(Chunk& chunk, std::span<const ClipVertex> vertices,
+                                  std::span<const uint32_t> indices, const Batch& batch, size_t first,
+                                  size_t last) {
+    int sc[4] = {batch.scissor[0], batch.scissor[1], batch.scissor[2], batch.scissor[3]};
+    if (sc[2] <= sc[0] || sc[3] <= sc[1]) { sc[0] = 0; sc[1] = 0; sc[2] = target.width; sc[3] = target.height; }
+    sc[0] = std::max(sc[0], 0); sc[1] = std::max(sc[1], 0);
+    sc[2] = std::min(sc[2], target.width); sc[3] = std::min(sc[3], target.height);
+    if (sc[2] <= sc[0] || sc[3] <= sc[1]) return;
+    const ClipBounds gb{sc[0] - kGuardBand, sc[2] + kGuardBand, sc[1] - kGuardBand, sc[3] + kGuardBand};
+    const size_t count = vertices.size();
+
+    for (size_t t = first; t < last; ++t) {
+        uint32_t i0 = indices[3 * t], i1 = indices[3 * t + 1], i2 = indices[3 * t + 2];
+        if (i0 >= count || i1 >= count || i2 >= count) continue;
+        ClipVertex poly[16] = {vertices[i0], vertices[i1], vertices[i2]};
+        if (batch.texture) {
+            if (batch.wrapU) ShortPathWrap(poly[0].u, poly[1].u, poly[2].u);
+            if (batch.wrapV) ShortPathWrap(poly[0].v, poly[1].v, poly[2].v);
+        }
+        unsigned c0 = Outcode(poly[0], gb), c1 = Outcode(poly[1], gb), c2 = Outcode(poly[2], gb);
+        if (c0 & c1 & c2) continue;  // wholly outside one plane
+        uint32_t flat = 0;
+        if (batch.shade == Shade::Flat || batch.fill != Fill::Solid) {
+            if (batch.flatColors.size() >= 3 * (t + 1))
+                flat = PackColor(batch.flatColors[3 * t], batch.flatColors[3 * t + 1], batch.flatColors[3 * t + 2]);
+            else
+                flat = PackColor(poly[0].r, poly[0].g, poly[0].b);
+        }
+        const ClipVertex original[3] = {poly[0], poly[1], poly[2]};
+        int n = 3;
+        if (c0 | c1 | c2) n = ClipToBounds(poly, 3, c0 | c1 | c2, gb);
+        if (n < 3) continue;
+        ScreenVertex sv[16];
+        for (int i = 0; i < n; ++i) sv[i] = Project(poly[i]);
+        // Facing from the clipped polygon's signed area (y down: clockwise is positive).
+        int64_t area = 0;
+        for (int i = 0; i < n; ++i) {
+            const ScreenVertex& p = sv[i];
+            const ScreenVertex& q = sv[(i + 1) % n];
+            area += static_cast<int64_t>(p.X) * q.Y - static_cast<int64_t>(q.X) * p.Y;
+        }
+        if (area == 0) continue;
+        const bool front = area > 0;
+        if (batch.cullBack && !front) continue;
+
+        if (batch.fill == Fill::Solid) {
+            for (int i = 1; i + 1 < n; ++i) {
+                if (front) EmitTriangle(chunk, sv[0], sv[i], sv[i + 1], batch, flat, sc);
+                else EmitTriangle(chunk, sv[0], sv[i + 1], sv[i], batch, flat, sc);
+            }
+        } else if (batch.fill == Fill::Wireframe) {
+            uint8_t mask = batch.edgeMasks.size() > t ? batch.edgeMasks[t] : 7;
+            for (int e = 0; e < 3; ++e)
+                if (mask & (1 << e)) EmitLine(chunk, original[e], original[(e + 1) % 3], gb, batch, flat, sc);
+        } else {
+            for (const ClipVertex& v : original) {
+                if (Outcode(v, gb)) continue;
+                float iw = 1.0f / v.w;
+                float px = v.x * iw, py = v.y * iw;
+                Prim p;
+                p.kind = PrimKind::Point;
+                int x = static_cast<int>(std::floor(px)), y = static_cast<int>(std::floor(py));
+                if (x < sc[0] || x >= sc[2] || y < sc[1] || y >= sc[3]) continue;
+                p.xMin = x; p.xMax = x + 1; p.yMin = y; p.yMax = y + 1;
+                p.lz[0] = v.z * iw;
+                p.color = batch.shade == Shade::Flat ? flat : PackColor(v.r, v.g, v.b);
+                Bin(chunk, p);
+            }
+        }
+    }
+}
+
+void Rasterizer::Impl::EmitTriangle(Chunk& chunk, const ScreenVertex& a, const ScreenVertex& b,
+                                    const ScreenVertex& c, const Batch& batch, uint32_t flat, const int* sc) {
+    const int64_t area = static_cast<int64_t>(b.X - a.X) * (c.Y - a.Y) - static_cast<int64_t>(c.X - a.X) * (b.Y - a.Y);
+    if (area <= 0) return;  // degenerate after snapping
+    const ScreenVertex* v[3] = {&a, &b, &c};
+    std::sort(v, v + 3, [](const ScreenVertex* p, const ScreenVertex* q) { return p->Y < q->Y; });
+    Prim p;
+    p.kind = PrimKind::Triangle;
+    for (int i = 0; i < 3; ++i) { p.X[i] = v[i]->X; p.Y[i] = v[i]->Y; }
+    p.midRight = static_cast<int64_t>(p.X[1] - p.X[0]) * (p.Y[2] - p.Y[0]) -
+                     static_cast<int64_t>(p.X[2] - p.X[0]) * (p.Y[1] - p.Y[0]) > 0;
+    // Rows whose centre (16·y + 8) lies in [Y0, Y2): the top edge is in, the bottom out.
+    p.yMin = static_cast<int>(std::max<int64_t>(CeilDiv(p.Y[0] - 8, kSubPixel), sc[1]));
+    p.yMax = static_cast<int>(std::min<int64_t>(CeilDiv(p.Y[2] - 8, kSubPixel), sc[3]));
+    p.xMin = std::max(sc[0], static_cast<int>(CeilDiv(std::min({a.X, b.X, c.X}) - 8, kSubPixel)));
+    p.xMax = std::min(sc[2], static_cast<int>(CeilDiv(std::max({a.X, b.X, c.X}) - 8, kSubPixel)));
+    if (p.yMin >= p.yMax || p.xMin >= p.xMax) return;
+
+    const float inv = 1.0f / kSubPixel;
+    p.ox = a.X * inv; p.oy = a.Y * inv;
+    const float ex1 = (b.X - a.X) * inv, ey1 = (b.Y - a.Y) * inv;
+    const float ex2 = (c.X - a.X) * inv, ey2 = (c.Y - a.Y) * inv;
+    const float invDet = 1.0f / (ex1 * ey2 - ex2 * ey1);
+    p.z = MakePlane(a.z, b.z, c.z, ex1, ey1, ex2, ey2, invDet);
+    p.gouraud = batch.shade == Shade::Gouraud;
+    if (p.gouraud) {
+        p.r = MakePlane(a.r, b.r, c.r, ex1, ey1, ex2, ey2, invDet);
+        p.g = MakePlane(a.g, b.g, c.g, ex1, ey1, ex2, ey2, invDet);
+        p.b = MakePlane(a.b, b.b, c.b, ex1, ey1, ex2, ey2, invDet);
+    } else {
+        p.color = flat;
+    }
+    if (batch.texture && batch.texture->texels && batch.texture->width > 0 && batch.texture->height > 0) {
+        p.texture = batch.texture;
+        p.filter = batch.filter;
+        p.uw = MakePlane(a.uw, b.uw, c.uw, ex1, ey1, ex2, ey2, invDet);
+        p.vw = MakePlane(a.vw, b.vw, c.vw, ex1, ey1, ex2, ey2, invDet);
+        p.iw = MakePlane(a.iw, b.iw, c.iw, ex1, ey1, ex2, ey2, invDet);
+    }
+    Bin(chunk, p);
+}
+
+void Rasterizer::Impl::EmitLine(Chunk& chunk, ClipVertex a, ClipVertex b, const ClipBounds& gb,
+                                const Batch& batch, uint32_t flat, const int* sc) {
+    // Near, far and guard band in homogeneous space, then the scissor on the screen.
+    auto clip = [&](auto dist) {
+        float da = dist(a), db = dist(b);
+        if (da < 0 && db < 0) return false;
+        if (da < 0 || db < 0) {
+            float t = da / (da - db);
+            ClipVertex m = a;
+            m.x = a.x + (b.x - a.x) * t; m.y = a.y + (b.y - a.y) * t; m.z = a.z + (b.z - a.z) * t;
+            m.w = a.w + (b.w - a.w) * t;
+            m.r = a.r + (b.r - a.r) * t; m.g = a.g + (b.g - a.g) * t; m.b = a.b + (b.b - a.b) * t;
+            (da < 0 ? a : b) = m;
+        }
+        return true;
+    };
+    if (!clip([](const ClipVertex& v) { return v.z; })) return;
+    if (!clip([](const ClipVertex& v) { return v.w - v.z; })) return;
+    if (!clip([&](const ClipVertex& v) { return v.x - gb.x0 * v.w; })) return;
+    if (!clip([&](const ClipVertex& v) { return gb.x1 * v.w - v.x; })) return;
+    if (!clip([&](const ClipVertex& v) { return v.y - gb.y0 * v.w; })) return;
+    if (!clip([&](const ClipVertex& v) { return gb.y1 * v.w - v.y; })) return;
+    float ia = 1.0f / a.w, ib = 1.0f / b.w;
+    float x0 = a.x * ia, y0 = a.y * ia, z0 = a.z * ia, x1 = b.x * ib, y1 = b.y * ib, z1 = b.z * ib;
+    float c0[3] = {a.r, a.g, a.b}, c1[3] = {b.r, b.g, b.b};
+    // Liang–Barsky against the scissor rectangle.
+    float t0 = 0, t1 = 1;
+    const float dx = x1 - x0, dy = y1 - y0;
+    const float lo[2] = {static_cast<float>(sc[0]), static_cast<float>(sc[1])};
+    const float hi[2] = {static_cast<float>(sc[2]), static_cast<float>(sc[3])};
+    const float p0[2] = {x0, y0}, d[2] = {dx, dy};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (d[axis] == 0) {
+            if (p0[axis] < lo[axis] || p0[axis] >= hi[axis]) return;
+            continue;
+        }
+        float ta = (lo[axis] - p0[axis]) / d[axis], tb = (hi[axis] - p0[axis]) / d[axis];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+    }
+    if (t0 > t1) return;
+    Prim p;
+    p.kind = PrimKind::Line;
+    p.lx[0] = x0 + dx * t0; p.ly[0] = y0 + dy * t0; p.lz[0] = z0 + (z1 - z0) * t0;
+    p.lx[1] = x0 + dx * t1; p.ly[1] = y0 + dy * t1; p.lz[1] = z0 + (z1 - z0) * t1;
+    if (batch.shade == Shade::Flat) {
+        p.color = p.color2 = flat;
+    } else {
+        auto mix = [&](float t) {
+            return PackColor(c0[0] + (c1[0] - c0[0]) * t, c0[1] + (c1[1] - c0[1]) * t, c0[2] + (c1[2] - c0[2]) * t);
+        };
+        p.color = mix(t0);
+        p.color2 = mix(t1);
+    }
+    float ymin = std::min(p.ly[0], p.ly[1]), ymax = std::max(p.ly[0], p.ly[1]);
+    p.yMin = std::max(sc[1], static_cast<int>(std::floor(ymin)));
+    p.yMax = std::min(sc[3], static_cast<int>(std::floor(ymax)) + 1);
+    p.xMin = sc[0];
+    p.xMax = sc[2];
+    Bin(chunk, p);
+}
+
+void Rasterizer::Flush() {
+    Impl& m = *m_impl;
+    if (m.used == 0) return;
+    std::atomic<int> next{0};
+    m_pool.RunOnAll([&](int) {
+        for (int band; (band = next.fetch_add(1, std::memory_order_relaxed)) < m.bands;) m.RasterBand(band);
+    });
+    m.used = 0;
+    m.lastSerial = false;
+}
+
+void Rasterizer::Impl::RasterBand(int band) {
+    const int rowBegin = band * kBandHeight;
+    const int rowEnd = std::min(rowBegin + kBandHeight, target.height);
+    for (size_t ci = 0; ci < used; ++ci) {
+        const Chunk& chunk = *chunks[ci];
+        for (uint32_t index : chunk.bins[band]) {
+            const Prim& p = chunk.prims[index];
+            const int y0 = std::max(p.yMin, rowBegin), y1 = std::min(p.yMax, rowEnd);
+            switch (p.kind) {
+                case PrimKind::Triangle: {
+                    TriangleRows rows{p.X, p.Y, p.midRight, p.xMin, p.xMax};
+                    SpanSetup s;
+                    s.ox = p.ox; s.oy = p.oy;
+                    s.z = p.z; s.r = p.r; s.g = p.g; s.b = p.b; s.uw = p.uw; s.vw = p.vw; s.iw = p.iw;
+                    s.gouraud = p.gouraud;
+                    s.flat = p.color;
+                    s.texture = p.texture;
+                    s.filter = p.filter;
+                    DrawTriangleRows(target, rows, s, y0, y1);
+                    break;
+                }
+                case PrimKind::Line:
+                    DrawLineRows(target, p.lx, p.ly, p.lz, p.color, p.color2, p.xMin, p.xMax, y0, y1);
+                    break;
+                case PrimKind::Point:
+                    if (y0 < y1) {
+                        float* zp = target.depth + p.yMin * target.depthStride + p.xMin;
+                        if (p.lz[0] < *zp) {
+                            *zp = p.lz[0];
+                            target.color[p.yMin * target.colorStride + p.xMin] = p.color;
+                        }
+                    }
+                    break;
+                case PrimKind::Clear:
+                    for (int y = y0; y < y1; ++y) {
+                        if (p.clearColor) {
+                            uint32_t* c = target.color + y * target.colorStride;
+                            std::fill(c + p.xMin, c + p.xMax, p.color);
+                        }
+                        if (p.clearDepth) {
+                            float* z = target.depth + y * target.depthStride;
+                            std::fill(z + p.xMin, z + p.xMax, 1.0f);
+                        }
+                    }
+                    break;
+            }
+        }
+    }
+}
+
+}  // namespace corvina::rm::raster

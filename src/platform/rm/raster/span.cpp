@@ -1,0 +1,192 @@
+#include "platform/rm/raster/span.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace corvina::rm::raster {
+
+namespace {
+
+inline int64_t CeilDiv(int64_t a, int64_t d) {  // d > 0
+    int64_t q = a / d;
+    return q + ((a % d) > 0);
+}
+
+// The first column whose centre is at or right of the edge on the row whose centre is Yc
+// (all in 1/16 pixel). Both triangles sharing an edge see it from the same top end, so they
+// compute the same column exactly: one's first column is the other's end.
+inline int EdgeColumn(int32_t xa, int32_t ya, int32_t xb, int32_t yb, int64_t yc) {
+    const int64_t den = yb - ya;
+    const int64_t a = (static_cast<int64_t>(xa) - 8) * den + (yc - ya) * (static_cast<int64_t>(xb) - xa);
+    return static_cast<int>(CeilDiv(a, 16 * den));
+}
+
+inline int Wrap(int i, int n) {
+    i %= n;
+    return i < 0 ? i + n : i;
+}
+
+inline int FloorToInt(float f) {
+    f = std::clamp(f, -1.0e9f, 1.0e9f);
+    int i = static_cast<int>(f);
+    return i - (static_cast<float>(i) > f);
+}
+
+// Colour channels scaled to 0..255 in 16.16 fixed point.
+constexpr float kFixedScale = 255.0f * 65536.0f;
+
+inline uint32_t Clamp8(int32_t v) {
+    v >>= 16;
+    return static_cast<uint32_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+
+inline uint32_t Modulate(uint32_t texel, uint32_t r, uint32_t g, uint32_t b) {
+    uint32_t tr = texel >> 16 & 0xFF, tg = texel >> 8 & 0xFF, tb = texel & 0xFF;
+    // t · c / 255 within one unit, without a division.
+    tr = (tr * r * 257 + 32768) >> 16;
+    tg = (tg * g * 257 + 32768) >> 16;
+    tb = (tb * b * 257 + 32768) >> 16;
+    return tr << 16 | tg << 8 | tb;
+}
+
+void SpanFlat(uint32_t* c, float* zb, int n, float z, float dz, uint32_t color) {
+    for (int i = 0; i < n; ++i, z += dz) {
+        if (z < zb[i]) {
+            zb[i] = z;
+            c[i] = color;
+        }
+    }
+}
+
+void SpanGouraud(uint32_t* c, float* zb, int n, float z, float dz, int32_t r, int32_t dr, int32_t g, int32_t dg,
+                 int32_t b, int32_t db) {
+    for (int i = 0; i < n; ++i, z += dz, r += dr, g += dg, b += db) {
+        if (z < zb[i]) {
+            zb[i] = z;
+            c[i] = Clamp8(r) << 16 | Clamp8(g) << 8 | Clamp8(b);
+        }
+    }
+}
+
+}  // namespace
+
+uint32_t SampleTexture(const TextureImage& image, float u, float v, TextureFilter filter) {
+    const int w = image.width, h = image.height;
+    if (filter == TextureFilter::Nearest) {
+        int x = Wrap(FloorToInt(u * w), w), y = Wrap(FloorToInt(v * h), h);
+        return image.texels[static_cast<size_t>(y) * w + x] & 0xFFFFFF;
+    }
+    const float fu = u * w - 0.5f, fv = v * h - 0.5f;
+    const int xi = FloorToInt(fu), yi = FloorToInt(fv);
+    const uint32_t fx = static_cast<uint32_t>((fu - static_cast<float>(xi)) * 256.0f) & 0x1FF;
+    const uint32_t fy = static_cast<uint32_t>((fv - static_cast<float>(yi)) * 256.0f) & 0x1FF;
+    const int x0 = Wrap(xi, w), x1 = x0 + 1 == w ? 0 : x0 + 1;
+    const int y0 = Wrap(yi, h), y1 = y0 + 1 == h ? 0 : y0 + 1;
+    const uint32_t* r0 = image.texels + static_cast<size_t>(y0) * w;
+    const uint32_t* r1 = image.texels + static_cast<size_t>(y1) * w;
+    const uint32_t t00 = r0[x0], t10 = r0[x1], t01 = r1[x0], t11 = r1[x1];
+    const uint32_t gx = std::min<uint32_t>(fx, 256), gy = std::min<uint32_t>(fy, 256);
+    uint32_t out = 0;
+    for (int shift = 16; shift >= 0; shift -= 8) {
+        uint32_t top = (t00 >> shift & 0xFF) * (256 - gx) + (t10 >> shift & 0xFF) * gx;
+        uint32_t bottom = (t01 >> shift & 0xFF) * (256 - gx) + (t11 >> shift & 0xFF) * gx;
+        uint32_t value = (top * (256 - gy) + bottom * gy + 32768) >> 16;
+        out |= value << shift;
+    }
+    return out;
+}
+
+void DrawTriangleRows(const Target& target, const TriangleRows& t, const SpanSetup& s, int rowBegin, int rowEnd) {
+    const int32_t* X = t.X;
+    const int32_t* Y = t.Y;
+    for (int y = rowBegin; y < rowEnd; ++y) {
+        const int64_t yc = 16 * static_cast<int64_t>(y) + 8;
+        const int longX = EdgeColumn(X[0], Y[0], X[2], Y[2], yc);
+        const int shortX = yc < Y[1] ? EdgeColumn(X[0], Y[0], X[1], Y[1], yc) : EdgeColumn(X[1], Y[1], X[2], Y[2], yc);
+        int left = t.midRight ? longX : shortX;
+        int right = t.midRight ? shortX : longX;
+        left = std::max(left, t.xMin);
+        right = std::min(right, t.xMax);
+        if (left >= right) continue;
+        const int n = right - left;
+        const float px = static_cast<float>(left) + 0.5f - s.ox;
+        const float py = static_cast<float>(y) + 0.5f - s.oy;
+        uint32_t* c = target.color + y * target.colorStride + left;
+        float* zb = target.depth + y * target.depthStride + left;
+        const float z = s.z.a + s.z.dx * px + s.z.dy * py;
+
+        if (!s.texture) {
+            if (!s.gouraud) {
+                SpanFlat(c, zb, n, z, s.z.dx, s.flat);
+            } else {
+                auto fixed = [&](const Plane& p) { return static_cast<int32_t>((p.a + p.dx * px + p.dy * py) * kFixedScale + 32768.0f); };
+                SpanGouraud(c, zb, n, z, s.z.dx, fixed(s.r), static_cast<int32_t>(s.r.dx * kFixedScale), fixed(s.g),
+                            static_cast<int32_t>(s.g.dx * kFixedScale), fixed(s.b),
+                            static_cast<int32_t>(s.b.dx * kFixedScale));
+            }
+            continue;
+        }
+        // Textured: u/w, v/w and 1/w are linear on the screen; u and v are not.
+        float zz = z;
+        float uw = s.uw.a + s.uw.dx * px + s.uw.dy * py;
+        float vw = s.vw.a + s.vw.dx * px + s.vw.dy * py;
+        float iw = s.iw.a + s.iw.dx * px + s.iw.dy * py;
+        float r = 0, g = 0, b = 0;
+        if (s.gouraud) {
+            r = (s.r.a + s.r.dx * px + s.r.dy * py) * 255.0f;
+            g = (s.g.a + s.g.dx * px + s.g.dy * py) * 255.0f;
+            b = (s.b.a + s.b.dx * px + s.b.dy * py) * 255.0f;
+        }
+        const float dr = s.r.dx * 255.0f, dg = s.g.dx * 255.0f, db = s.b.dx * 255.0f;
+        const uint32_t fr = s.flat >> 16 & 0xFF, fg = s.flat >> 8 & 0xFF, fb = s.flat & 0xFF;
+        for (int i = 0; i < n; ++i, zz += s.z.dx, uw += s.uw.dx, vw += s.vw.dx, iw += s.iw.dx) {
+            if (s.gouraud && i) { r += dr; g += dg; b += db; }
+            if (!(zz < zb[i])) continue;
+            zb[i] = zz;
+            const float w = 1.0f / iw;
+            const uint32_t texel = SampleTexture(*s.texture, uw * w, vw * w, s.filter);
+            if (s.gouraud) {
+                auto ch = [](float v) { return static_cast<uint32_t>(std::clamp(v + 0.5f, 0.0f, 255.0f)); };
+                c[i] = Modulate(texel, ch(r), ch(g), ch(b));
+            } else {
+                c[i] = Modulate(texel, fr, fg, fb);
+            }
+        }
+    }
+}
+
+void DrawLineRows(const Target& target, const float* x, const float* y, const float* z, uint32_t color0,
+                  uint32_t color1, int xMin, int xMax, int rowBegin, int rowEnd) {
+    const float dx = x[1] - x[0], dy = y[1] - y[0], dz = z[1] - z[0];
+    const int n = static_cast<int>(std::ceil(std::max(std::fabs(dx), std::fabs(dy))));
+    int first = 0, last = n;
+    if (dy != 0 && n > 0) {
+        float ta = (rowBegin - y[0]) / dy, tb = (rowEnd - y[0]) / dy;
+        if (ta > tb) std::swap(ta, tb);
+        first = std::max(0, static_cast<int>(std::floor(ta * n)) - 1);
+        last = std::min(n, static_cast<int>(std::ceil(tb * n)) + 1);
+    }
+    const bool oneColour = color0 == color1;
+    for (int i = first; i <= last; ++i) {
+        const float t = n ? static_cast<float>(i) / n : 0.0f;
+        const int py = FloorToInt(y[0] + dy * t);
+        if (py < rowBegin || py >= rowEnd) continue;
+        const int px = FloorToInt(x[0] + dx * t);
+        if (px < xMin || px >= xMax) continue;
+        const float pz = z[0] + dz * t;
+        float& depth = target.depth[py * target.depthStride + px];
+        if (!(pz < depth)) continue;
+        depth = pz;
+        uint32_t color = color0;
+        if (!oneColour) {
+            color = 0;
+            for (int shift = 16; shift >= 0; shift -= 8) {
+                float a = static_cast<float>(color0 >> shift & 0xFF), b = static_cast<float>(color1 >> shift & 0xFF);
+                color |= static_cast<uint32_t>(a + (b - a) * t + 0.5f) << shift;
+            }
+        }
+        target.color[py * target.colorStride + px] = color;
+    }
+}
+
+}  // namespace corvina::rm::raster

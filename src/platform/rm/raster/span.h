@@ -1,0 +1,41 @@
+#pragma once
+// The inner loops: rows of one set-up triangle or line within a band of the target.
+#include <cstdint>
+
+#include "platform/rm/raster/raster.h"
+
+namespace corvina::rm::raster {
+
+// An attribute over the screen: a + dx·(px − ox) + dy·(py − oy).
+struct Plane {
+    float a = 0, dx = 0, dy = 0;
+};
+
+// A triangle's corners in 1/16 pixel, sorted top to bottom, and the columns it may touch.
+struct TriangleRows {
+    const int32_t* X;
+    const int32_t* Y;
+    bool midRight;
+    int xMin, xMax;
+};
+
+struct SpanSetup {
+    float ox = 0, oy = 0;
+    Plane z, r, g, b, uw, vw, iw;
+    bool gouraud = false;
+    uint32_t flat = 0;
+    const TextureImage* texture = nullptr;
+    TextureFilter filter = TextureFilter::Bilinear;
+};
+
+void DrawTriangleRows(const Target& target, const TriangleRows& rows, const SpanSetup& s, int rowBegin, int rowEnd);
+
+// Pixels of the line (x0, y0)–(x1, y1) that fall in rows [rowBegin, rowEnd) and columns
+// [xMin, xMax); depth and colour interpolate along it.
+void DrawLineRows(const Target& target, const float* x, const float* y, const float* z, uint32_t color0,
+                  uint32_t color1, int xMin, int xMax, int rowBegin, int rowEnd);
+
+// One texel of `image` at (u, v), repeating; bilinear blends the four nearest texel centres.
+uint32_t SampleTexture(const TextureImage& image, float u, float v, TextureFilter filter);
+
+}  // namespace corvina::rm::raster
