@@ -172,7 +172,7 @@ TEST(RmFrame, BoxesAreOwnOrHierarchy) {
     const uint32_t faces[] = {3, 0, 1, 2, 3, 1, 2, 3, 0};
     for (Frame* f : {top.Get(), leaf.Get()}) {
         Ref<MeshBuilder> mesh = rm->CreateMeshBuilder();
-        ASSERT_TRUE(mesh->AddFaces(cube, {}, faces));
+        ASSERT_TRUE(mesh->AddFaces(cube, {}, faces, FaceDataLayout::VerticesOnly));
         f->AddVisual(mesh);
     }
     EXPECT_FALSE(top->GetBox());

@@ -12,11 +12,18 @@ const Vector kQuad[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
 const Vector kNormals[] = {{0, 0, -1}, {0, 0, 1}};
 
 TEST(RmMeshBuilder, AddFacesRefusesMalformedData) {
-    struct Case { const char* name; std::vector<uint32_t> data; bool normals; bool accepted; };
+    constexpr auto kOnly = FaceDataLayout::VerticesOnly;
+    constexpr auto kPairs = FaceDataLayout::VertexNormalPairs;
+    struct Case {
+        const char* name; std::vector<uint32_t> data; bool normals; bool accepted;
+        FaceDataLayout layout = FaceDataLayout::VertexNormalPairs;
+    };
     const Case cases[] = {
         {"quad and triangle", {4, 0, 0, 1, 0, 2, 0, 3, 0, 3, 0, 1, 2, 1, 3, 1, 0}, true, true},
         {"no final 0", {3, 0, 0, 1, 0, 2, 0}, true, true},
-        {"vertex indices only", {3, 0, 1, 2, 3, 0, 2, 3, 0}, false, true},
+        {"vertex indices only", {3, 0, 1, 2, 3, 0, 2, 3, 0}, false, true, kOnly},
+        {"vertex index only, out of range", {3, 0, 1, 4, 0}, false, false, kOnly},
+        {"pairs without normals", {3, 0, 0, 1, 0, 2, 0, 0}, false, false, kPairs},
         {"empty list", {0}, true, true},
         {"vertex index past the vertices", {3, 0, 0, 1, 0, 4, 0, 0}, true, false},
         {"normal index past the normals", {3, 0, 0, 1, 2, 2, 0, 0}, true, false},
@@ -30,7 +37,7 @@ TEST(RmMeshBuilder, AddFacesRefusesMalformedData) {
         SCOPED_TRACE(c.name);
         Ref<MeshBuilder> mesh = rm->CreateMeshBuilder();
         const auto normals = c.normals ? std::span<const Vector>(kNormals) : std::span<const Vector>();
-        const auto faces = mesh->AddFaces(kQuad, normals, c.data);
+        const auto faces = mesh->AddFaces(kQuad, normals, c.data, c.layout);
         EXPECT_EQ(faces.has_value(), c.accepted);
         if (c.accepted) {
             EXPECT_EQ(faces->size(), mesh->GetFaceCount());
@@ -83,10 +90,13 @@ TEST(RmMeshBuilder, WholeMeshSettingsReachEveryFaceFaceSettingsOne) {
     Ref<RetainedMode> rm = RetainedMode::Create();
     Ref<MeshBuilder> mesh = rm->CreateMeshBuilder();
     const uint32_t data[] = {3, 0, 1, 2, 3, 0, 2, 3, 0};
-    auto faces = mesh->AddFaces(kQuad, {}, data);
+    auto faces = mesh->AddFaces(kQuad, {}, data, FaceDataLayout::VerticesOnly);
     ASSERT_TRUE(faces && faces->size() == 2);
     EXPECT_EQ((*faces)[0]->GetColor(), kDefaultFaceColor);
-    EXPECT_EQ((*faces)[0]->GetNormalIndices()[0], kNoNormal);
+    // Without normals each face gets its plane normal, on the side it winds clockwise from.
+    ASSERT_EQ(mesh->GetCounts().normals, 2u);
+    EXPECT_EQ((*faces)[1]->GetNormalIndices()[2], 1u);
+    EXPECT_TRUE(Near(mesh->Normals()[0], {0, 0, 1}));
 
     Ref<Material> shiny = rm->CreateMaterial(20);
     Ref<Texture> texture = rm->CreateTextureFromPixels(1, 1, std::vector<uint32_t>{0xFF8040});

@@ -25,6 +25,17 @@ void Face::SetTexture(Ref<Texture> texture) {
     Touch();
 }
 
+Vector MeshBuilder::PlaneNormal(std::span<const uint32_t> corners) const {
+    // Summed over the fan so that a slightly bent polygon still gets a fair normal; the
+    // cross product order makes clockwise faces point towards their viewer in a
+    // left-handed system.
+    Vector sum;
+    const Vector origin = m_vertices[corners[0]];
+    for (size_t i = 1; i + 1 < corners.size(); ++i)
+        sum = sum + Cross(m_vertices[corners[i]] - origin, m_vertices[corners[i + 1]] - origin);
+    return Normalize(sum);
+}
+
 MeshBuilder::~MeshBuilder() {
     // Faces may outlive the builder in a caller's array.
     for (auto& face : m_faces) face->m_owner = nullptr;
@@ -32,8 +43,9 @@ MeshBuilder::~MeshBuilder() {
 
 std::optional<std::vector<Ref<Face>>> MeshBuilder::AddFaces(std::span<const Vector> vertices,
                                                              std::span<const Vector> normals,
-                                                             std::span<const uint32_t> faceData) {
-    const bool pairs = !normals.empty();
+                                                             std::span<const uint32_t> faceData,
+                                                             FaceDataLayout layout) {
+    const bool pairs = layout == FaceDataLayout::VertexNormalPairs;
     const size_t stride = pairs ? 2 : 1;
     // Check everything before changing anything, so a refusal leaves the builder as it was.
     size_t faceCount = 0;
@@ -52,7 +64,7 @@ std::optional<std::vector<Ref<Face>>> MeshBuilder::AddFaces(std::span<const Vect
     const auto normalBase = static_cast<uint32_t>(m_normals.size());
     m_vertices.insert(m_vertices.end(), vertices.begin(), vertices.end());
     m_uvs.resize(m_vertices.size());
-    m_normals.insert(m_normals.end(), normals.begin(), normals.end());
+    if (pairs) m_normals.insert(m_normals.end(), normals.begin(), normals.end());
 
     std::vector<Ref<Face>> added;
     added.reserve(faceCount);
@@ -64,7 +76,11 @@ std::optional<std::vector<Ref<Face>>> MeshBuilder::AddFaces(std::span<const Vect
         face->m_normals.reserve(count);
         for (uint32_t k = 0; k < count; ++k, pos += stride) {
             face->m_vertices.push_back(vertexBase + faceData[pos]);
-            face->m_normals.push_back(pairs ? normalBase + faceData[pos + 1] : kNoNormal);
+            if (pairs) face->m_normals.push_back(normalBase + faceData[pos + 1]);
+        }
+        if (!pairs) {
+            face->m_normals.assign(count, static_cast<uint32_t>(m_normals.size()));
+            m_normals.push_back(PlaneNormal(face->m_vertices));
         }
         added.push_back(face);
     }
@@ -96,8 +112,7 @@ bool MeshBuilder::GetVertices(std::span<Vector> vertices, std::span<Vector> norm
         faceData[pos++] = face->GetVertexCount();
         for (size_t k = 0; k < face->m_vertices.size(); ++k) {
             faceData[pos++] = face->m_vertices[k];
-            // A face added without normals reports normal 0, the only index a reader can use.
-            faceData[pos++] = face->m_normals[k] < m_normals.size() ? face->m_normals[k] : 0;
+            faceData[pos++] = face->m_normals[k];
         }
     }
     faceData[pos] = 0;

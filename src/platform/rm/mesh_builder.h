@@ -18,15 +18,18 @@ namespace corvina::rm {
 class MeshBuilder;
 
 inline constexpr uint32_t kDefaultFaceColor = 0xFFFFFFFF;  // white
-// The normal index of a corner of a face added without normals: the renderer uses the
-// face's own plane normal there.
-inline constexpr uint32_t kNoNormal = UINT32_MAX;
+
+enum class FaceDataLayout {
+    VertexNormalPairs,  // count, then (vertex index, normal index) pairs
+    VerticesOnly,       // count, then vertex indices; each face gets its plane normal
+};
 
 class Face : public Object {
 public:
     explicit Face(Ref<ObjectRegistry> registry) : Object(std::move(registry)) {}
 
-    // Indices into the builder's vertex and normal arrays (or kNoNormal), in winding order. Front faces wind
+    // Indices into the builder's vertex and normal arrays, in winding order; every corner
+    // has a valid normal. Front faces wind
     // clockwise as the camera sees them.
     std::span<const uint32_t> GetVertexIndices() const { return m_vertices; }
     std::span<const uint32_t> GetNormalIndices() const { return m_normals; }
@@ -76,13 +79,15 @@ public:
     explicit MeshBuilder(Ref<ObjectRegistry> registry) : Visual(std::move(registry)) {}
 
     // Appends `vertices` and `normals` and the faces of `faceData`, whose indices refer to
-    // the arrays passed in this call. With no normals, each face is its count followed by
-    // vertex indices only. Nothing is added, and nullopt returned, when the data is
-    // malformed: a count of 1 or 2, a count running past the data, or an index out of range.
-    // The end of the data ends the list as a 0 would.
-    std::optional<std::vector<Ref<Face>>> AddFaces(std::span<const Vector> vertices,
-                                                   std::span<const Vector> normals,
-                                                   std::span<const uint32_t> faceData);
+    // the arrays passed in this call. Nothing is added, and nullopt returned, when the data
+    // is malformed: a count of 1 or 2, a count running past the data, or an index out of
+    // range (with pairs and no normals, every normal index is). The end of the data ends the
+    // list as a 0 would. With VerticesOnly, `normals` is not used: one plane normal per face
+    // is appended (pointing to the side from which the face winds clockwise).
+    std::optional<std::vector<Ref<Face>>> AddFaces(
+        std::span<const Vector> vertices, std::span<const Vector> normals,
+        std::span<const uint32_t> faceData,
+        FaceDataLayout layout = FaceDataLayout::VertexNormalPairs);
 
     MeshCounts GetCounts() const;
     MeshData GetVertices() const;
@@ -124,6 +129,7 @@ protected:
 private:
     friend class Face;
     void Touch() { ++m_revision; }
+    Vector PlaneNormal(std::span<const uint32_t> corners) const;
 
     std::vector<Vector> m_vertices;
     std::vector<Vector> m_normals;
