@@ -1,0 +1,33 @@
+#pragma once
+// Pictures on disk (BMP or JPEG) into surfaces of the display's format.
+#include <filesystem>
+
+#include "platform/base/ref.h"
+#include "platform/dd/surface.h"
+
+namespace corvina::imaging {
+
+// A file whose extension is ".bmp" (any case) is read as a BMP, any other as a JPEG. With
+// width and height both non-zero the picture is stretched to that size; with either 0 it
+// keeps its own. Null when the file is missing, refused or damaged.
+[[nodiscard]] Ref<dd::Surface> LoadPicture(const std::filesystem::path& path, int width = 0, int height = 0,
+                                           const dd::PixelFormat& display = dd::kFormatXrgb32);
+
+// The window system's bitmap loader: a BMP file as a 32-bit bitmap, each side stretched to
+// the size given unless that size is 0.
+[[nodiscard]] Ref<dd::Surface> LoadBitmapFile(const std::filesystem::path& path, int width = 0, int height = 0);
+
+// A BMP file as a surface of the display's format (through LoadBitmapFile and
+// CopyBitmapToSurface).
+[[nodiscard]] Ref<dd::Surface> LoadBitmapSurface(const std::filesystem::path& path, int width, int height,
+                                                 const dd::PixelFormat& display = dd::kFormatXrgb32);
+
+// Stretches the rectangle (x, y, w, h) of the bitmap onto the whole surface; a w or h of 0
+// means the bitmap's own. False when either is missing or the rectangle leaves the bitmap.
+bool CopyBitmapToSurface(dd::Surface* surface, const dd::Surface* bitmap, int x, int y, int w, int h);
+
+// Lets the retained-mode object's LoadTexture read BMP and JPEG files through LoadPicture.
+// Programs call it once at start.
+void InstallTextureLoader();
+
+}  // namespace corvina::imaging
