@@ -1,0 +1,215 @@
+// Frames per second of our rasterizer and of Mesa's llvmpipe (through the peer program
+// osmesa_bench) on the same figure, camera and lights, side by side in one run.
+//
+//   bench_raster [-peer PATH] [-t SECONDS] [-threads N] [-sizes WxH,...] [-modes smooth,flat,wire,points]
+//                [-ppm FILE]     (our 1024 x 768 Gouraud picture, to look at)
+//
+// Ours with N threads is compared with llvmpipe given the same number of rasterizer
+// threads (LP_NUM_THREADS = N, or 0 — the calling thread alone — when N is 1). The two
+// programs alternate, each measured as the median of five batches; quote the ratio.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "figure.h"
+#include "platform/dd/surface.h"
+#include "platform/rm/device.h"
+#include "platform/rm/viewport.h"
+
+namespace fs = std::filesystem;
+using namespace corvina;
+
+namespace {
+
+struct Mode {
+    const char* name;  // as the peer spells it
+    uint32_t quality;
+};
+// The peer lights every mode, so ours does too.
+constexpr Mode kModes[] = {
+    {"smooth", rm::kRenderGouraud},
+    {"flat", rm::kRenderFlat},
+    {"wire", rm::kShadeGouraud | rm::kLightOn | rm::kFillWireframe},
+    {"points", rm::kShadeGouraud | rm::kLightOn | rm::kFillPoints},
+};
+
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+long StatusKb(const char* key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::strlen(key));
+    return -1;
+}
+
+struct Ours {
+    Ref<rm::RetainedMode> rm;
+    bench::FigureScene scene;
+    Ref<dd::Surface> surface;
+    Ref<rm::Device> device;
+    Ref<rm::Viewport> viewport;
+
+    Ours(const bench::Figure& figure, int w, int h, int threads, uint32_t quality) {
+        rm = rm::RetainedMode::Create();
+        scene = bench::BuildScene(*rm, figure);
+        surface = dd::Surface::Create(w, h, dd::kFormatXrgb32);
+        device = rm->CreateDeviceFromSurface(surface);
+        device->SetThreadCount(threads);
+        device->SetQuality(quality);
+        viewport = rm->CreateViewport(device, scene.camera, 0, 0, w, h);
+        // tan(half the horizontal angle) = field / front, the width being the larger side.
+        viewport->SetFront(figure.front);
+        viewport->SetBack(figure.back);
+        viewport->SetField(figure.tanHalf * figure.front);
+        viewport->SetBackground(0xFF606060);
+    }
+    void Frame() {
+        viewport->Clear();
+        viewport->Render(*scene.root);
+        device->Update();
+    }
+};
+
+// Median frames/s over five batches after three warm-up frames, as the peer measures.
+double MeasureOurs(Ours& ours, double seconds) {
+    for (int i = 0; i < 3; ++i) ours.Frame();
+    double fps[5];
+    for (double& f : fps) {
+        int n = 0;
+        double t0 = Now(), t;
+        do { ours.Frame(); ++n; t = Now() - t0; } while (t < seconds / 5);
+        f = n / t;
+    }
+    std::sort(fps, fps + 5);
+    return fps[2];
+}
+
+double MeasurePeer(const std::string& peer, int w, int h, const char* mode, int threads, double seconds) {
+    std::string cmd = "GALLIUM_DRIVER=llvmpipe LP_NUM_THREADS=" + std::to_string(threads > 1 ? threads : 0) + " '" +
+                      peer + "' -w " + std::to_string(w) + " -h " + std::to_string(h) + " -mode " + mode + " -t " +
+                      std::to_string(seconds) + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return 0;
+    char buf[4096];
+    std::string out;
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    pclose(p);
+    auto at = out.find("fps_median=");
+    if (at == std::string::npos) {
+        std::fprintf(stderr, "peer failed: %s\n", out.c_str());
+        return 0;
+    }
+    return std::atof(out.c_str() + at + 11);
+}
+
+bool WritePpm(const dd::Surface& s, const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    std::fprintf(f, "P6\n%d %d\n255\n", s.Width(), s.Height());
+    for (int y = 0; y < s.Height(); ++y)
+        for (int x = 0; x < s.Width(); ++x) {
+            uint32_t c = s.GetRgb(x, y);
+            unsigned char px[3] = {static_cast<unsigned char>(c >> 16), static_cast<unsigned char>(c >> 8),
+                                   static_cast<unsigned char>(c)};
+            std::fwrite(px, 1, 3, f);
+        }
+    return std::fclose(f) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string peer = (fs::path(argv[0]).parent_path() / "osmesa_bench").string();
+    std::string ppm, figurePath, sizes = "1024x768,3200x2400", modes = "smooth,flat,wire,points";
+    double seconds = 2.0;
+    int threads = 2;
+    bool rssOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+        if (a == "-peer") peer = next();
+        else if (a == "-t") seconds = std::atof(next().c_str());
+        else if (a == "-threads") threads = std::atoi(next().c_str());
+        else if (a == "-sizes") sizes = next();
+        else if (a == "-modes") modes = next();
+        else if (a == "-ppm") ppm = next();
+        else if (a == "-figure") figurePath = next();
+        else if (a == "-rss") rssOnly = true;
+        else { std::fprintf(stderr, "unknown option %s\n", a.c_str()); return 2; }
+    }
+    fs::path work = fs::temp_directory_path() / ("bench_raster." + std::to_string(getpid()));
+    if (figurePath.empty()) {
+        fs::create_directories(work);
+        figurePath = (work / "figure.txt").string();
+        std::string cmd = "'" + peer + "' -dump '" + figurePath + "' > /dev/null";
+        if (std::system(cmd.c_str()) != 0) {
+            std::fprintf(stderr, "cannot run the peer %s to dump the figure\n", peer.c_str());
+            return 1;
+        }
+    }
+    std::string error;
+    auto figure = bench::ReadFigure(figurePath, &error);
+    if (!figure) { std::fprintf(stderr, "%s\n", error.c_str()); return 1; }
+
+    if (rssOnly) {
+        // The large picture alone in this process: colour + depth + the scene.
+        Ours ours(*figure, 3200, 2400, threads, rm::kRenderGouraud);
+        for (int i = 0; i < 3; ++i) ours.Frame();
+        std::printf("%ld %ld\n", StatusKb("VmRSS:"), StatusKb("VmHWM:"));
+        return 0;
+    }
+    if (!ppm.empty()) {
+        Ours ours(*figure, 1024, 768, threads, rm::kRenderGouraud);
+        ours.Frame();
+        WritePpm(*ours.surface, ppm);
+    }
+
+    std::printf("figure: %zu parts, %zu triangles; %d thread(s) each (llvmpipe LP_NUM_THREADS=%d); %.1f s per measure\n",
+                figure->parts.size(), figure->TriangleCount(), threads, threads > 1 ? threads : 0, seconds);
+    std::printf("%-10s %-7s %12s %14s %8s\n", "size", "mode", "ours fps", "llvmpipe fps", "ratio");
+    size_t pos = 0;
+    while (pos < sizes.size()) {
+        size_t end = sizes.find(',', pos);
+        std::string size = sizes.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+        pos = end == std::string::npos ? sizes.size() : end + 1;
+        int w = 0, h = 0;
+        if (std::sscanf(size.c_str(), "%dx%d", &w, &h) != 2 || w < 1 || h < 1) continue;
+        for (const Mode& mode : kModes) {
+            if (modes.find(mode.name) == std::string::npos) continue;
+            double ours = 0, theirs = 0;
+            {
+                Ours o(*figure, w, h, threads, mode.quality);
+                ours = MeasureOurs(o, seconds);
+            }
+            theirs = MeasurePeer(peer, w, h, mode.name, threads, seconds);
+            std::printf("%-10s %-7s %12.1f %14.1f %8.2f\n", size.c_str(), mode.name, ours, theirs,
+                        theirs > 0 ? ours / theirs : 0.0);
+            std::fflush(stdout);
+        }
+    }
+    // Resident memory of a process holding only the 3200 x 2400 render.
+    std::string self = "'" + std::string(argv[0]) + "' -rss -figure '" + figurePath + "' -threads " +
+                       std::to_string(threads);
+    if (FILE* p = popen(self.c_str(), "r")) {
+        long rss = 0, hwm = 0;
+        if (std::fscanf(p, "%ld %ld", &rss, &hwm) == 2)
+            std::printf("3200x2400 Gouraud render: resident %.1f MB, peak %.1f MB (limit 100 MB)\n", rss / 1024.0,
+                        hwm / 1024.0);
+        pclose(p);
+    }
+    std::error_code ec;
+    fs::remove_all(work, ec);
+    return 0;
+}

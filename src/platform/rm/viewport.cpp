@@ -1,0 +1,351 @@
+#include "platform/rm/viewport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "platform/rm/light.h"
+#include "platform/rm/mesh_builder.h"
+#include "platform/rm/retained_mode.h"
+
+namespace corvina::rm {
+
+namespace {
+
+Matrix Transposed3x3(const Matrix& m) {
+    Matrix t;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) t.m[i][j] = m.m[j][i];
+    return t;
+}
+
+Vector FaceNormal(Vector a, Vector b, Vector c) { return Cross(b - a, c - a); }
+
+// Vertices of a mesh are processed in parallel only when there are enough of them to pay
+// for waking the other threads.
+constexpr size_t kParallelVertices = 2048;
+
+void RebuildCache(Device::MeshCache& cache, const MeshBuilder& mesh) {
+    cache.groups.clear();
+    cache.vertex.clear();
+    cache.normal.clear();
+    cache.group.clear();
+    const auto positions = mesh.Vertices();
+    const auto normals = mesh.Normals();
+    const auto& faces = mesh.Faces();
+    // Faces of one colour, material and texture share their lit corners.
+    std::vector<uint32_t> faceGroup(faces.size(), UINT32_MAX);
+    for (size_t f = 0; f < faces.size(); ++f) {
+        const Face& face = *faces[f];
+        if (face.GetVertexCount() < 3) continue;
+        uint32_t g = 0;
+        for (; g < cache.groups.size(); ++g) {
+            const auto& gr = cache.groups[g];
+            if (gr.color == face.GetColor() && gr.material == face.GetMaterial() && gr.texture == face.GetTexture())
+                break;
+        }
+        if (g == cache.groups.size()) {
+            Device::MeshCache::Group gr;
+            gr.color = face.GetColor();
+            gr.material = face.GetMaterial();
+            gr.texture = face.GetTexture();
+            cache.groups.push_back(std::move(gr));
+        }
+        faceGroup[f] = g;
+    }
+    std::unordered_map<uint64_t, uint32_t> corners;
+    std::vector<uint32_t> ids;
+    for (uint32_t g = 0; g < cache.groups.size(); ++g) {
+        auto& gr = cache.groups[g];
+        gr.vertexBegin = static_cast<uint32_t>(cache.vertex.size());
+        corners.clear();
+        for (size_t f = 0; f < faces.size(); ++f) {
+            if (faceGroup[f] != g) continue;
+            const Face& face = *faces[f];
+            const auto vi = face.GetVertexIndices();
+            const auto ni = face.GetNormalIndices();
+            const size_t n = vi.size();
+            bool valid = true;
+            for (uint32_t v : vi) valid = valid && v < positions.size();
+            if (!valid) continue;
+            // The face's own normal serves corners that have none.
+            Vector faceNormal{};
+            for (size_t i = 1; i + 1 < n && Dot(faceNormal, faceNormal) == 0; ++i)
+                faceNormal = FaceNormal(positions[vi[0]], positions[vi[i]], positions[vi[i + 1]]);
+            ids.clear();
+            for (size_t k = 0; k < n; ++k) {
+                const uint32_t nIndex = k < ni.size() && ni[k] < normals.size() ? ni[k] : UINT32_MAX;
+                if (nIndex == UINT32_MAX) {  // lit with this face's normal: not shared
+                    ids.push_back(static_cast<uint32_t>(cache.vertex.size()));
+                    cache.vertex.push_back(vi[k]);
+                    cache.normal.push_back(faceNormal);
+                    cache.group.push_back(g);
+                    continue;
+                }
+                auto [it, added] = corners.try_emplace(uint64_t{vi[k]} << 32 | nIndex,
+                                                       static_cast<uint32_t>(cache.vertex.size()));
+                if (added) {
+                    cache.vertex.push_back(vi[k]);
+                    cache.normal.push_back(normals[nIndex]);
+                    cache.group.push_back(g);
+                }
+                ids.push_back(it->second);
+            }
+            for (size_t i = 1; i + 1 < n; ++i) {
+                gr.indices.insert(gr.indices.end(), {ids[0], ids[i], ids[i + 1]});
+                uint8_t mask = 2;                 // the outer edge of the fan
+                if (i == 1) mask |= 1;            // the polygon's first edge
+                if (i + 2 == n) mask |= 4;        // and its last
+                gr.edgeMasks.push_back(mask);
+            }
+        }
+        gr.vertexEnd = static_cast<uint32_t>(cache.vertex.size());
+    }
+    cache.revision = mesh.GetRevision();
+}
+
+raster::SurfaceParams ParamsOf(const Device::MeshCache::Group& g) {
+    raster::SurfaceParams p;
+    p.color = ColorFromArgb(g.color);
+    if (g.material) {
+        p.emissive = g.material->GetEmissive();
+        p.specular = g.material->GetSpecular();
+        p.power = g.material->GetPower();
+    }
+    return p;
+}
+
+}  // namespace
+
+Viewport::Viewport(Ref<ObjectRegistry> registry, Ref<Device> device, Ref<Frame> camera, int x, int y, int width,
+                   int height)
+    : Object(std::move(registry)),
+      m_device(std::move(device)),
+      m_camera(std::move(camera)),
+      m_x(x), m_y(y), m_width(width), m_height(height) {}
+
+Viewport::~Viewport() = default;
+
+bool Viewport::SetCamera(const Ref<Frame>& camera) {
+    if (!camera) return false;
+    m_camera = camera;
+    return true;
+}
+
+bool Viewport::SetFront(float front) {
+    if (!(front > 0)) return false;
+    m_front = front;
+    return true;
+}
+
+bool Viewport::SetBack(float back) {
+    if (!(back > 0)) return false;
+    m_back = back;
+    return true;
+}
+
+bool Viewport::SetField(float field) {
+    if (!(field > 0)) return false;
+    m_field = field;
+    return true;
+}
+
+std::optional<Matrix> Viewport::CameraToWorld() const {
+    if (!m_camera) return std::nullopt;
+    return m_camera->GetWorldMatrix();
+}
+
+Matrix Viewport::Projection() const {
+    // Screen x = cx + s·D·x/z, y = cy − s·D·y/z, depth = F(z − D) / ((F − D) z), with the
+    // scale s set by the larger side so that the field spans it exactly.
+    const float s = static_cast<float>(std::max(m_width, m_height)) / (2.0f * m_field);
+    const float sd = s * m_front;
+    const float cx = static_cast<float>(m_x) + static_cast<float>(m_width) / 2.0f;
+    const float cy = static_cast<float>(m_y) + static_cast<float>(m_height) / 2.0f;
+    const float f = m_back, d = m_front;
+    Matrix p;
+    p.m[0][0] = sd; p.m[0][1] = 0;   p.m[0][2] = 0;             p.m[0][3] = 0;
+    p.m[1][0] = 0;  p.m[1][1] = -sd; p.m[1][2] = 0;             p.m[1][3] = 0;
+    p.m[2][0] = cx; p.m[2][1] = cy;  p.m[2][2] = f / (f - d);   p.m[2][3] = 1;
+    p.m[3][0] = 0;  p.m[3][1] = 0;   p.m[3][2] = -f * d / (f - d); p.m[3][3] = 0;
+    return p;
+}
+
+bool Viewport::Transform(Vector4* out, Vector world) const {
+    auto camera = CameraToWorld();
+    if (!camera || !out) return false;
+    auto view = Inverse(*camera);
+    if (!view) return false;
+    *out = TransformPoint4(TransformPoint(world, *view), Projection());
+    return true;
+}
+
+bool Viewport::InverseTransform(Vector* out, Vector4 screen) const {
+    auto camera = CameraToWorld();
+    if (!camera || !out) return false;
+    const float s = static_cast<float>(std::max(m_width, m_height)) / (2.0f * m_field);
+    const float sd = s * m_front;
+    const float cx = static_cast<float>(m_x) + static_cast<float>(m_width) / 2.0f;
+    const float cy = static_cast<float>(m_y) + static_cast<float>(m_height) / 2.0f;
+    // w is the distance along the camera's axis; x and y come with w already multiplied in.
+    Vector local{(screen.x - cx * screen.w) / sd, -(screen.y - cy * screen.w) / sd, screen.w};
+    *out = TransformPoint(local, *camera);
+    return true;
+}
+
+void Viewport::ForceUpdate(int x1, int y1, int x2, int y2) {
+    m_device->AddDirtyRect({std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)});
+}
+
+void Viewport::Clear(uint32_t flags) {
+    uint32_t argb = 0xFF000000;
+    if (m_background) {
+        argb = *m_background;
+    } else if (m_camera) {
+        const Frame* root = m_camera.Get();
+        while (root->GetParent()) root = root->GetParent();
+        argb = root->GetSceneBackground();
+    }
+    raster::Rasterizer& r = m_device->Raster();
+    r.Begin(m_device->BeginDrawing());
+    r.Clear(m_x, m_y, m_x + m_width, m_y + m_height, flags & kClearTarget, argb & 0xFFFFFF, flags & kClearZBuffer);
+    r.Flush();
+    m_device->EndDrawing();
+}
+
+void Viewport::Collect(const Frame& frame, const Matrix& world) {
+    for (const Ref<Light>& light : frame.GetLights()) {
+        const Color c = light->GetColorRGB();
+        switch (light->GetType()) {
+            case LightType::Ambient:
+                m_lights.ambient.r += c.r; m_lights.ambient.g += c.g; m_lights.ambient.b += c.b;
+                break;
+            case LightType::Directional:
+                m_lights.directionals.push_back({Normalize(-TransformDirection({0, 0, 1}, world)), c});
+                break;
+            // Spot lights shine as points without their cone, parallel points as points:
+            // the scenes here use neither.
+            case LightType::Point:
+            case LightType::Spot:
+            case LightType::ParallelPoint:
+                m_lights.points.push_back({world.Position(), c, light->GetConstantAttenuation(),
+                                           light->GetLinearAttenuation(), light->GetQuadraticAttenuation()});
+                break;
+        }
+    }
+    for (const Ref<Visual>& visual : frame.GetVisuals())
+        if (auto* mesh = dynamic_cast<const MeshBuilder*>(visual.Get())) m_items.push_back({mesh, world});
+    for (const Ref<Frame>& child : frame.GetChildren()) Collect(*child, child->GetTransform() * world);
+}
+
+bool Viewport::Render(const Frame& scene) {
+    auto camera = CameraToWorld();
+    if (!camera || !(m_back > m_front)) return false;
+    auto view = Inverse(*camera);
+    if (!view) return false;
+    m_items.clear();
+    m_lights.Reset();
+    m_lights.eye = camera->Position();
+    Collect(scene, scene.GetWorldMatrix());
+
+    raster::Rasterizer& r = m_device->Raster();
+    r.Begin(m_device->BeginDrawing());
+    const Matrix toScreen = *view * Projection();
+    for (const Item& item : m_items) DrawMesh(*item.mesh, item.world, item.world * toScreen);
+    r.Flush();
+    m_device->EndDrawing();
+    m_device->EndFrame();
+    return true;
+}
+
+void Viewport::DrawMesh(const MeshBuilder& mesh, const Matrix& world, const Matrix& toScreen) {
+    Device::MeshCache& cache = m_device->CacheFor(mesh);
+    if (cache.revision != mesh.GetRevision()) RebuildCache(cache, mesh);
+    if (cache.groups.empty()) return;
+
+    const uint32_t quality = m_device->GetQuality();
+    const bool lit = (quality & kLightMask) != 0;
+    const bool gouraud = (quality & kShadeMask) != kShadeFlat;
+    raster::Fill fill = raster::Fill::Solid;
+    if ((quality & kFillMask) == kFillPoints) fill = raster::Fill::Points;
+    else if ((quality & kFillMask) == kFillWireframe) fill = raster::Fill::Wireframe;
+
+    const auto positions = mesh.Vertices();
+    const auto uvs = mesh.TextureCoords();
+    const Matrix normalMatrix = Transposed3x3(Inverse(world).value_or(world));
+    raster::ThreadPool& pool = m_device->Raster().Pool();
+
+    cache.clip.resize(positions.size());
+    if (lit) cache.world.resize(positions.size());
+    pool.ParallelFor(positions.size(), kParallelVertices, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            cache.clip[i] = TransformPoint4(positions[i], toScreen);
+            if (lit) cache.world[i] = TransformPoint(positions[i], world);
+        }
+    });
+
+    std::vector<raster::SurfaceParams>& params = m_params;
+    params.clear();
+    for (const auto& g : cache.groups) params.push_back(ParamsOf(g));
+
+    cache.out.resize(cache.vertex.size());
+    pool.ParallelFor(cache.vertex.size(), kParallelVertices, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            const uint32_t v = cache.vertex[i];
+            const Vector4& c = cache.clip[v];
+            raster::ClipVertex& o = cache.out[i];
+            o.x = c.x; o.y = c.y; o.z = c.z; o.w = c.w;
+            const raster::SurfaceParams& p = params[cache.group[i]];
+            Color color = p.color;
+            if (lit && gouraud)
+                color = raster::LightPoint(m_lights, p, cache.world[v], TransformDirection(cache.normal[i], normalMatrix));
+            o.r = color.r; o.g = color.g; o.b = color.b;
+            if (v < uvs.size()) { o.u = uvs[v].u; o.v = uvs[v].v; }
+            else { o.u = 0; o.v = 0; }
+        }
+    });
+
+    raster::Batch batch;
+    batch.fill = fill;
+    batch.shade = gouraud ? raster::Shade::Gouraud : raster::Shade::Flat;
+    batch.wrapU = mesh.GetWrapU();
+    batch.wrapV = mesh.GetWrapV();
+    const auto tq = m_device->GetTextureQuality();
+    batch.filter = tq == TextureQuality::Nearest || tq == TextureQuality::MipNearest ? raster::TextureFilter::Nearest
+                                                                                   : raster::TextureFilter::Bilinear;
+    batch.scissor[0] = m_x; batch.scissor[1] = m_y;
+    batch.scissor[2] = m_x + m_width; batch.scissor[3] = m_y + m_height;
+    for (size_t g = 0; g < cache.groups.size(); ++g) {
+        const auto& group = cache.groups[g];
+        batch.texture = group.texture ? m_device->TextureFor(*group.texture) : nullptr;
+        batch.edgeMasks = group.edgeMasks;
+        batch.flatColors = {};
+        if (!gouraud) {
+            // A face lit as a whole: its own normal at its centre.
+            const size_t tris = group.indices.size() / 3;
+            cache.flat.resize(tris * 3);
+            for (size_t t = 0; t < tris; ++t) {
+                Color color = params[g].color;
+                if (lit) {
+                    const uint32_t a = cache.vertex[group.indices[3 * t]], b = cache.vertex[group.indices[3 * t + 1]],
+                                   c = cache.vertex[group.indices[3 * t + 2]];
+                    const Vector pa = cache.world[a], pb = cache.world[b], pc = cache.world[c];
+                    color = raster::LightPoint(m_lights, params[g], (pa + pb + pc) * (1.0f / 3), FaceNormal(pa, pb, pc));
+                }
+                cache.flat[3 * t] = color.r; cache.flat[3 * t + 1] = color.g; cache.flat[3 * t + 2] = color.b;
+            }
+            batch.flatColors = cache.flat;
+        }
+        m_device->Raster().DrawTriangles(cache.out, group.indices, batch);
+    }
+}
+
+Ref<Viewport> RetainedMode::CreateViewport(const Ref<Device>& device, const Ref<Frame>& camera, int x, int y,
+                                           int width, int height) {
+    if (!device || !camera || width <= 0 || height <= 0 || x < 0 || y < 0) return nullptr;
+    if (static_cast<int64_t>(x) + width > device->GetWidth() || static_cast<int64_t>(y) + height > device->GetHeight())
+        return nullptr;
+    return Ref<Viewport>(new Viewport(m_registry, device, camera, x, y, width, height));
+}
+
+}  // namespace corvina::rm

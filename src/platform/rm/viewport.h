@@ -1,0 +1,87 @@
+#pragma once
+// Viewports: a rectangle of a device showing what a camera frame sees. The camera looks
+// along its frame's +z with +y up (left-handed). The field is half the width of the visible
+// window at the front distance, along the larger side of the rectangle, so with the field
+// fixed a larger front distance zooms in. Screen points are homogeneous: x/w and y/w are
+// device pixels (the rectangle's offset included, y down), z/w is 0 at the front plane and
+// 1 at the back one, and w is the distance along the camera's +z.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/rm/device.h"
+#include "platform/rm/frame.h"
+#include "platform/rm/math.h"
+#include "platform/rm/object.h"
+#include "platform/rm/raster/lighting.h"
+
+namespace corvina::rm {
+
+class Viewport : public Object {
+public:
+    Viewport(Ref<ObjectRegistry> registry, Ref<Device> device, Ref<Frame> camera, int x, int y, int width,
+             int height);
+
+    int GetX() const { return m_x; }
+    int GetY() const { return m_y; }
+    int GetWidth() const { return m_width; }
+    int GetHeight() const { return m_height; }
+    const Ref<Device>& GetDevice() const { return m_device; }
+    const Ref<Frame>& GetCamera() const { return m_camera; }
+    bool SetCamera(const Ref<Frame>& camera);
+
+    // Values <= 0 are refused (false, nothing changes); so is a back plane not beyond the
+    // front one at render time.
+    bool SetFront(float front);
+    bool SetBack(float back);
+    bool SetField(float field);
+    float GetFront() const { return m_front; }
+    float GetBack() const { return m_back; }
+    float GetField() const { return m_field; }
+
+    // The colour Clear fills with (0xAARRGGBB). Without one, the scene background of the
+    // camera's root frame.
+    void SetBackground(uint32_t argb) { m_background = argb; }
+    void ClearBackgroundColor() { m_background.reset(); }
+
+    // World point to homogeneous screen point, and back (the caller multiplies screen x and
+    // y by w first). False when the camera's matrix is singular.
+    bool Transform(Vector4* out, Vector world) const;
+    bool InverseTransform(Vector* out, Vector4 screen) const;
+
+    // Asks for the area (device pixels) to be presented at the next device Update.
+    void ForceUpdate(int x1, int y1, int x2, int y2);
+
+    enum ClearFlags : uint32_t { kClearTarget = 1, kClearZBuffer = 2, kClearAll = 3 };
+    // Fills the rectangle with the background colour and/or resets its depth.
+    void Clear(uint32_t flags = kClearAll);
+
+    // Draws `scene` and all frames below it, lit by every light they hold, over what is in
+    // the rectangle now. False when the camera cannot be inverted or the planes are unusable.
+    bool Render(const Frame& scene);
+
+protected:
+    ~Viewport() override;
+
+private:
+    struct Item {
+        const MeshBuilder* mesh;
+        Matrix world;
+    };
+    std::optional<Matrix> CameraToWorld() const;
+    Matrix Projection() const;  // camera space to homogeneous screen
+    void Collect(const Frame& frame, const Matrix& world);
+    void DrawMesh(const MeshBuilder& mesh, const Matrix& world, const Matrix& toScreen);
+
+    Ref<Device> m_device;
+    Ref<Frame> m_camera;
+    int m_x, m_y, m_width, m_height;
+    float m_front = 1.0f, m_back = 100.0f, m_field = 0.5f;
+    std::optional<uint32_t> m_background;
+    // Per-render work lists, kept between renders.
+    std::vector<Item> m_items;
+    raster::LightSet m_lights;
+    std::vector<raster::SurfaceParams> m_params;
+};
+
+}  // namespace corvina::rm
