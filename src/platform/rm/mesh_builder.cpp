@@ -47,6 +47,10 @@ std::optional<std::vector<Ref<Face>>> MeshBuilder::AddFaces(std::span<const Vect
                                                              FaceDataLayout layout) {
     const bool pairs = layout == FaceDataLayout::VertexNormalPairs;
     const size_t stride = pairs ? 2 : 1;
+    // Indices are 32-bit words: the arrays may never grow past what they can name.
+    if (vertices.size() > UINT32_MAX - m_vertices.size() || normals.size() > UINT32_MAX - m_normals.size() ||
+        faceData.size() / 4 > UINT32_MAX - m_normals.size())
+        return std::nullopt;
     // Check everything before changing anything, so a refusal leaves the builder as it was.
     size_t faceCount = 0;
     for (size_t pos = 0; pos < faceData.size();) {

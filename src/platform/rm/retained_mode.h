@@ -35,6 +35,7 @@ public:
 
     // A frame at the origin of `parent` with its axes; a root when `parent` is null.
     Ref<Frame> CreateFrame(Frame* parent);
+    Ref<Frame> CreateFrame(const Ref<Frame>& parent) { return CreateFrame(parent.Get()); }
     Ref<MeshBuilder> CreateMeshBuilder();
     Ref<Material> CreateMaterial(float power);
     Ref<Light> CreateLight(LightType type, float r, float g, float b);
