@@ -142,13 +142,23 @@ std::string FileNameToSjis(std::string_view name) {
     return std::string(name);
 }
 
+bool ClimbsOutOfFolder(std::string_view relative) {
+    if (relative.empty() || relative.find('\0') != std::string_view::npos) return true;
+    if (relative[0] == '\\' || relative[0] == '/') return true;
+    if (relative.size() >= 2 && relative[1] == ':') return true;  // drive letter
+    for (const auto& part : SplitRelative(relative))
+        if (part == "..") return true;
+    return false;
+}
+
+bool IsValidUtf8(std::string_view s) {
+    bool multibyte;
+    return IsValidUtf8(s, &multibyte);
+}
+
 std::optional<fs::path> ResolveCaseInsensitive(const fs::path& folder, std::string_view relative) {
-    if (relative.empty() || relative.find('\0') != std::string_view::npos) return std::nullopt;
-    if (relative[0] == '\\' || relative[0] == '/') return std::nullopt;
-    if (relative.size() >= 2 && relative[1] == ':') return std::nullopt;  // drive letter
+    if (ClimbsOutOfFolder(relative)) return std::nullopt;
     std::vector<std::string> parts = SplitRelative(relative);
-    for (const auto& part : parts)
-        if (part == "..") return std::nullopt;
 
     fs::path current = folder;
     std::error_code ec;

@@ -29,6 +29,13 @@ std::filesystem::path TemporarySibling(const std::filesystem::path& p);
 std::optional<std::filesystem::path> ResolveCaseInsensitive(const std::filesystem::path& folder,
                                                             std::string_view relative);
 
+// True for a relative name that could leave its folder: "..", an absolute path, a drive
+// letter, a NUL byte (or an empty name).
+bool ClimbsOutOfFolder(std::string_view relative);
+
+// True when the bytes are well-formed UTF-8 (plain ASCII included).
+bool IsValidUtf8(std::string_view s);
+
 // A file name as the archive spells it: names in UTF-8 (the usual Linux encoding) become
 // Shift-JIS; anything else (already Shift-JIS, or plain ASCII) is kept byte for byte.
 std::string FileNameToSjis(std::string_view name);

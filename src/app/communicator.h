@@ -1,0 +1,52 @@
+#pragma once
+// The shared services object: settings, archive, base directory, and the pointers by
+// which windows and scene objects find each other. One per program, from GetCommunicator.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/settings_store.h"
+#include "archive/data_source.h"
+
+namespace corvina::app {
+
+class CCommunicator {
+public:
+    CCommunicator() = default;
+    CCommunicator(const CCommunicator&) = delete;
+    CCommunicator& operator=(const CCommunicator&) = delete;
+
+    // Settings. Reads never store the default; integers and reals are kept as "%d" and
+    // "%f" text. The file lies in the base directory.
+    bool LoadSettings(std::string_view fileName);
+    bool SaveSettings(std::string_view fileName) const;
+    void WriteSettingString(std::string_view section, std::string_view name, std::string_view text);
+    void WriteSettingInt(std::string_view section, std::string_view name, int value);
+    void WriteSettingFloat(std::string_view section, std::string_view name, float value);
+    std::string ReadSettingString(std::string_view section, std::string_view name,
+                                  std::string_view defaultText) const;
+    int ReadSettingInt(std::string_view section, std::string_view name, int defaultValue) const;
+    float ReadSettingFloat(std::string_view section, std::string_view name, float defaultValue) const;
+
+    // The folder of the program's files, ending in "/".
+    std::string GetBaseDirectory() const { return m_strBaseDir; }
+    void SetBaseDirectory(std::string dir) { m_strBaseDir = std::move(dir); }
+
+    void SetStartupFile(std::string file) { m_strStartupFile = std::move(file); }
+    std::string GetStartupFile() const { return m_strStartupFile; }
+
+    // An archive entry by relative name: its bytes, then a zero byte; valid until the next
+    // read from the same volume. nullptr when absent.
+    const uint8_t* ReadEntry(std::string_view name, uint32_t* size) { return m_sources.ReadEntry(name, size); }
+
+    SettingsMap m_mapSettings;
+    archive::CDataSourceList m_sources;
+    std::string m_strStartupFile;
+    std::string m_strBaseDir;
+    int m_nEditOp = 0;    // 0 move, 1 rotate
+    int m_nAxisLock = 3;  // 0 X, 1 Y, 2 Z, 3 free
+};
+
+CCommunicator& GetCommunicator();
+
+}  // namespace corvina::app

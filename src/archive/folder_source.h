@@ -1,0 +1,24 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "archive/data_source.h"
+
+namespace corvina::archive {
+
+// A folder of loose files standing in for a volume. Archive names are upper-case with
+// backslashes; the files keep their own case, so names are looked up case-insensitively.
+// A name that would leave the folder is not here; nothing outside the folder is opened.
+class CFolderSource final : public CDataSource {
+public:
+    bool Open(std::string_view volumePath, std::string_view folder, std::string_view extensions) override;
+    int Close() override;
+    ReadResult Read(std::string_view name, const uint8_t** data, uint32_t* size) override;
+
+private:
+    std::string m_folder;  // ends in "/", or empty: holds nothing
+    std::unique_ptr<uint8_t[]> m_buffer;
+    size_t m_capacity = 0;
+};
+
+}  // namespace corvina::archive

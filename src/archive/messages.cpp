@@ -1,0 +1,33 @@
+#include "archive/messages.h"
+
+#include "platform/text/sjis.h"
+
+namespace corvina::archive::msg {
+
+#define CORVINA_MESSAGE(Name, utf8)                              \
+    const std::string& Name() {                                  \
+        static const std::string text = text::Utf8ToSjis(utf8);  \
+        return text;                                             \
+    }
+
+CORVINA_MESSAGE(DamagedData,
+                "ファイルが壊れているか、または正常にセットアップされていません。\n再セットアップが必要です。 (code:0DH)")
+CORVINA_MESSAGE(DamagedDataCaption, "データファイル異常")
+CORVINA_MESSAGE(Inconsistent2, "VDシステム内部に矛盾(code:2)")
+CORVINA_MESSAGE(Inconsistent1, "VDシステム内部に矛盾(code:1)")
+CORVINA_MESSAGE(InternalErrorCaption, "内部エラー")
+CORVINA_MESSAGE(InsertCd, "MoldraＤＩＳＫ２と書かれたＣＤを入れてください。")
+CORVINA_MESSAGE(ApplicationName, "Corvina")
+CORVINA_MESSAGE(NotInitialised, "CCommunicator が初期化されていません")
+CORVINA_MESSAGE(BadOutputName, "書き出しファイル名異常")
+CORVINA_MESSAGE(BuildCaption, "DEBUGMODE：BUILD ARCHIVE")
+CORVINA_MESSAGE(Measuring, "圧縮率を計測しています。")
+CORVINA_MESSAGE(CannotOpenCaption, "ファイルが開けません")
+CORVINA_MESSAGE(CannotCreateCaption, "アーカイブを作成できません")
+CORVINA_MESSAGE(WritingHeader, "ヘッダー領域を構築しています。")
+CORVINA_MESSAGE(WritingRecords, "マッピング情報を構築しています。")
+CORVINA_MESSAGE(WritingData, "データ領域を構築しています。")
+
+#undef CORVINA_MESSAGE
+
+}  // namespace corvina::archive::msg
