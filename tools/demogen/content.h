@@ -1,0 +1,40 @@
+#pragma once
+// Everything the generator writes, as named byte blobs: the loose files of both archive
+// volumes and the pictures of the base directory. Text is already Shift-JIS here.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "xfile.h"
+
+namespace corvina::demogen {
+
+using Bytes = std::vector<uint8_t>;
+
+// One file set, keyed by its archive entry name (backslashes) or relative path.
+using FileSet = std::map<std::string, Bytes>;
+
+struct ColourLine {
+    std::string frame;
+    std::string general;  // UTF-8; converted when written
+    std::string extra;
+};
+
+struct PartModel {
+    std::string path;  // archive name, e.g. STD\NECK\neck.x
+    XFrame model;
+    std::vector<ColourLine> colours;
+};
+
+struct Content {
+    FileSet disk1;  // models, colour-object files, base poses, tree files
+    FileSet disk2;  // collection lists, thumbnails, light.txt, option.txt
+    FileSet base;   // TEXTURE/..., BACKGROUND/...
+    std::vector<PartModel> models;  // every model written, for the counts and thumbnails
+};
+
+Bytes SjisText(const std::string& utf8Lines);
+void AddModel(Content& c, PartModel model);
+
+}  // namespace corvina::demogen

@@ -1,0 +1,815 @@
+#include "figure.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace corvina::demogen {
+
+namespace {
+
+// Every lathe of the skin has 24 vertices per ring, so the rings where two skin parts
+// meet coincide vertex for vertex.
+constexpr int kTrunkSegments = 24;
+constexpr int kLimbSegments = 24;
+constexpr double kPi = std::numbers::pi;
+
+XMaterial Matte(Colour c, double power = 12, double specular = 0.12) {
+    return XMaterial{c.r, c.g, c.b, 1.0, power, specular, 0.0};
+}
+
+// Rings of a quarter ellipse that continues `end` away from it (upwards or downwards)
+// and closes in a pole; the end ring itself is not included.
+std::vector<Ring> Dome(const Ring& end, double height, int steps, bool upwards) {
+    std::vector<Ring> out;
+    for (int k = 1; k <= steps; ++k) {
+        double a = kPi / 2 * k / steps;
+        double c = k == steps ? 0.0 : std::cos(a);
+        out.push_back({end.y + (upwards ? 1 : -1) * height * std::sin(a), end.rx * c, end.rz * c, end.cx, end.cz});
+    }
+    if (!upwards) std::reverse(out.begin(), out.end());
+    return out;
+}
+
+std::vector<Ring> Concat(std::vector<Ring> a, const std::vector<Ring>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// A limb along -y from its joint at the origin: a dome above the joint (the ball of a
+// shoulder or hip, or hidden inside the parent part), rings down to the next joint at
+// -length, and a dome below it hidden inside the child part.
+std::vector<Ring> LimbRings(double length, double top, double bottom, double bulge, double topDome) {
+    std::vector<Ring> body;
+    const int steps = 9;
+    for (int k = 0; k <= steps; ++k) {
+        double t = static_cast<double>(k) / steps;  // 0 at the lower joint
+        double s = std::sin(kPi * std::pow(t, 1.3));
+        double r = bottom + (top - bottom) * t + bulge * s;
+        body.push_back({-length * (1 - t), r, r * 0.96});
+    }
+    body.front().rz = body.front().rx;  // joint rings stay round so they meet their neighbours
+    body.back().rz = body.back().rx;
+    auto rings = Dome(body.front(), bottom * 0.9, 3, false);
+    rings = Concat(rings, body);
+    return Concat(rings, Dome(body.back(), topDome, 5, true));
+}
+
+// The same surface pushed outwards: clothes over skin.
+std::vector<Ring> Shell(const std::vector<Ring>& rings, double yMin, double yMax, double grow) {
+    std::vector<Ring> out;
+    for (Ring r : rings) {
+        if (r.y < yMin || r.y > yMax) continue;
+        if (r.rx > 0 || r.rz > 0) r.rx += grow, r.rz += grow;
+        out.push_back(r);
+    }
+    return out;
+}
+
+// Thin sheets (hair, skirts) are seen from both sides; a second, inward-facing copy
+// keeps them solid where back faces are culled.
+void MakeDoubleSided(Mesh& m, double inset) {
+    Mesh back = m;
+    for (size_t i = 0; i < back.positions.size(); ++i) {
+        back.positions[i] = back.positions[i] - back.normals[i] * inset;
+        back.normals[i] = back.normals[i] * -1.0;
+    }
+    for (auto& f : back.faces) std::reverse(f.begin(), f.end());
+    m.Append(back);
+}
+
+Mesh Mirrored(Mesh m) {
+    m.Transform(Mat4::Scale({-1, 1, 1}));
+    return m;
+}
+
+// z of the front surface of a lathe at (x, y), for placing eyes and the nose on the face.
+double FrontZ(const std::vector<Ring>& rings, double x, double y) {
+    for (size_t i = 0; i + 1 < rings.size(); ++i) {
+        const Ring &a = rings[i], &b = rings[i + 1];
+        if ((y - a.y) * (y - b.y) > 0 || a.y == b.y) continue;
+        double t = (y - a.y) / (b.y - a.y);
+        double rx = a.rx + (b.rx - a.rx) * t, rz = a.rz + (b.rz - a.rz) * t, cz = a.cz + (b.cz - a.cz) * t;
+        double u = std::clamp(x / std::max(rx, 1e-6), -1.0, 1.0);
+        return cz - rz * std::sqrt(1 - u * u);
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------- trunk
+
+Mesh TorsoMesh(const Proportions& p) {
+    auto rings = SmoothProfile(p.torso, 3);
+    return Lathe(Concat(rings, Dome(rings.back(), 0.3, 4, true)), kTrunkSegments);
+}
+
+enum class Outfit { TShirt, Dress, Jacket };
+
+PartModel BodyModel(const Proportions& p, Outfit outfit, const std::string& file) {
+    PartModel part{p.dir + "\\" + file, XFrame{"BODY", {}, {}, {}}, {}};
+    XFrame& m = part.model;
+    auto rings = SmoothProfile(p.torso, 3);
+    const double neckY = p.torso.back().y;
+    const double waistY = p.torso[5].y;
+    m.Child("SKIN_BODY").meshes.push_back({"torso", TorsoMesh(p), Matte(p.skin, 18, 0.15)});
+
+    double top = neckY - (outfit == Outfit::Jacket ? 0.12 : 0.22);
+    double bottom = outfit == Outfit::Jacket ? p.torso[1].y + 0.35 : waistY - 0.6;
+    Mesh shirt = Lathe(Shell(rings, bottom, top, 0.07), kTrunkSegments);
+    if (outfit == Outfit::Dress) {
+        // A skirt flaring from the waist to above the knees.
+        Ring w = rings[0];
+        for (const Ring& r : rings)
+            if (std::abs(r.y - waistY) < std::abs(w.y - waistY)) w = r;
+        double hem = p.hip.y - p.thigh * 0.62;
+        std::vector<Ring> skirt;
+        for (int k = 0; k <= 10; ++k) {
+            double t = k / 10.0;
+            double flare = std::pow(t, 0.8);
+            Ring r{w.y + (hem - w.y) * t, w.rx + 0.07 + flare * (p.hip.x + p.thighTop * 1.3 - w.rx),
+                   w.rz + 0.07 + flare * (p.thighTop * 1.35 - w.rz), 0, 0};
+            // Never inside the hips it hangs over.
+            for (size_t i = 0; i + 1 < rings.size(); ++i)
+                if ((r.y - rings[i].y) * (r.y - rings[i + 1].y) <= 0) {
+                    r.rx = std::max(r.rx, std::max(rings[i].rx, rings[i + 1].rx) + 0.12);
+                    r.rz = std::max(r.rz, std::max(rings[i].rz, rings[i + 1].rz) + 0.12);
+                }
+            skirt.push_back(r);
+        }
+        std::reverse(skirt.begin(), skirt.end());
+        Mesh s = Lathe(skirt, kTrunkSegments);
+        MakeDoubleSided(s, 0.03);
+        shirt.Append(s);
+    }
+    if (outfit == Outfit::Jacket) {
+        Mesh collar = Torus(p.torso.back().rx + 0.18, 0.12, kTrunkSegments, 10);
+        collar.Transform(Mat4::RotationX(kPi / 2) * Mat4::Translation({0, neckY - 0.2, 0}));
+        shirt.Append(collar);
+        for (int i = 0; i < 3; ++i) {  // buttons
+            double y = p.torso[6].y + 0.9 * (2 - i) - 0.6;
+            shirt.Append(Ellipsoid({0, y, FrontZ(rings, 0, y) - 0.09}, {0.09, 0.09, 0.04}, 10, 6));
+        }
+    }
+    Colour cloth = outfit == Outfit::Dress ? Colour{0.86, 0.38, 0.45}
+                   : outfit == Outfit::Jacket ? Colour{0.28, 0.42, 0.32}
+                                               : p.shirt;
+    m.Child("CLOTH_BODY").meshes.push_back({"cloth", shirt, Matte(cloth, 8, 0.08)});
+
+    if (outfit != Outfit::Dress) {
+        Mesh pants = Lathe(Shell(rings, -100, waistY - 0.3, 0.05), kTrunkSegments);
+        m.Child("PANTS_BODY").meshes.push_back({"pants", pants, Matte(p.pants, 8, 0.08)});
+    }
+
+    m.Child("NECK", Mat4::Translation({0, neckY, 0}));
+    Vec3 s = p.shoulder, h = p.hip;
+    m.Child("LUARM", Mat4::RotationZ(p.armAngle) * Mat4::Translation(s));
+    m.Child("RUARM", Mat4::RotationZ(-p.armAngle) * Mat4::Translation({-s.x, s.y, s.z}));
+    m.Child("LTHIGH", Mat4::RotationZ(p.legAngle) * Mat4::Translation(h));
+    m.Child("RTHIGH", Mat4::RotationZ(-p.legAngle) * Mat4::Translation({-h.x, h.y, h.z}));
+    part.colours = {{"SKIN_BODY", "肌", "胴体"}, {"CLOTH_BODY", "服", "上着"}, {"PANTS_BODY", "ズボン", "ズボン"}};
+    return part;
+}
+
+PartModel NeckModel(const Proportions& p) {
+    PartModel part{p.dir + "\\NECK\\neck.x", XFrame{"NECK_MODEL", {}, {}, {}}, {}};
+    double r0 = p.torso.back().rx, r1 = p.neckTopRadius, len = p.neckLength;
+    std::vector<Ring> body;
+    for (int k = 0; k <= 6; ++k) {
+        double t = k / 6.0;
+        double r = r0 + (r1 - r0) * t - 0.03 * std::sin(kPi * t);
+        body.push_back({len * t, r, r});
+    }
+    auto rings = Concat(Dome(body.front(), 0.3, 4, false), body);
+    rings = Concat(rings, Dome(body.back(), 0.3, 4, true));
+    part.model.Child("SKIN_NECK").meshes.push_back({"neck", Lathe(rings, kTrunkSegments), Matte(p.skin, 18, 0.15)});
+    part.model.Child("HEAD", Mat4::Translation({0, len, 0}));
+    part.colours = {{"SKIN_NECK", "肌", "首"}};
+    return part;
+}
+
+// ---------------------------------------------------------------- head
+
+struct Face {
+    double jaw = 1.0;  // width of cheeks and jaw
+    double eyeScale = 1.0;
+    double eyeLift = 0.0;
+    bool ears = true;
+};
+
+// A disc bulging towards -z with texture coordinates over the whole disc: the eye
+// texture's iris sits in the middle.
+Mesh EyeMesh(double radius) {
+    Mesh m;
+    const int rings = 6, segments = 20;
+    const double depth = radius * 0.45;
+    m.positions.push_back({0, 0, -depth});
+    m.normals.push_back({0, 0, -1});
+    m.uvs.push_back({0.5, 0.5});
+    for (int k = 1; k <= rings; ++k) {
+        double rho = static_cast<double>(k) / rings;
+        for (int j = 0; j < segments; ++j) {
+            double a = 2 * kPi * j / segments;
+            double x = radius * rho * std::cos(a), y = radius * rho * std::sin(a);
+            double z = -depth * std::sqrt(std::max(0.0, 1 - rho * rho));
+            m.positions.push_back({x, y, z});
+            m.normals.push_back(Normalized({x / (radius * radius), y / (radius * radius), z / (depth * depth)}));
+            m.uvs.push_back({0.5 + x / (2 * radius), 0.5 - y / (2 * radius)});
+        }
+    }
+    for (int k = 0; k < rings; ++k)
+        for (int j = 0; j < segments; ++j) {
+            int j1 = (j + 1) % segments;
+            if (k == 0)
+                m.faces.push_back({0, 1 + j, 1 + j1});
+            else
+                m.faces.push_back({1 + (k - 1) * segments + j, 1 + (k - 1) * segments + j1, 1 + k * segments + j1,
+                                   1 + k * segments + j});
+        }
+    OrientFaces(m);
+    return m;
+}
+
+std::vector<Ring> HeadRings(const Proportions& p, const Face& f) {
+    std::vector<Ring> keys = p.head;
+    for (size_t i = 1; i + 1 < keys.size() && keys[i].y < p.eyeY; ++i) {
+        keys[i].rx *= f.jaw;
+        keys[i].rz *= 0.5 + 0.5 * f.jaw;
+    }
+    auto rings = SmoothProfile(keys, 4);
+    return Concat(Dome(rings.front(), 0.3, 4, false), rings);
+}
+
+PartModel HeadModel(const Proportions& p, const Face& f, const std::string& file) {
+    PartModel part{p.dir + "\\NECK\\HEAD\\" + file, XFrame{"HEAD_MODEL", {}, {}, {}}, {}};
+    XFrame& m = part.model;
+    auto rings = HeadRings(p, f);
+    const double k = p.craniumRadii.x / 1.15;  // feature scale
+    Mesh skin = Lathe(rings, kTrunkSegments);
+    double eyeY = p.eyeY + f.eyeLift * k;
+    double noseY = eyeY - 0.42 * k * p.noseScale;
+    skin.Append(Ellipsoid({0, noseY, FrontZ(rings, 0, noseY) + 0.05 * k * p.noseScale},
+                          Vec3{0.11, 0.2, 0.15} * (k * p.noseScale), 12, 8));
+    if (f.ears) {
+        double earY = eyeY - 0.2 * k;
+        for (int side : {-1, 1}) {
+            double x = 0;
+            for (const Ring& r : rings)
+                if (std::abs(r.y - earY) < 0.3 * k) x = std::max(x, r.rx);
+            skin.Append(Ellipsoid({side * (x - 0.02), earY, 0.12 * k}, Vec3{0.12, 0.28, 0.2} * k, 12, 8));
+        }
+    }
+    m.Child("SKIN_HEAD").meshes.push_back({"head", skin, Matte(p.skin, 18, 0.15)});
+
+    double eyeR = p.eyeRadius * f.eyeScale;
+    for (int side : {1, -1}) {
+        double x = side * p.eyeX;
+        double z = FrontZ(rings, x, eyeY);
+        // Turn the eye with the face so it looks out along the surface.
+        double zNear = FrontZ(rings, x + 0.05 * side, eyeY);
+        double yaw = std::atan2(-(zNear - z) / 0.05 * side, 1.0) * side;
+        Mesh eye = EyeMesh(eyeR);
+        eye.Transform(Mat4::RotationY(yaw) * Mat4::Translation({x, eyeY, z + eyeR * 0.22}));
+        XMaterial white{1, 1, 1, 1, 60, 0.5, 0};
+        m.Child(side > 0 ? "EYE_L" : "EYE_R").meshes.push_back({side > 0 ? "eyeL" : "eyeR", eye, white});
+    }
+    double mouthY = eyeY - 0.82 * k * p.noseScale;
+    Mesh mouth = Ellipsoid({0, mouthY, FrontZ(rings, 0, mouthY) + 0.03}, Vec3{0.2, 0.05, 0.06} * k, 14, 6);
+    m.Child("MOUTH").meshes.push_back({"mouth", mouth, Matte({0.78, 0.36, 0.38}, 20, 0.2)});
+    Mesh brows;
+    for (int side : {1, -1}) {
+        double y = eyeY + eyeR * 1.1 + 0.03 * k;
+        Vec3 a{side * (p.eyeX - eyeR * 0.8), y + 0.03 * k, 0}, b{side * (p.eyeX + eyeR * 0.9), y - 0.02 * k, 0};
+        a.z = FrontZ(rings, a.x, a.y) + 0.01;
+        b.z = FrontZ(rings, b.x, b.y) + 0.01;
+        brows.Append(Capsule(a, b, 0.04 * k, 8, 6));
+    }
+    m.Child("BROW").meshes.push_back({"brows", brows, Matte(p.hair, 20, 0.1)});
+    m.Child("HAIR");
+    m.Child("ACC", Mat4::Translation({0, p.craniumCentre.y, p.craniumCentre.z}));
+    part.colours = {{"SKIN_HEAD", "肌", "頭"}, {"EYE_L", "左目", "左目"}, {"EYE_R", "右目", "右目"},
+                    {"MOUTH", "口", "口"},     {"BROW", "髪", "眉"}};
+    return part;
+}
+
+// ---------------------------------------------------------------- hair
+
+enum class HairStyle { Short, Bob, Long, Ponytail };
+
+// A sheet over the cranium: each column runs from the crown down the head, then hangs
+// straight; the front columns stop at the forehead, the back and side ones hang lower.
+Mesh HairSheet(const Proportions& p, double frontStop, double backHang, double sideHang) {
+    const Vec3 c = p.craniumCentre;
+    const Vec3 r = p.craniumRadii * 1.06 + Vec3{0.05, 0.05, 0.05};
+    const int columns = 32, rows = 12;
+    Mesh m;
+    m.positions.push_back({c.x, c.y + r.y, c.z});
+    m.normals.push_back({0, 1, 0});
+    for (int j = 0; j < columns; ++j) {
+        double a = 2 * kPi * j / columns;
+        double ca = std::cos(a), sa = std::sin(a);  // sa > 0 at the back (+z)
+        double back = std::pow((1 + sa) / 2, 1.5);
+        double side = std::abs(ca);
+        double stop = frontStop + (kPi / 2 - frontStop) * std::min(1.0, back + side * 0.8);
+        double hang = (backHang * back + sideHang * side * (1 - back)) * std::min(1.0, back + side);
+        for (int k = 1; k <= rows; ++k) {
+            double t = static_cast<double>(k) / rows;
+            double arcEnd = stop + hang;  // the hanging part counts as arc beyond the equator
+            double s = arcEnd * t;
+            Vec3 pt, n;
+            if (s <= stop || s <= kPi / 2) {
+                double th = std::min(s, kPi / 2);
+                pt = {c.x + r.x * std::sin(th) * ca, c.y + r.y * std::cos(th), c.z + r.z * std::sin(th) * sa};
+                n = Normalized({std::sin(th) * ca / r.x, std::cos(th) / r.y, std::sin(th) * sa / r.z});
+            } else {
+                double drop = (s - kPi / 2) * r.y;
+                double flare = 1 + 0.04 * drop;
+                pt = {c.x + r.x * ca * flare, c.y - drop, c.z + r.z * sa * flare};
+                n = Normalized({ca / r.x, 0.05, sa / r.z});
+            }
+            m.positions.push_back(pt);
+            m.normals.push_back(n);
+        }
+    }
+    auto idx = [&](int j, int k) { return 1 + (j % columns) * rows + (k - 1); };
+    for (int j = 0; j < columns; ++j) {
+        m.faces.push_back({0, idx(j, 1), idx(j + 1, 1)});
+        for (int k = 1; k < rows; ++k) m.faces.push_back({idx(j, k), idx(j + 1, k), idx(j + 1, k + 1), idx(j, k + 1)});
+    }
+    OrientFaces(m);
+    MakeDoubleSided(m, 0.04);
+    return m;
+}
+
+PartModel HairModel(const Proportions& p, HairStyle style, const std::string& file) {
+    PartModel part{p.dir + "\\NECK\\HEAD\\HAIR\\" + file, XFrame{"HAIR_MODEL", {}, {}, {}}, {}};
+    const double k = p.craniumRadii.y / 1.22;
+    Mesh hair;
+    switch (style) {
+        case HairStyle::Short: hair = HairSheet(p, 0.95, 0.25, 0.1); break;
+        case HairStyle::Bob: hair = HairSheet(p, 0.9, 1.0, 0.9); break;
+        case HairStyle::Long: hair = HairSheet(p, 0.9, 2.6, 1.6); break;
+        case HairStyle::Ponytail: {
+            hair = HairSheet(p, 0.95, 0.35, 0.15);
+            Vec3 c = p.craniumCentre, r = p.craniumRadii;
+            Vec3 root{0, c.y + r.y * 0.55, c.z + r.z * 0.95};
+            hair.Append(Ellipsoid(root + Vec3{0, 0, 0.15 * k}, Vec3{0.3, 0.3, 0.3} * k, 14, 10));
+            hair.Append(Capsule(root + Vec3{0, 0, 0.35 * k}, root + Vec3{0, -2.4 * k, 0.75 * k}, 0.32 * k, 14, 10));
+            break;
+        }
+    }
+    part.model.Child("HAIR_MESH").meshes.push_back({"hair", hair, Matte(p.hair, 40, 0.3)});
+    part.colours = {{"HAIR_MESH", "髪", "髪型"}};
+    return part;
+}
+
+// ---------------------------------------------------------------- accessories
+
+PartModel HatModel(const Proportions& p) {
+    PartModel part{p.dir + "\\NECK\\HEAD\\ACC\\hat.x", XFrame{"HAT_MODEL", {}, {}, {}}, {}};
+    // Coordinates are relative to the cranium centre, where the head's ACC frame is.
+    Vec3 r = p.craniumRadii * 1.06 + Vec3{0.12, 0.12, 0.12};
+    double base = r.y * 0.45;
+    Ring band{base, r.x * std::sqrt(1 - 0.45 * 0.45), r.z * std::sqrt(1 - 0.45 * 0.45)};
+    std::vector<Ring> keys = {
+        {base - 0.08 * r.y, band.rx, band.rz},
+        band,
+        {r.y * 0.9, band.rx * 0.9, band.rz * 0.9},
+        {r.y * 1.12, band.rx * 0.7, band.rz * 0.7},
+        {r.y * 1.16, 0, 0},
+    };
+    Mesh crown = Lathe(SmoothProfile(keys, 3), kTrunkSegments);
+    double brim = r.x * 0.65;
+    std::vector<Ring> brimRings = {
+        {base - 0.04, band.rx - 0.02, band.rz - 0.02},
+        {base - 0.06, band.rx + brim, band.rz + brim},
+        {base - 0.02, band.rx + brim + 0.05, band.rz + brim + 0.05},
+        {base + 0.03, band.rx + brim, band.rz + brim},
+        {base + 0.03, band.rx + 0.02, band.rz + 0.02},
+    };
+    Mesh brimMesh = Lathe(brimRings, kTrunkSegments * 2);
+    crown.Append(brimMesh);
+    part.model.Child("HAT").meshes.push_back({"hat", crown, Matte({0.92, 0.82, 0.55}, 10, 0.1)});
+    Mesh ribbon = Lathe({{base, band.rx + 0.03, band.rz + 0.03}, {base + 0.3 * r.y / 1.3, band.rx * 0.97 + 0.03,
+                                                                  band.rz * 0.97 + 0.03}},
+                        kTrunkSegments);
+    part.model.Child("HAT_RIBBON").meshes.push_back({"ribbon", ribbon, Matte({0.75, 0.15, 0.2}, 30, 0.3)});
+    part.colours = {{"HAT", "帽子", "麦わら帽子"}, {"HAT_RIBBON", "リボン", "帽子のリボン"}};
+    return part;
+}
+
+PartModel GlassesModel(const Proportions& p) {
+    PartModel part{p.dir + "\\NECK\\HEAD\\ACC\\glasses.x", XFrame{"GLASSES_MODEL", {}, {}, {}}, {}};
+    auto rings = HeadRings(p, Face{});
+    const Vec3 c = p.craniumCentre;
+    double eyeR = p.eyeRadius * 1.45, wire = 0.035 * p.eyeRadius / 0.27;
+    double y = p.eyeY - c.y;
+    double zFront = FrontZ(rings, p.eyeX, p.eyeY) - p.eyeRadius * 0.55;
+    Mesh frame;
+    for (int side : {1, -1}) {
+        Mesh rim = Torus(eyeR, wire, 28, 8);
+        rim.Transform(Mat4::Translation({side * p.eyeX, y, zFront - c.z}));
+        frame.Append(rim);
+        double sideX = 0;
+        for (const Ring& r : rings)
+            if (std::abs(r.y - p.eyeY) < 0.3) sideX = std::max(sideX, r.rx);
+        Vec3 hinge{side * (p.eyeX + eyeR), y, zFront - c.z};
+        Vec3 temple{side * (sideX + 0.08), y + 0.02, hinge.z + 0.5};
+        Vec3 ear{side * (sideX + 0.08), y - 0.1, 0.15 * p.eyeRadius / 0.27 - c.z};
+        frame.Append(Capsule(hinge, temple, wire, 8, 4));
+        frame.Append(Capsule(temple, ear, wire, 8, 4));
+    }
+    frame.Append(Capsule({-p.eyeX + eyeR, y + 0.05, zFront - c.z - 0.04}, {p.eyeX - eyeR, y + 0.05, zFront - c.z - 0.04},
+                         wire, 8, 4));
+    part.model.Child("GLASSES").meshes.push_back({"glasses", frame, Matte({0.15, 0.15, 0.2}, 60, 0.6)});
+    part.colours = {{"GLASSES", "眼鏡", "フレーム"}};
+    return part;
+}
+
+// ---------------------------------------------------------------- limbs
+
+PartModel UpperArmModel(const Proportions& p, int side) {
+    std::string s = side > 0 ? "L" : "R";
+    PartModel part{p.dir + "\\" + s + "UARM\\" + (side > 0 ? "luarm.x" : "ruarm.x"),
+                   XFrame{s + "UARM_MODEL", {}, {}, {}}, {}};
+    auto rings = LimbRings(p.upperArm, p.upperArmTop, p.elbow, 0.05, p.upperArmTop);
+    part.model.Child("SKIN_" + s + "UARM").meshes.push_back({"skin", Lathe(rings, kLimbSegments), Matte(p.skin, 18, 0.15)});
+    Mesh sleeve = Lathe(Shell(rings, -p.upperArm * 0.38, 100, 0.07), kLimbSegments);
+    part.model.Child("SLEEVE_" + s + "UARM").meshes.push_back({"sleeve", sleeve, Matte(p.shirt, 8, 0.08)});
+    part.model.Child(s + "FARM", Mat4::Translation({0, -p.upperArm, 0}));
+    part.colours = {{"SKIN_" + s + "UARM", "肌", "上腕"}, {"SLEEVE_" + s + "UARM", "服", "袖"}};
+    return part;
+}
+
+PartModel ForearmModel(const Proportions& p, int side) {
+    std::string s = side > 0 ? "L" : "R";
+    PartModel part{p.dir + "\\" + s + "UARM\\" + s + "FARM\\" + (side > 0 ? "lfarm.x" : "rfarm.x"),
+                   XFrame{s + "FARM_MODEL", {}, {}, {}}, {}};
+    auto rings = LimbRings(p.forearm, p.elbow, p.wrist, 0.06, p.elbow * 0.9);
+    part.model.Child("SKIN_" + s + "FARM").meshes.push_back({"skin", Lathe(rings, kLimbSegments), Matte(p.skin, 18, 0.15)});
+    part.model.Child(s + "HAND", Mat4::Translation({0, -p.forearm, 0}));
+    part.colours = {{"SKIN_" + s + "FARM", "肌", "前腕"}};
+    return part;
+}
+
+enum class HandPose { Open, Fist, Point };
+
+// Built as a left hand (palm towards -x, thumb forwards); the right one is its mirror.
+Mesh HandMesh(const Proportions& p, HandPose pose) {
+    const double k = p.handScale, w = p.wrist;
+    std::vector<Ring> keys = {{0, w, w},
+                              {-0.2 * k, w * 0.8, 0.34 * k},
+                              {-0.42 * k, 0.17 * k, 0.4 * k},
+                              {-0.62 * k, 0.16 * k, 0.4 * k, -0.02 * k},
+                              {-0.74 * k, 0.13 * k, 0.33 * k, -0.03 * k},
+                              {-0.8 * k, 0, 0, -0.03 * k}};
+    // Fingertips up to the wrist ring, then a dome hidden inside the forearm.
+    auto rings = SmoothProfile(keys, 3);
+    std::reverse(rings.begin(), rings.end());
+    Mesh m = Lathe(Concat(rings, Dome(rings.back(), w * 0.9, 4, true)), kLimbSegments);
+    const double fr = 0.075 * k;
+    auto finger = [&](double z, double len, double bend) {
+        Vec3 a{-0.02 * k, -0.7 * k, z};
+        Vec3 b{-0.02 * k - bend * 0.6, -0.7 * k - len, z - bend * 0.2};
+        return Capsule(a, b, fr, 10, 6);
+    };
+    if (pose == HandPose::Open) {
+        m.Append(finger(-0.26 * k, 0.48 * k, 0.05 * k));
+        m.Append(finger(-0.09 * k, 0.55 * k, 0.05 * k));
+        m.Append(finger(0.08 * k, 0.52 * k, 0.05 * k));
+        m.Append(finger(0.24 * k, 0.42 * k, 0.05 * k));
+        m.Append(Capsule({-0.06 * k, -0.25 * k, -0.28 * k}, {-0.16 * k, -0.62 * k, -0.46 * k}, 0.085 * k, 10, 6));
+    } else {
+        // Curled fingers: a row of knuckles under the palm, the thumb across them.
+        for (int i = 0; i < 4; ++i) {
+            double z = (-0.27 + 0.18 * i) * k;
+            if (pose == HandPose::Point && i == 0)
+                m.Append(Capsule({-0.02 * k, -0.7 * k, z}, {-0.05 * k, -1.25 * k, z - 0.05 * k}, fr, 10, 6));
+            else
+                m.Append(Ellipsoid({-0.1 * k, -0.78 * k, z}, Vec3{0.15, 0.13, 0.09} * k, 10, 6));
+        }
+        m.Append(Capsule({-0.1 * k, -0.3 * k, -0.32 * k}, {-0.22 * k, -0.66 * k, -0.1 * k}, 0.085 * k, 10, 6));
+    }
+    return m;
+}
+
+PartModel HandModel(const Proportions& p, int side, HandPose pose, const std::string& file) {
+    std::string s = side > 0 ? "L" : "R";
+    PartModel part{p.dir + "\\" + s + "UARM\\" + s + "FARM\\" + s + "HAND\\" + file, XFrame{s + "HAND_MODEL", {}, {}, {}},
+                   {}};
+    Mesh hand = HandMesh(p, pose);
+    if (side < 0) hand = Mirrored(hand);
+    part.model.Child("SKIN_" + s + "HAND").meshes.push_back({"hand", hand, Matte(p.skin, 18, 0.15)});
+    part.colours = {{"SKIN_" + s + "HAND", "肌", "手"}};
+    return part;
+}
+
+PartModel ThighModel(const Proportions& p, int side) {
+    std::string s = side > 0 ? "L" : "R";
+    PartModel part{p.dir + "\\" + s + "THIGH\\" + (side > 0 ? "lthigh.x" : "rthigh.x"), XFrame{s + "THIGH_MODEL", {}, {}, {}},
+                   {}};
+    auto rings = LimbRings(p.thigh, p.thighTop, p.knee, 0.04, p.thighTop);
+    part.model.Child("SKIN_" + s + "THIGH").meshes.push_back({"skin", Lathe(rings, kLimbSegments), Matte(p.skin, 18, 0.15)});
+    Mesh shorts = Lathe(Shell(rings, -p.thigh * 0.42, 100, 0.06), kLimbSegments);
+    part.model.Child("SHORTS_" + s + "THIGH").meshes.push_back({"shorts", shorts, Matte(p.pants, 8, 0.08)});
+    part.model.Child(s + "SHIN", Mat4::Translation({0, -p.thigh, 0}));
+    part.colours = {{"SKIN_" + s + "THIGH", "肌", "太もも"}, {"SHORTS_" + s + "THIGH", "ズボン", "ズボン"}};
+    return part;
+}
+
+PartModel ShinModel(const Proportions& p, int side) {
+    std::string s = side > 0 ? "L" : "R";
+    PartModel part{p.dir + "\\" + s + "THIGH\\" + s + "SHIN\\" + (side > 0 ? "lshin.x" : "rshin.x"),
+                   XFrame{s + "SHIN_MODEL", {}, {}, {}}, {}};
+    auto rings = LimbRings(p.shin, p.knee, p.ankle, 0.07, p.knee * 0.9);
+    part.model.Child("SKIN_" + s + "SHIN").meshes.push_back({"skin", Lathe(rings, kLimbSegments), Matte(p.skin, 18, 0.15)});
+    part.model.Child(s + "FOOT", Mat4::Translation({0, -p.shin, 0}));
+    part.colours = {{"SKIN_" + s + "SHIN", "肌", "すね"}};
+    return part;
+}
+
+PartModel FootModel(const Proportions& p, int side) {
+    std::string s = side > 0 ? "L" : "R";
+    PartModel part{p.dir + "\\" + s + "THIGH\\" + s + "SHIN\\" + s + "FOOT\\" + (side > 0 ? "lfoot.x" : "rfoot.x"),
+                   XFrame{s + "FOOT_MODEL", {}, {}, {}}, {}};
+    const double k = p.footScale, a = p.ankle;
+    std::vector<Ring> keys = {{-0.42 * k, 0, 0}, {-0.35 * k, a * 0.95, a * 1.05}, {0, a, a}};
+    auto rings = Concat(SmoothProfile(keys, 3), Dome({0, a, a}, a * 0.9, 4, true));
+    part.model.Child("SKIN_" + s + "FOOT").meshes.push_back({"ankle", Lathe(rings, kLimbSegments), Matte(p.skin, 18, 0.15)});
+    // The shoe: heel to toe along -z, sole at -0.7.
+    std::vector<Ring> shoeKeys = {{-0.7 * k, 0, 0, 0, -0.3 * k},
+                                  {-0.69 * k, 0.36 * k, 0.72 * k, 0, -0.3 * k},
+                                  {-0.55 * k, 0.42 * k, 0.82 * k, 0, -0.33 * k},
+                                  {-0.35 * k, 0.38 * k, 0.72 * k, 0, -0.34 * k},
+                                  {-0.2 * k, a + 0.05, a + 0.18, 0, -0.1 * k},
+                                  {-0.12 * k, a + 0.04, a + 0.06, 0, -0.02 * k}};
+    Mesh shoe = Lathe(SmoothProfile(shoeKeys, 3), kLimbSegments);
+    part.model.Child("SHOE_" + s + "FOOT").meshes.push_back({"shoe", shoe, Matte(p.shoes, 30, 0.3)});
+    part.colours = {{"SKIN_" + s + "FOOT", "肌", "足首"}, {"SHOE_" + s + "FOOT", "靴", "靴"}};
+    return part;
+}
+
+std::string PathDir(const std::string& path) { return path.substr(0, path.rfind('\\') + 1); }
+std::string PathFile(const std::string& path) { return path.substr(path.rfind('\\') + 1); }
+std::string Thumb(const std::string& file) { return file.substr(0, file.rfind('.')) + ".jpg"; }
+
+struct Entry {
+    PartModel model;
+    std::string name;
+};
+
+// Adds the models of one slot and its collection list; returns the first model's path.
+void AddSlot(Content& c, std::vector<Entry> entries) {
+    std::string list;
+    std::string dir = PathDir(entries.front().model.path);
+    for (auto& e : entries) {
+        std::string file = PathFile(e.model.path);
+        list += file + "|" + Thumb(file) + "|" + e.name + "\r\n";
+        AddModel(c, std::move(e.model));
+    }
+    c.disk2[dir + "plist.txt"] = SjisText(list);
+}
+
+// Scales the head and everything placed on it; the neck ring keeps its size.
+void ScaleHead(Proportions& p, double sx, double sy, double sz) {
+    for (size_t i = 1; i < p.head.size(); ++i) {
+        Ring& r = p.head[i];
+        r.y *= sy, r.rx *= sx, r.rz *= sz, r.cz *= sz;
+    }
+    p.eyeY *= sy, p.eyeX *= sx, p.eyeRadius *= sx;
+    p.craniumCentre = {p.craniumCentre.x * sx, p.craniumCentre.y * sy, p.craniumCentre.z * sz};
+    p.craniumRadii = {p.craniumRadii.x * sx, p.craniumRadii.y * sy, p.craniumRadii.z * sz};
+}
+
+}  // namespace
+
+Proportions StandardFigure() {
+    Proportions p;
+    p.dir = "STD";
+    p.label = "標準体型\\16パーツ";
+    p.torso = {{-1.45, 0, 0},        {-1.3, 0.75, 0.55},   {-0.95, 1.3, 0.85},       {-0.4, 1.55, 0.98},
+               {0.35, 1.5, 0.92},    {1.4, 1.22, 0.78},    {2.5, 1.34, 0.84},        {3.6, 1.55, 0.95, 0, -0.05},
+               {4.6, 1.68, 0.95, 0, -0.02}, {5.35, 1.58, 0.82}, {5.85, 1.05, 0.62},  {6.1, 0.62, 0.5},
+               {6.3, 0.48, 0.48}};
+    p.neckLength = 0.6;
+    p.neckTopRadius = 0.42;
+    p.head = {{0.0, 0.42, 0.42},         {0.25, 0.48, 0.5, 0, -0.05},  {0.45, 0.72, 0.8, 0, -0.2},
+              {0.7, 0.92, 1.06, 0, -0.18}, {1.1, 1.04, 1.18, 0, -0.1}, {1.55, 1.12, 1.24, 0, -0.05},
+              {2.0, 1.14, 1.26, 0, 0.0},  {2.45, 1.0, 1.12, 0, 0.02},  {2.78, 0.62, 0.7, 0, 0.02},
+              {2.92, 0, 0, 0, 0.02}};
+    p.eyeY = 1.42;
+    p.eyeX = 0.4;
+    p.eyeRadius = 0.27;
+    p.craniumCentre = {0, 1.72, 0};
+    p.craniumRadii = {1.15, 1.22, 1.27};
+    ScaleHead(p, 1.07, 1.07, 1.07);
+    p.shoulder = {1.72, 5.35, 0};
+    p.armAngle = 0.18;
+    p.upperArmTop = 0.6, p.elbow = 0.45, p.wrist = 0.31;
+    p.handScale = 1.12, p.footScale = 1.1;
+    p.hip = {0.82, -0.75, 0};
+    p.legAngle = 0.02;
+    p.skin = {1.0, 0.84, 0.72};
+    p.hair = {0.36, 0.22, 0.13};
+    p.shirt = {0.30, 0.50, 0.85};
+    p.pants = {0.22, 0.25, 0.36};
+    p.shoes = {0.45, 0.26, 0.15};
+    return p;
+}
+
+Proportions ChibiFigure() {
+    Proportions p = StandardFigure();
+    p.dir = "CHIBI";
+    p.label = "ちびキャラ\\16パーツ";
+    p.torso = {{-5.95, 0, 0},      {-5.85, 0.6, 0.5},  {-5.55, 1.05, 0.8}, {-5.0, 1.25, 0.95},
+               {-4.3, 1.2, 0.9},   {-3.4, 1.08, 0.82}, {-2.2, 1.12, 0.85}, {-0.9, 1.2, 0.88},
+               {0.7, 1.22, 0.85},  {1.5, 1.05, 0.72},  {2.0, 0.6, 0.45},   {2.25, 0.36, 0.36}};
+    p.neckLength = 0.5;
+    p.neckTopRadius = 0.34;
+    ScaleHead(p, 2.25 / 1.07, 2.3 / 1.07, 2.05 / 1.07);
+    p.head[0] = {0.0, 0.34, 0.34};
+    p.head[1].rx = 0.55, p.head[1].rz = 0.6;
+    p.eyeY = 1.18 * 2.3;
+    p.eyeX = 1.0;
+    p.eyeRadius = 0.72;
+    p.noseScale = 0.45;
+    p.shoulder = {1.25, 1.55, 0};
+    p.armAngle = 0.3;
+    p.upperArm = 1.9, p.upperArmTop = 0.45, p.elbow = 0.33, p.forearm = 1.6, p.wrist = 0.25;
+    p.hip = {0.62, -5.45, 0};
+    p.legAngle = 0.02;
+    p.thigh = 2.1, p.thighTop = 0.62, p.knee = 0.45, p.shin = 1.85, p.ankle = 0.34;
+    p.handScale = 0.85, p.footScale = 0.93;
+    p.skin = {1.0, 0.86, 0.78};
+    p.hair = {0.95, 0.72, 0.32};
+    p.shirt = {0.95, 0.55, 0.6};
+    p.pants = {0.3, 0.3, 0.55};
+    p.shoes = {0.85, 0.2, 0.25};
+    return p;
+}
+
+void AddCharacter(Content& c, const Proportions& p) {
+    const std::string d = p.dir + "\\";
+    bool chibi = p.dir == "CHIBI";
+    AddSlot(c, {{BodyModel(p, chibi ? Outfit::Dress : Outfit::TShirt, "body.x"), chibi ? "ワンピース" : "Tシャツ"},
+                {BodyModel(p, chibi ? Outfit::TShirt : Outfit::Dress, "body2.x"), chibi ? "Tシャツ" : "ワンピース"},
+                {BodyModel(p, Outfit::Jacket, "body3.x"), "ジャケット"}});
+    AddModel(c, NeckModel(p));
+    AddSlot(c, {{HeadModel(p, Face{}, "head.x"), "標準"},
+                {HeadModel(p, Face{1.1, 1.15, -0.03, true}, "head2.x"), "丸顔\\大きな目"},
+                {HeadModel(p, Face{0.86, 0.9, 0.05, false}, "head3.x"), "シャープ"}});
+    std::vector<Entry> hair = {{HairModel(p, HairStyle::Short, "hair.x"), "ショート"},
+                               {HairModel(p, HairStyle::Bob, "hair2.x"), "ボブ"},
+                               {HairModel(p, HairStyle::Long, "hair3.x"), "ロング"},
+                               {HairModel(p, HairStyle::Ponytail, "hair4.x"), "ポニーテール"}};
+    if (chibi) std::swap(hair[0].name, hair[3].name), std::swap(hair[0].model.model, hair[3].model.model);
+    AddSlot(c, std::move(hair));
+    AddSlot(c, {{HatModel(p), "麦わら帽子"}, {GlassesModel(p), "眼鏡"}});
+    for (int side : {1, -1}) {
+        std::string s = side > 0 ? "l" : "r";
+        AddModel(c, UpperArmModel(p, side));
+        AddModel(c, ForearmModel(p, side));
+        AddSlot(c, {{HandModel(p, side, HandPose::Open, s + "hand.x"), "開いた手"},
+                    {HandModel(p, side, HandPose::Fist, s + "hand2.x"), "握り拳"},
+                    {HandModel(p, side, HandPose::Point, s + "hand3.x"), "指差し"}});
+        AddModel(c, ThighModel(p, side));
+        AddModel(c, ShinModel(p, side));
+        AddModel(c, FootModel(p, side));
+    }
+
+    // Parents before children: a part finds its parent among the parts already loaded.
+    const char* pose[] = {"body.x",
+                          "NECK\\neck.x",
+                          "NECK\\HEAD\\head.x",
+                          "NECK\\HEAD\\HAIR\\hair.x",
+                          "LUARM\\luarm.x",
+                          "LUARM\\LFARM\\lfarm.x",
+                          "LUARM\\LFARM\\LHAND\\lhand.x",
+                          "RUARM\\ruarm.x",
+                          "RUARM\\RFARM\\rfarm.x",
+                          "RUARM\\RFARM\\RHAND\\rhand.x",
+                          "LTHIGH\\lthigh.x",
+                          "LTHIGH\\LSHIN\\lshin.x",
+                          "LTHIGH\\LSHIN\\LFOOT\\lfoot.x",
+                          "RTHIGH\\rthigh.x",
+                          "RTHIGH\\RSHIN\\rshin.x",
+                          "RTHIGH\\RSHIN\\RFOOT\\rfoot.x"};
+    std::string obj;
+    for (const char* m : pose) obj += d + m + "\r\n";
+    std::string name = chibi ? "chibi" : "std";
+    c.disk1[d + name + ".OBJ"] = SjisText(obj);
+
+    std::string tree = "// " + std::string(chibi ? "ちびキャラ" : "標準体型") + "のパーツ\r\n";
+    tree += d + "|胴体・服\r\n";
+    tree += d + "NECK|首\r\n";
+    tree += d + "NECK\\HEAD|頭\r\n";
+    tree += d + "NECK\\HEAD\\HAIR|髪型\r\n";
+    tree += d + "NECK\\HEAD\\ACC|アクセサリ|ADD\r\n";
+    tree += d + "LUARM|左上腕\r\n" + d + "LUARM\\LFARM|左前腕\r\n" + d + "LUARM\\LFARM\\LHAND|左手\r\n";
+    tree += d + "RUARM|右上腕\r\n" + d + "RUARM\\RFARM|右前腕\r\n" + d + "RUARM\\RFARM\\RHAND|右手\r\n";
+    tree += d + "LTHIGH|左太もも\r\n" + d + "LTHIGH\\LSHIN|左すね\r\n" + d + "LTHIGH\\LSHIN\\LFOOT|左足\r\n";
+    tree += d + "RTHIGH|右太もも\r\n" + d + "RTHIGH\\RSHIN|右すね\r\n" + d + "RTHIGH\\RSHIN\\RFOOT|右足\r\n";
+    c.disk1[d + name + ".tre"] = SjisText(tree);
+}
+
+void AddProps(Content& c) {
+    XMaterial wood = Matte({0.62, 0.42, 0.25}, 15, 0.15);
+    PartModel ball{"OPTION\\ball.x", XFrame{"BALL_MODEL", {}, {}, {}}, {{"BALL", "ボール", "ボール"}, {"BALL_STRIPE", "ボールの線", "線"}}};
+    Vec3 centre{4.6, -8.8, -1.6};
+    ball.model.Child("BALL").meshes.push_back({"ball", Ellipsoid(centre, {1.2, 1.2, 1.2}, 32, 20), Matte({0.95, 0.85, 0.2}, 50, 0.5)});
+    Mesh stripe = Torus(1.205, 0.06, 40, 8);
+    stripe.Transform(Mat4::RotationY(0.6) * Mat4::Translation(centre));
+    Mesh stripe2 = Torus(1.205, 0.06, 40, 8);
+    stripe2.Transform(Mat4::RotationX(kPi / 2) * Mat4::Translation(centre));
+    stripe.Append(stripe2);
+    ball.model.Child("BALL_STRIPE").meshes.push_back({"stripe", stripe, Matte({0.85, 0.2, 0.15}, 50, 0.5)});
+
+    PartModel chair{"OPTION\\chair.x", XFrame{"CHAIR_MODEL", {}, {}, {}}, {{"CHAIR", "椅子", "椅子"}, {"CHAIR_SEAT", "クッション", "座面"}}};
+    Mesh frame;
+    const double cx = -5.2, cz = 2.5, seatY = -5.4, half = 1.6;
+    for (int i = 0; i < 4; ++i) {
+        double x = cx + ((i & 1) ? half : -half), z = cz + ((i & 2) ? half : -half);
+        frame.Append(Capsule({x, -10.0 + 0.12, z}, {x, seatY, z}, 0.12, 12, 6));
+        if (i & 2) frame.Append(Capsule({x, seatY, z}, {x, seatY + 4.6, z}, 0.12, 12, 6));
+    }
+    for (int i = 0; i < 3; ++i)
+        frame.Append(Capsule({cx - half, seatY + 2.0 + i * 1.2, cz + half}, {cx + half, seatY + 2.0 + i * 1.2, cz + half}, 0.1, 12, 6));
+    chair.model.Child("CHAIR").meshes.push_back({"frame", frame, wood});
+    Mesh seat = Ellipsoid({cx, seatY + 0.15, cz}, {half + 0.25, 0.28, half + 0.25}, 28, 12);
+    chair.model.Child("CHAIR_SEAT").meshes.push_back({"seat", seat, Matte({0.7, 0.2, 0.2}, 8, 0.1)});
+
+    PartModel stand{"OPTION\\stand.x", XFrame{"STAND_MODEL", {}, {}, {}}, {{"STAND", "台", "台"}}};
+    std::vector<Ring> keys = {{-10.0, 0, 0},      {-10.0, 1.4, 1.4}, {-9.85, 1.45, 1.45}, {-9.7, 1.3, 1.3},
+                              {-9.6, 0.35, 0.35}, {-7.0, 0.3, 0.3},  {-6.6, 0.9, 0.9},    {-6.45, 1.0, 1.0},
+                              {-6.35, 0.95, 0.95}, {-6.35, 0, 0}};
+    std::vector<Ring> rings;
+    for (const Ring& r : keys) {
+        Ring q = r;
+        q.cx = -5.0, q.cz = -1.0;
+        rings.push_back(q);
+    }
+    stand.model.Child("STAND").meshes.push_back({"stand", Lathe(rings, 40), Matte({0.75, 0.75, 0.8}, 60, 0.6)});
+
+    std::string list;
+    for (auto* m : {&ball, &chair, &stand}) {
+        std::string file = PathFile(m->path);
+        const char* name = m == &ball ? "ボール" : m == &chair ? "椅子" : "台";
+        list += file + "|" + Thumb(file) + "|" + name + "\r\n";
+    }
+    AddModel(c, std::move(ball));
+    AddModel(c, std::move(chair));
+    AddModel(c, std::move(stand));
+    c.disk2["OPTION\\plist.txt"] = SjisText(list);
+    c.disk2["option.txt"] = SjisText("// 小道具はオプションフレームに追加されます\r\nOPTION|小道具|ADD\r\n");
+}
+
+void AddLightMarkers(Content& c) {
+    // The sun's marker points along its frame's z axis, the direction the light shines.
+    PartModel arrow{"LIGHT4\\arrow.x", XFrame{"ARROW_MODEL", {}, {}, {}}, {{"IRO", "光源マーカー", "太陽光"}}};
+    Mesh m = Capsule({0, 0, -0.9}, {0, 0, 0.4}, 0.12, 12, 6);
+    Mesh cone = Lathe({{0.0, 0, 0}, {0.0, 0.35, 0.35}, {0.7, 0, 0}}, 16);
+    cone.Transform(Mat4::RotationX(kPi / 2) * Mat4::Translation({0, 0, 0.4}));
+    m.Append(cone);
+    arrow.model.Child("IRO").meshes.push_back({"arrow", m, XMaterial{1, 0.95, 0.6, 1, 10, 0.1, 0.3}});
+    AddModel(c, std::move(arrow));
+    for (int n = 1; n <= 3; ++n) {
+        std::string dir = "LIGHT" + std::to_string(n);
+        PartModel point{dir + "\\POINT.X", XFrame{"POINT_MODEL", {}, {}, {}}, {{"IRO", "光源マーカー", "点光源"}}};
+        point.model.Child("IRO").meshes.push_back({"bulb", Ellipsoid({0, 0, 0}, {0.35, 0.35, 0.35}, 16, 10),
+                                                   XMaterial{1, 1, 0.85, 1, 10, 0.1, 0.3}});
+        AddModel(c, std::move(point));
+    }
+    c.disk2["light.txt"] =
+        SjisText("// 光源マーカー\r\nLIGHT4|太陽光\r\nLIGHT1|点光源１\r\nLIGHT2|点光源２\r\nLIGHT3|点光源３\r\n");
+}
+
+std::vector<PlacedModel> AssembleBasePose(const Content& c, const std::string& basePosePath) {
+    std::vector<PlacedModel> out;
+    auto it = c.disk1.find(basePosePath);
+    if (it == c.disk1.end()) return out;
+    std::string text(it->second.begin(), it->second.end());
+    std::vector<std::string> dirs;  // directory of each placed model
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find("\r\n", pos);
+        if (end == std::string::npos) end = text.size();
+        std::string path = text.substr(pos, end - pos);
+        pos = end + 2;
+        if (path.empty()) continue;
+        const PartModel* pm = nullptr;
+        for (const auto& m : c.models)
+            if (m.path == path) pm = &m;
+        if (!pm) continue;
+        std::string dir = PathDir(path);
+        std::string parentDir = PathDir(dir.substr(0, dir.size() - 1));
+        std::string link = dir.substr(parentDir.size(), dir.size() - parentDir.size() - 1);
+        Mat4 world;
+        for (size_t i = 0; i < dirs.size(); ++i)
+            if (dirs[i] == parentDir)
+                if (const XFrame* f = out[i].model->Find(link)) world = f->transform * out[i].world;
+        dirs.push_back(dir);
+        out.push_back({&pm->model, world});
+    }
+    return out;
+}
+
+}  // namespace corvina::demogen

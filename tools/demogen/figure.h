@@ -1,0 +1,48 @@
+#pragma once
+// The two demo characters: a tree of parts per character, with alternatives for the
+// body (clothing), head, hair and hands, accessories added on the head, and props.
+#include <string>
+#include <vector>
+
+#include "content.h"
+#include "geometry.h"
+
+namespace corvina::demogen {
+
+struct Colour {
+    double r, g, b;
+};
+
+struct Proportions {
+    std::string dir;    // archive directory of the character, e.g. "STD"
+    std::string label;  // UTF-8, shown in the collection window
+    std::vector<Ring> torso;  // bottom pole to the neck ring (circular, last)
+    double neckLength = 0.8, neckTopRadius = 0.42;
+    std::vector<Ring> head;  // from the neck-top ring (first, circular) to the top pole
+    double eyeY = 1.45, eyeX = 0.4, eyeRadius = 0.27;
+    Vec3 craniumCentre, craniumRadii;  // what hair and hats fit over
+    Vec3 shoulder;
+    double armAngle = 0.2, upperArm = 3.0, upperArmTop = 0.55, elbow = 0.42, forearm = 2.6, wrist = 0.28;
+    Vec3 hip;
+    double legAngle = 0.04, thigh = 4.6, thighTop = 0.82, knee = 0.52, shin = 3.9, ankle = 0.32;
+    double handScale = 1.0, footScale = 1.0, noseScale = 1.0;
+    Colour skin, hair, shirt, pants, shoes;
+};
+
+Proportions StandardFigure();
+Proportions ChibiFigure();
+
+// Writes the character's models, colour-object files, base pose, tree file and the
+// collection lists of its slots.
+void AddCharacter(Content& c, const Proportions& p);
+void AddProps(Content& c);
+void AddLightMarkers(Content& c);
+
+// A character's base-pose parts, each model placed in character-root coordinates.
+struct PlacedModel {
+    const XFrame* model;
+    Mat4 world;
+};
+std::vector<PlacedModel> AssembleBasePose(const Content& c, const std::string& basePosePath);
+
+}  // namespace corvina::demogen

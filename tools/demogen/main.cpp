@@ -1,0 +1,138 @@
+// corvina-demogen OUTDIR: writes the demo content beside the programs: the loose files of
+// both archive volumes (OUTDIR/demo/disk1, OUTDIR/demo/disk2), the eye textures and
+// backgrounds (OUTDIR/TEXTURE, OUTDIR/BACKGROUND) and drive.dat. Same bytes every run.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+#include "content.h"
+#include "figure.h"
+#include "pictures.h"
+
+namespace fs = std::filesystem;
+using namespace corvina::demogen;
+
+namespace {
+
+bool WriteFile(const fs::path& p, const Bytes& bytes) {
+    std::error_code ec;
+    fs::create_directories(p.parent_path(), ec);
+    fs::path tmp = p;
+    tmp += ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out) return false;
+    }
+    fs::rename(tmp, p, ec);
+    return !ec;
+}
+
+// Archive names use backslashes; on disk they become folders.
+fs::path OnDisk(const fs::path& root, const std::string& entry) {
+    std::string s = entry;
+    for (char& ch : s)
+        if (ch == '\\') ch = '/';
+    return root / s;
+}
+
+std::string DirOf(const std::string& entry) { return entry.substr(0, entry.rfind('\\') + 1); }
+
+// Every collection list entry gets a thumbnail of what it loads.
+void AddThumbnails(Content& c) {
+    FileSet thumbs;
+    for (const auto& [name, bytes] : c.disk2) {
+        if (name.size() < 9 || name.compare(name.size() - 9, 9, "plist.txt") != 0) continue;
+        std::string dir = DirOf(name);
+        std::string text(bytes.begin(), bytes.end());
+        size_t pos = 0;
+        while (pos < text.size()) {
+            size_t end = text.find("\r\n", pos);
+            if (end == std::string::npos) end = text.size();
+            std::string line = text.substr(pos, end - pos);
+            pos = end + 2;
+            size_t bar1 = line.find('|'), bar2 = line.find('|', bar1 + 1);
+            if (bar1 == std::string::npos || bar2 == std::string::npos) continue;
+            std::string model = dir + line.substr(0, bar1);
+            std::string thumb = dir + line.substr(bar1 + 1, bar2 - bar1 - 1);
+            std::vector<PlacedModel> placed;
+            if (model.size() > 4 && model.compare(model.size() - 4, 4, ".OBJ") == 0) {
+                placed = AssembleBasePose(c, model);
+            } else {
+                for (const auto& m : c.models)
+                    if (m.path == model) placed.push_back({&m.model, Mat4{}});
+            }
+            if (!placed.empty()) thumbs[thumb] = EncodeJpeg(RenderThumbnail(placed, 64), 90);
+        }
+    }
+    c.disk2.insert(thumbs.begin(), thumbs.end());
+}
+
+size_t Triangles(const std::vector<PlacedModel>& models) {
+    size_t n = 0;
+    for (const auto& m : models) n += m.model->TriangleCount();
+    return n;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: corvina-demogen OUTDIR\n");
+        return 2;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const fs::path out = argv[1];
+
+    Content c;
+    const Proportions figures[] = {StandardFigure(), ChibiFigure()};
+    std::string roster = "// キャラクタ（基本ポーズ）\r\n";
+    for (const auto& p : figures) {
+        AddCharacter(c, p);
+        std::string name = p.dir == "CHIBI" ? "chibi" : "std";
+        roster += p.dir + "\\" + name + ".OBJ|" + p.dir + "\\" + name + ".jpg|" + p.label + "\r\n";
+    }
+    c.disk2["plist.txt"] = SjisText(roster);
+    AddProps(c);
+    AddLightMarkers(c);
+    AddThumbnails(c);
+
+    const EyeStyle eyes[] = {{{0.55, 0.33, 0.18}}, {{0.25, 0.5, 0.85}}, {{0.3, 0.62, 0.35}}, {{0.55, 0.35, 0.7}}};
+    for (int i = 0; i < 4; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "TEXTURE/eye_%02da.bmp", i + 1);
+        c.base[name] = EncodeBmp(DrawEye(eyes[i], 128));
+    }
+    const char* backgrounds[] = {"BACKGROUND/bg_sky.jpg", "BACKGROUND/bg_studio.jpg", "BACKGROUND/bg_room.jpg"};
+    for (int i = 0; i < 3; ++i) c.base[backgrounds[i]] = EncodeJpeg(DrawBackground(i, 640, 480), 88);
+    std::string drive = "demo/disk1/|demo/disk2/|\r\nTEXTURE/|BACKGROUND/|\r\n";
+    c.base["drive.dat"] = Bytes(drive.begin(), drive.end());
+
+    // Start from empty folders so an entry dropped from the generator leaves the volumes.
+    std::error_code ec;
+    fs::remove_all(out / "demo", ec);
+    bool ok = true;
+    size_t bytes1 = 0, bytes2 = 0;
+    for (const auto& [name, bytes] : c.disk1) ok &= WriteFile(OnDisk(out / "demo" / "disk1", name), bytes), bytes1 += bytes.size();
+    for (const auto& [name, bytes] : c.disk2) ok &= WriteFile(OnDisk(out / "demo" / "disk2", name), bytes), bytes2 += bytes.size();
+    for (const auto& [name, bytes] : c.base) ok &= WriteFile(out / name, bytes);
+    if (!ok) {
+        std::fprintf(stderr, "corvina-demogen: cannot write below %s\n", out.c_str());
+        return 1;
+    }
+
+    size_t all = 0;
+    for (const auto& m : c.models) all += m.model.TriangleCount();
+    for (const auto& p : figures) {
+        std::string name = p.dir == "CHIBI" ? "chibi" : "std";
+        auto pose = AssembleBasePose(c, p.dir + "\\" + name + ".OBJ");
+        std::printf("%s: %zu parts, %zu triangles\n", name.c_str(), pose.size(), Triangles(pose));
+    }
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("models %zu (%zu triangles), disk1 %zu entries %zu bytes, disk2 %zu entries %zu bytes, %.0f ms\n",
+                c.models.size(), all, c.disk1.size(), bytes1, c.disk2.size(), bytes2, ms);
+    return 0;
+}
