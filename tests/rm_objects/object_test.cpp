@@ -20,15 +20,24 @@ TEST(RmNamedObjects, OnlyLiveObjectsAreFound) {
     EXPECT_FALSE(rm->GetNamedObject("lightobject@4"));  // exact names
     EXPECT_FALSE(rm->GetNamedObject(""));
 
-    // Renaming leaves the old name; the oldest holder of a shared name answers.
+    // Renaming leaves the old name; the latest holder of a shared name answers, and when it
+    // goes the earlier one answers again.
     light->SetName("LIGHTOBJECT@5");
     EXPECT_FALSE(rm->GetNamedObject("LIGHTOBJECT@4"));
-    Ref<Frame> twin = rm->CreateFrame(frame.Get());
-    twin->SetName("m_lpfBoundingBox(0)_By3DView");
-    EXPECT_EQ(rm->GetNamedObject("m_lpfBoundingBox(0)_By3DView").Get(), frame.Get());
-    frame.Reset();  // the oldest goes; the name now answers with the twin
-    EXPECT_EQ(rm->GetNamedObject("m_lpfBoundingBox(0)_By3DView"), Ref<Object>(twin));
-    EXPECT_EQ(twin->GetParent(), nullptr);
+    Ref<Light> sun = rm->CreateLight(LightType::Directional, 0x444444u);
+    sun->SetName("LIGHTOBJECT@5");
+    EXPECT_EQ(rm->GetNamedObject("LIGHTOBJECT@5"), Ref<Object>(sun));
+    sun.Reset();
+    EXPECT_EQ(rm->GetNamedObject("LIGHTOBJECT@5"), Ref<Object>(light));
+
+    // A frame held only by its parent lives, and is found, until the parent lets it go.
+    Ref<Frame> child = rm->CreateFrame(frame);
+    child->SetName("child");
+    Frame* raw = child.Get();
+    child.Reset();
+    EXPECT_EQ(rm->GetNamedObject("child").Get(), raw);
+    frame->DeleteChild(raw);
+    EXPECT_FALSE(rm->GetNamedObject("child"));
 
     // Another RetainedMode has its own names; objects outlive the RetainedMode that made them.
     Ref<RetainedMode> other = RetainedMode::Create();

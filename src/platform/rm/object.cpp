@@ -9,7 +9,7 @@ Ref<Object> ObjectRegistry::Find(std::string_view name) const {
     std::lock_guard lock(m_mutex);
     auto it = m_byName.find(name);
     if (it == m_byName.end() || it->second.empty()) return nullptr;
-    return Ref<Object>(it->second.front());
+    return Ref<Object>(it->second.back());
 }
 
 void ObjectRegistry::Enter(Object* object) {

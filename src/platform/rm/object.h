@@ -22,7 +22,9 @@ class Object;
 // are entered.
 class ObjectRegistry : public RefCountedBase {
 public:
-    // The oldest live object of that name (names are compared exactly), or null.
+    // The live object that took that name last (names are compared exactly), or null. A
+    // scene that recreates an object under the same name means the new one, even while
+    // something still holds the old.
     Ref<Object> Find(std::string_view name) const;
 
 private:

@@ -50,7 +50,7 @@ public:
     // 0x00RRGGBB pixels, row by row, top row first; null when the sizes do not fit.
     Ref<Texture> CreateTextureFromPixels(int width, int height, std::span<const uint32_t> pixels);
 
-    // The oldest live object of that name made by this RetainedMode, or null. RefCast it to
+    // The live object of that name made by this RetainedMode that took the name last, or null. RefCast it to
     // the type wanted.
     Ref<Object> GetNamedObject(std::string_view name) const;
 
