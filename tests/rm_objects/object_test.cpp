@@ -48,5 +48,35 @@ TEST(RmNamedObjects, OnlyLiveObjectsAreFound) {
     EXPECT_EQ(light->GetAppData(), reinterpret_cast<uintptr_t>(&other));
 }
 
+TEST(RmMaterialsAndLights, KeepWhatTheyAreGiven) {
+    Ref<RetainedMode> rm = RetainedMode::Create();
+    Ref<Material> material = rm->CreateMaterial(5);
+    material->SetSpecular(1, 0.5f, 0);
+    material->SetEmissive(0, 0.25f, 1);
+    material->SetName("skin");
+    EXPECT_EQ(material->GetPower(), 5);
+    EXPECT_EQ(material->GetSpecular(), (Color{1, 0.5f, 0}));
+    EXPECT_EQ(material->GetEmissive(), (Color{0, 0.25f, 1}));
+    EXPECT_EQ(RefCast<Material>(rm->GetNamedObject("skin")), material);
+
+    struct Case { LightType type; uint32_t set; uint32_t get; };
+    const Case cases[] = {
+        {LightType::Ambient, 0x363636, 0xFF363636},
+        {LightType::Directional, 0x444444, 0xFF444444},
+        {LightType::Point, 0x12FFFFFF, 0xFFFFFFFF},  // alpha is not a light's business
+    };
+    for (const auto& c : cases) {
+        Ref<Light> light = rm->CreateLight(c.type, c.set);
+        EXPECT_EQ(light->GetType(), c.type);
+        EXPECT_EQ(light->GetColor(), c.get);
+        light->SetColor(0x000000);
+        EXPECT_EQ(light->GetColorRGB(), (Color{0, 0, 0}));
+        light->SetColorRGB(1.5f, 0.5f, -1);  // clamped when read back as a colour value
+        EXPECT_EQ(light->GetColor(), 0xFFFF8000u);
+        EXPECT_EQ(light->GetConstantAttenuation(), 1);
+        EXPECT_EQ(light->GetLinearAttenuation(), 0);
+    }
+}
+
 }  // namespace
 }  // namespace corvina::rm

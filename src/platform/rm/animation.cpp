@@ -40,14 +40,14 @@ void Animation::AddPositionKey(float time, Vector position) { InsertKey(m_positi
 void Animation::SetTime(float time) {
     if (!m_frame || !std::isfinite(time)) return;
     float first = INFINITY, last = -INFINITY;
-    for (float t : {m_rotate.empty() ? NAN : m_rotate.front().time, m_scale.empty() ? NAN : m_scale.front().time,
-                    m_position.empty() ? NAN : m_position.front().time}) {
-        if (!std::isnan(t)) first = std::min(first, t);
-    }
-    for (float t : {m_rotate.empty() ? NAN : m_rotate.back().time, m_scale.empty() ? NAN : m_scale.back().time,
-                    m_position.empty() ? NAN : m_position.back().time}) {
-        if (!std::isnan(t)) last = std::max(last, t);
-    }
+    auto widen = [&](const auto& keys) {
+        if (keys.empty()) return;
+        first = std::min(first, keys.front().time);
+        last = std::max(last, keys.back().time);
+    };
+    widen(m_rotate);
+    widen(m_scale);
+    widen(m_position);
     if (first > last) return;  // no keys at all
     // A closed animation loops over the span of its keys; the last key repeats the first.
     if ((m_options & kAnimationClosed) && !(m_options & kAnimationOpen) && last > first) {
