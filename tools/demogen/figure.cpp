@@ -166,7 +166,8 @@ PartModel BodyModel(const Proportions& p, Outfit outfit, const std::string& file
     m.Child("RUARM", Mat4::RotationZ(-p.armAngle) * Mat4::Translation({-s.x, s.y, s.z}));
     m.Child("LTHIGH", Mat4::RotationZ(p.legAngle) * Mat4::Translation(h));
     m.Child("RTHIGH", Mat4::RotationZ(-p.legAngle) * Mat4::Translation({-h.x, h.y, h.z}));
-    part.colours = {{"SKIN_BODY", "肌", "胴体"}, {"CLOTH_BODY", "服", "上着"}, {"PANTS_BODY", "ズボン", "ズボン"}};
+    part.colours = {{"SKIN_BODY", "肌", "胴体"}, {"CLOTH_BODY", "服", "上着"}};
+    if (outfit != Outfit::Dress) part.colours.push_back({"PANTS_BODY", "ズボン", "ズボン"});
     return part;
 }
 
