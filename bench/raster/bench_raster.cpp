@@ -3,11 +3,13 @@
 //
 //   bench_raster [-peer PATH] [-t SECONDS] [-threads N] [-sizes WxH,...] [-modes smooth,flat,wire,points]
 //                [-ppm FILE]     (our 1024 x 768 Gouraud picture, to look at)
+//                [-figure FILE -ours]   (a dumped figure, ours alone: for profiling)
 //
 // Ours with N threads is compared with llvmpipe given the same number of rasterizer
 // threads (LP_NUM_THREADS = N, or 0 — the calling thread alone — when N is 1). The two
 // programs alternate, each measured as the median of five batches; quote the ratio.
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,6 +43,12 @@ constexpr Mode kModes[] = {
     {"wire", rm::kShadeGouraud | rm::kLightOn | rm::kFillWireframe},
     {"points", rm::kShadeGouraud | rm::kLightOn | rm::kFillPoints},
 };
+
+double CpuNow() {
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec * 1e-9;
+}
 
 double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -82,26 +90,33 @@ struct Ours {
     }
 };
 
+struct Rate {
+    double fps = 0;
+    double cpuMs = 0;  // process CPU time per frame, all threads
+};
+
 // Median frames/s over five batches after three warm-up frames, as the peer measures.
-double MeasureOurs(Ours& ours, double seconds) {
+Rate MeasureOurs(Ours& ours, double seconds) {
     for (int i = 0; i < 3; ++i) ours.Frame();
-    double fps[5];
-    for (double& f : fps) {
+    double fps[5], cpu[5];
+    for (int b = 0; b < 5; ++b) {
         int n = 0;
-        double t0 = Now(), t;
+        double t0 = Now(), c0 = CpuNow(), t;
         do { ours.Frame(); ++n; t = Now() - t0; } while (t < seconds / 5);
-        f = n / t;
+        fps[b] = n / t;
+        cpu[b] = (CpuNow() - c0) * 1e3 / n;
     }
     std::sort(fps, fps + 5);
-    return fps[2];
+    std::sort(cpu, cpu + 5);
+    return {fps[2], cpu[2]};
 }
 
-double MeasurePeer(const std::string& peer, int w, int h, const char* mode, int threads, double seconds) {
+Rate MeasurePeer(const std::string& peer, int w, int h, const char* mode, int threads, double seconds) {
     std::string cmd = "GALLIUM_DRIVER=llvmpipe LP_NUM_THREADS=" + std::to_string(threads > 1 ? threads : 0) + " '" +
                       peer + "' -w " + std::to_string(w) + " -h " + std::to_string(h) + " -mode " + mode + " -t " +
                       std::to_string(seconds) + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return 0;
+    if (!p) return {};
     char buf[4096];
     std::string out;
     while (fgets(buf, sizeof buf, p)) out += buf;
@@ -109,9 +124,13 @@ double MeasurePeer(const std::string& peer, int w, int h, const char* mode, int 
     auto at = out.find("fps_median=");
     if (at == std::string::npos) {
         std::fprintf(stderr, "peer failed: %s\n", out.c_str());
-        return 0;
+        return {};
     }
-    return std::atof(out.c_str() + at + 11);
+    Rate r;
+    r.fps = std::atof(out.c_str() + at + 11);
+    auto cpu = out.find("cpu_ms_per_frame=");
+    if (cpu != std::string::npos) r.cpuMs = std::atof(out.c_str() + cpu + 17);
+    return r;
 }
 
 bool WritePpm(const dd::Surface& s, const std::string& path) {
@@ -135,7 +154,7 @@ int main(int argc, char** argv) {
     std::string ppm, figurePath, sizes = "1024x768,3200x2400", modes = "smooth,flat,wire,points";
     double seconds = 2.0;
     int threads = 2;
-    bool rssOnly = false;
+    bool rssOnly = false, skipPeer = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -147,6 +166,7 @@ int main(int argc, char** argv) {
         else if (a == "-ppm") ppm = next();
         else if (a == "-figure") figurePath = next();
         else if (a == "-rss") rssOnly = true;
+        else if (a == "-ours") skipPeer = true;  // ours alone (profiling); needs -figure
         else { std::fprintf(stderr, "unknown option %s\n", a.c_str()); return 2; }
     }
     fs::path work = fs::temp_directory_path() / ("bench_raster." + std::to_string(getpid()));
@@ -178,7 +198,8 @@ int main(int argc, char** argv) {
 
     std::printf("figure: %zu parts, %zu triangles; %d thread(s) each (llvmpipe LP_NUM_THREADS=%d); %.1f s per measure\n",
                 figure->parts.size(), figure->TriangleCount(), threads, threads > 1 ? threads : 0, seconds);
-    std::printf("%-10s %-7s %12s %14s %8s\n", "size", "mode", "ours fps", "llvmpipe fps", "ratio");
+    std::printf("%-10s %-7s %10s %13s %8s   %12s %12s\n", "size", "mode", "ours fps", "llvmpipe fps", "ratio",
+                "ours cpu ms", "llvm cpu ms");
     size_t pos = 0;
     while (pos < sizes.size()) {
         size_t end = sizes.find(',', pos);
@@ -188,14 +209,14 @@ int main(int argc, char** argv) {
         if (std::sscanf(size.c_str(), "%dx%d", &w, &h) != 2 || w < 1 || h < 1) continue;
         for (const Mode& mode : kModes) {
             if (modes.find(mode.name) == std::string::npos) continue;
-            double ours = 0, theirs = 0;
+            Rate ours, theirs;
             {
                 Ours o(*figure, w, h, threads, mode.quality);
                 ours = MeasureOurs(o, seconds);
             }
-            theirs = MeasurePeer(peer, w, h, mode.name, threads, seconds);
-            std::printf("%-10s %-7s %12.1f %14.1f %8.2f\n", size.c_str(), mode.name, ours, theirs,
-                        theirs > 0 ? ours / theirs : 0.0);
+            if (!skipPeer) theirs = MeasurePeer(peer, w, h, mode.name, threads, seconds);
+            std::printf("%-10s %-7s %10.1f %13.1f %8.2f   %12.2f %12.2f\n", size.c_str(), mode.name, ours.fps,
+                        theirs.fps, theirs.fps > 0 ? ours.fps / theirs.fps : 0.0, ours.cpuMs, theirs.cpuMs);
             std::fflush(stdout);
         }
     }

@@ -38,6 +38,7 @@ Device::Device(Ref<ObjectRegistry> registry, Ref<dd::Surface> target, bool ownsT
       m_height(target->Height()),
       m_target(target),
       m_depth(static_cast<size_t>(m_width) * m_height, 1.0f),
+      m_depthDirty(static_cast<size_t>(m_height) * 2, 0),
       m_raster(std::make_unique<raster::Rasterizer>()) {
     (void)ownsTarget;
     if (target->Format() == dd::kFormatXrgb32) m_color = target;
@@ -57,6 +58,7 @@ raster::Target Device::BeginDrawing() {
     t.colorStride = m_color->Pitch() / 4;
     t.depth = m_depth.data();
     t.depthStride = m_width;
+    t.depthDirty = m_depthDirty.data();
     t.width = m_width;
     t.height = m_height;
     return t;

@@ -104,6 +104,7 @@ private:
     Ref<dd::Surface> m_target;
     Ref<dd::Surface> m_color;  // 32-bit work surface, the target itself when it is 32-bit
     std::vector<float> m_depth;
+    std::vector<int32_t> m_depthDirty;  // per row, where depth is not 1
     std::unique_ptr<raster::Rasterizer> m_raster;
     uint32_t m_quality = kRenderFlat;
     TextureQuality m_textureQuality = TextureQuality::Nearest;

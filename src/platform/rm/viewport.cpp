@@ -1,6 +1,7 @@
 #include "platform/rm/viewport.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <unordered_map>
 
@@ -21,9 +22,6 @@ Matrix Transposed3x3(const Matrix& m) {
 
 Vector FaceNormal(Vector a, Vector b, Vector c) { return Cross(b - a, c - a); }
 
-// Vertices of a mesh are processed in parallel only when there are enough of them to pay
-// for waking the other threads.
-constexpr size_t kParallelVertices = 2048;
 
 void RebuildCache(Device::MeshCache& cache, const MeshBuilder& mesh) {
     cache.groups.clear();
@@ -234,7 +232,7 @@ void Viewport::Collect(const Frame& frame, const Matrix& world) {
         }
     }
     for (const Ref<Visual>& visual : frame.GetVisuals())
-        if (auto* mesh = dynamic_cast<const MeshBuilder*>(visual.Get())) m_items.push_back({mesh, world});
+        if (auto* mesh = dynamic_cast<const MeshBuilder*>(visual.Get())) m_items.push_back(Item{mesh, world, nullptr, {}, {}, 0, 0});
     for (const Ref<Frame>& child : frame.GetChildren()) Collect(*child, child->GetTransform() * world);
 }
 
@@ -248,95 +246,126 @@ bool Viewport::Render(const Frame& scene) {
     m_lights.eye = camera->Position();
     Collect(scene, scene.GetWorldMatrix());
 
+    const uint32_t quality = m_device->GetQuality();
+    const bool lit = (quality & kLightMask) != 0;
+    const bool gouraud = (quality & kShadeMask) != kShadeFlat;
+    Prepare(*view * Projection(), gouraud);
+
+    // Transforming and lighting is shared among the threads piece by piece; each piece
+    // writes only its own vertices or face colours.
+    if (m_work.size() == 1) {
+        DoWork(m_work[0], lit, gouraud);
+    } else if (!m_work.empty()) {
+        std::atomic<size_t> next{0};
+        m_device->Raster().Pool().RunOnAll([&](int) {
+            for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < m_work.size();)
+                DoWork(m_work[i], lit, gouraud);
+        });
+    }
+
     raster::Rasterizer& r = m_device->Raster();
     r.Begin(m_device->BeginDrawing());
-    const Matrix toScreen = *view * Projection();
-    for (const Item& item : m_items) DrawMesh(*item.mesh, item.world, item.world * toScreen);
+    for (const Item& item : m_items) Record(item, gouraud);
     r.Flush();
     m_device->EndDrawing();
     m_device->EndFrame();
     return true;
 }
 
-void Viewport::DrawMesh(const MeshBuilder& mesh, const Matrix& world, const Matrix& toScreen) {
-    Device::MeshCache& cache = m_device->CacheFor(mesh);
-    if (cache.revision != mesh.GetRevision()) RebuildCache(cache, mesh);
-    if (cache.groups.empty()) return;
-
-    const uint32_t quality = m_device->GetQuality();
-    const bool lit = (quality & kLightMask) != 0;
-    const bool gouraud = (quality & kShadeMask) != kShadeFlat;
-    raster::Fill fill = raster::Fill::Solid;
-    if ((quality & kFillMask) == kFillPoints) fill = raster::Fill::Points;
-    else if ((quality & kFillMask) == kFillWireframe) fill = raster::Fill::Wireframe;
-
-    const auto positions = mesh.Vertices();
-    const auto uvs = mesh.TextureCoords();
-    const Matrix normalMatrix = Transposed3x3(Inverse(world).value_or(world));
-    raster::ThreadPool& pool = m_device->Raster().Pool();
-
-    cache.clip.resize(positions.size());
-    if (lit) cache.world.resize(positions.size());
-    pool.ParallelFor(positions.size(), kParallelVertices, [&](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i) {
-            cache.clip[i] = TransformPoint4(positions[i], toScreen);
-            if (lit) cache.world[i] = TransformPoint(positions[i], world);
+void Viewport::Prepare(const Matrix& toScreen, bool gouraud) {
+    constexpr size_t kPiece = 2048;
+    m_params.clear();
+    m_groupFlat.clear();
+    m_work.clear();
+    size_t vertices = 0, flat = 0;
+    for (uint32_t i = 0; i < m_items.size(); ++i) {
+        Item& item = m_items[i];
+        Device::MeshCache& cache = m_device->CacheFor(*item.mesh);
+        if (cache.revision != item.mesh->GetRevision()) RebuildCache(cache, *item.mesh);
+        item.cache = &cache;
+        item.toScreen = item.world * toScreen;
+        item.normalMatrix = Transposed3x3(Inverse(item.world).value_or(item.world));
+        item.vertexOffset = vertices;
+        item.groupBase = m_params.size();
+        for (size_t first = 0; first < cache.vertex.size(); first += kPiece)
+            m_work.push_back({i, UINT32_MAX, first, std::min(cache.vertex.size(), first + kPiece)});
+        vertices += cache.vertex.size();
+        for (uint32_t g = 0; g < cache.groups.size(); ++g) {
+            m_params.push_back(ParamsOf(cache.groups[g]));
+            m_groupFlat.push_back(flat);
+            if (gouraud) continue;
+            const size_t tris = cache.groups[g].indices.size() / 3;
+            for (size_t first = 0; first < tris; first += kPiece)
+                m_work.push_back({i, g, first, std::min(tris, first + kPiece)});
+            flat += tris * 3;
         }
-    });
+    }
+    m_vertices.resize(vertices);
+    m_flat.resize(flat);
+}
 
-    std::vector<raster::SurfaceParams>& params = m_params;
-    params.clear();
-    for (const auto& g : cache.groups) params.push_back(ParamsOf(g));
-
-    cache.out.resize(cache.vertex.size());
-    pool.ParallelFor(cache.vertex.size(), kParallelVertices, [&](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i) {
+void Viewport::DoWork(const Work& work, bool lit, bool gouraud) {
+    const Item& item = m_items[work.item];
+    const Device::MeshCache& cache = *item.cache;
+    const auto positions = item.mesh->Vertices();
+    if (work.group == UINT32_MAX) {
+        const auto uvs = item.mesh->TextureCoords();
+        raster::ClipVertex* out = m_vertices.data() + item.vertexOffset;
+        for (size_t i = work.first; i < work.last; ++i) {
             const uint32_t v = cache.vertex[i];
-            const Vector4& c = cache.clip[v];
-            raster::ClipVertex& o = cache.out[i];
+            const Vector4 c = TransformPoint4(positions[v], item.toScreen);
+            raster::ClipVertex& o = out[i];
             o.x = c.x; o.y = c.y; o.z = c.z; o.w = c.w;
-            const raster::SurfaceParams& p = params[cache.group[i]];
+            const raster::SurfaceParams& p = m_params[item.groupBase + cache.group[i]];
             Color color = p.color;
             if (lit && gouraud)
-                color = raster::LightPoint(m_lights, p, cache.world[v], TransformDirection(cache.normal[i], normalMatrix));
+                color = raster::LightPoint(m_lights, p, TransformPoint(positions[v], item.world),
+                                           TransformDirection(cache.normal[i], item.normalMatrix));
             o.r = color.r; o.g = color.g; o.b = color.b;
             if (v < uvs.size()) { o.u = uvs[v].u; o.v = uvs[v].v; }
             else { o.u = 0; o.v = 0; }
         }
-    });
+        return;
+    }
+    // A face lit as a whole: its own normal at its centre.
+    const auto& group = cache.groups[work.group];
+    const raster::SurfaceParams& p = m_params[item.groupBase + work.group];
+    float* out = m_flat.data() + m_groupFlat[item.groupBase + work.group];
+    for (size_t t = work.first; t < work.last; ++t) {
+        Color color = p.color;
+        if (lit) {
+            const Vector a = TransformPoint(positions[cache.vertex[group.indices[3 * t]]], item.world);
+            const Vector b = TransformPoint(positions[cache.vertex[group.indices[3 * t + 1]]], item.world);
+            const Vector c = TransformPoint(positions[cache.vertex[group.indices[3 * t + 2]]], item.world);
+            color = raster::LightPoint(m_lights, p, (a + b + c) * (1.0f / 3), FaceNormal(a, b, c));
+        }
+        out[3 * t] = color.r; out[3 * t + 1] = color.g; out[3 * t + 2] = color.b;
+    }
+}
 
+void Viewport::Record(const Item& item, bool gouraud) {
+    const Device::MeshCache& cache = *item.cache;
+    const uint32_t quality = m_device->GetQuality();
     raster::Batch batch;
-    batch.fill = fill;
+    if ((quality & kFillMask) == kFillPoints) batch.fill = raster::Fill::Points;
+    else if ((quality & kFillMask) == kFillWireframe) batch.fill = raster::Fill::Wireframe;
     batch.shade = gouraud ? raster::Shade::Gouraud : raster::Shade::Flat;
-    batch.wrapU = mesh.GetWrapU();
-    batch.wrapV = mesh.GetWrapV();
+    batch.wrapU = item.mesh->GetWrapU();
+    batch.wrapV = item.mesh->GetWrapV();
     const auto tq = m_device->GetTextureQuality();
     batch.filter = tq == TextureQuality::Nearest || tq == TextureQuality::MipNearest ? raster::TextureFilter::Nearest
                                                                                    : raster::TextureFilter::Bilinear;
     batch.scissor[0] = m_x; batch.scissor[1] = m_y;
     batch.scissor[2] = m_x + m_width; batch.scissor[3] = m_y + m_height;
+    const std::span<const raster::ClipVertex> vertices(m_vertices.data() + item.vertexOffset, cache.vertex.size());
     for (size_t g = 0; g < cache.groups.size(); ++g) {
         const auto& group = cache.groups[g];
         batch.texture = group.texture ? m_device->TextureFor(*group.texture) : nullptr;
         batch.edgeMasks = group.edgeMasks;
         batch.flatColors = {};
-        if (!gouraud) {
-            // A face lit as a whole: its own normal at its centre.
-            const size_t tris = group.indices.size() / 3;
-            cache.flat.resize(tris * 3);
-            for (size_t t = 0; t < tris; ++t) {
-                Color color = params[g].color;
-                if (lit) {
-                    const uint32_t a = cache.vertex[group.indices[3 * t]], b = cache.vertex[group.indices[3 * t + 1]],
-                                   c = cache.vertex[group.indices[3 * t + 2]];
-                    const Vector pa = cache.world[a], pb = cache.world[b], pc = cache.world[c];
-                    color = raster::LightPoint(m_lights, params[g], (pa + pb + pc) * (1.0f / 3), FaceNormal(pa, pb, pc));
-                }
-                cache.flat[3 * t] = color.r; cache.flat[3 * t + 1] = color.g; cache.flat[3 * t + 2] = color.b;
-            }
-            batch.flatColors = cache.flat;
-        }
-        m_device->Raster().DrawTriangles(cache.out, group.indices, batch);
+        if (!gouraud) batch.flatColors = std::span<const float>(m_flat.data() + m_groupFlat[item.groupBase + g],
+                                                                group.indices.size());
+        m_device->Raster().DrawTriangles(vertices, group.indices, batch);
     }
 }
 

@@ -67,11 +67,25 @@ private:
     struct Item {
         const MeshBuilder* mesh;
         Matrix world;
+        Device::MeshCache* cache = nullptr;
+        Matrix toScreen;      // mesh space to homogeneous screen
+        Matrix normalMatrix;  // mesh normals to world
+        size_t vertexOffset = 0;  // its render vertices in m_vertices
+        size_t groupBase = 0;     // its groups' entries in m_params and m_groupFlat
+    };
+    // A piece of the per-frame vertex work: render vertices [first, last) of an item, or the
+    // face colours of triangles [first, last) of one of its groups (flat shading).
+    struct Work {
+        uint32_t item;
+        uint32_t group;  // UINT32_MAX: vertices
+        size_t first, last;
     };
     std::optional<Matrix> CameraToWorld() const;
     Matrix Projection() const;  // camera space to homogeneous screen
     void Collect(const Frame& frame, const Matrix& world);
-    void DrawMesh(const MeshBuilder& mesh, const Matrix& world, const Matrix& toScreen);
+    void Prepare(const Matrix& toScreen, bool gouraud);
+    void DoWork(const Work& work, bool lit, bool gouraud);
+    void Record(const Item& item, bool gouraud);
 
     Ref<Device> m_device;
     Ref<Frame> m_camera;
@@ -82,6 +96,10 @@ private:
     std::vector<Item> m_items;
     raster::LightSet m_lights;
     std::vector<raster::SurfaceParams> m_params;
+    std::vector<size_t> m_groupFlat;  // offset of each group's face colours in m_flat
+    std::vector<Work> m_work;
+    std::vector<raster::ClipVertex> m_vertices;
+    std::vector<float> m_flat;
 };
 
 }  // namespace corvina::rm

@@ -14,7 +14,8 @@ namespace {
 constexpr int kSubPixel = 16;          // vertices snap to 1/16 pixel
 constexpr int kBandHeight = 16;        // rows per unit of work
 constexpr float kGuardBand = 4096.0f;  // pixels beyond the target before x/y clipping
-constexpr size_t kParallelSetup = 1024;  // triangles per call worth splitting
+constexpr size_t kUnitTriangles = 2048;  // triangles set up as one unit of work
+constexpr size_t kUnitVertices = 4096;   // vertices projected as one unit of work
 
 enum class PrimKind : uint8_t { Triangle, Line, Point, Clear };
 
@@ -155,17 +156,47 @@ void ShortPathWrap(float& a, float& b, float& c) {
 
 }  // namespace
 
+// A vertex projected once for all the triangles that use it.
+struct Projected {
+    unsigned outcode = 0;
+    ScreenVertex s;
+};
+
+struct Command {
+    bool clear = false;
+    Prim clearPrim;                      // a clear
+    std::span<const ClipVertex> vertices;  // a draw
+    std::span<const uint32_t> indices;
+    Batch batch;
+    int sc[4] = {};
+    ClipBounds gb{};
+    size_t projected = 0;  // offset of its vertices in the projected array
+    size_t Triangles() const { return clear ? 1 : indices.size() / 3; }
+};
+
+// A run of consecutive triangles (over all commands) set up into one chunk.
+struct Segment {
+    uint32_t command;
+    size_t first, last;
+};
+struct Unit {
+    size_t segmentBegin, segmentEnd;
+};
+
 struct Rasterizer::Impl {
     Target target;
     int bands = 0;
+    std::vector<Command> commands;
+    size_t commandCount = 0;
+    std::vector<Projected> projected;
+    std::vector<Segment> segments;
+    std::vector<Unit> units;
     std::vector<std::unique_ptr<Chunk>> chunks;
-    size_t used = 0;
-    bool lastSerial = false;  // the last chunk may take more serial primitives
 
-    Chunk& NewChunk() {
-        if (used == chunks.size()) chunks.push_back(std::make_unique<Chunk>());
-        Chunk& c = *chunks[used++];
-        c.Reset(static_cast<size_t>(bands));
+    Command& NextCommand() {
+        if (commandCount == commands.size()) commands.emplace_back();
+        Command& c = commands[commandCount++];
+        c = Command{};
         return c;
     }
 
@@ -176,8 +207,8 @@ struct Rasterizer::Impl {
         for (int b = p.yMin / kBandHeight, e = (p.yMax - 1) / kBandHeight; b <= e; ++b) c.bins[b].push_back(index);
     }
 
-    void SetupRange(Chunk& chunk, std::span<const ClipVertex> vertices, std::span<const uint32_t> indices,
-                    const Batch& batch, size_t first, size_t last);
+    void ProjectRange(const Command& c, size_t first, size_t last);
+    void SetupRange(Chunk& chunk, const Command& c, size_t first, size_t last);
     void EmitTriangle(Chunk& chunk, const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
                       const Batch& batch, uint32_t flat, const int* sc);
     void EmitLine(Chunk& chunk, ClipVertex a, ClipVertex b, const ClipBounds& gb, const Batch& batch,
@@ -191,13 +222,14 @@ Rasterizer::~Rasterizer() = default;
 void Rasterizer::Begin(const Target& target) {
     m_impl->target = target;
     m_impl->bands = (target.height + kBandHeight - 1) / kBandHeight;
-    m_impl->used = 0;
-    m_impl->lastSerial = false;
+    m_impl->commandCount = 0;
 }
 
 void Rasterizer::Clear(int left, int top, int right, int bottom, bool color, uint32_t rgb, bool depth) {
     Impl& m = *m_impl;
-    Prim p;
+    Command& c = m.NextCommand();
+    c.clear = true;
+    Prim& p = c.clearPrim;
     p.kind = PrimKind::Clear;
     p.xMin = std::max(left, 0);
     p.xMax = std::min(right, m.target.width);
@@ -206,62 +238,73 @@ void Rasterizer::Clear(int left, int top, int right, int bottom, bool color, uin
     p.clearColor = color;
     p.clearDepth = depth;
     p.color = rgb & 0xFFFFFF;
-    Chunk& c = m.lastSerial ? *m.chunks[m.used - 1] : m.NewChunk();
-    m.lastSerial = true;
-    m.Bin(c, p);
 }
 
 void Rasterizer::DrawTriangles(std::span<const ClipVertex> vertices, std::span<const uint32_t> indices,
                                const Batch& batch) {
     Impl& m = *m_impl;
-    const size_t triangles = indices.size() / 3;
-    if (triangles == 0 || m.bands == 0) return;
-    const int parts = triangles >= kParallelSetup ? ThreadCount() : 1;
-    if (parts == 1) {
-        Chunk& c = m.lastSerial ? *m.chunks[m.used - 1] : m.NewChunk();
-        m.lastSerial = true;
-        m.SetupRange(c, vertices, indices, batch, 0, triangles);
-        return;
-    }
-    // Each thread sets up a contiguous run of triangles into a chunk of its own; the chunks
-    // are kept in the order of the runs, so drawing order survives the split.
-    Chunk* slots[64];
-    for (int i = 0; i < parts; ++i) slots[i] = &m.NewChunk();
-    m.lastSerial = false;
-    m_pool.RunOnAll([&](int worker) {
-        if (worker >= parts) return;
-        size_t first = triangles * worker / parts, last = triangles * (worker + 1) / parts;
-        m.SetupRange(*slots[worker], vertices, indices, batch, first, last);
-    });
+    if (indices.size() < 3 || m.bands == 0) return;
+    int sc[4] = {batch.scissor[0], batch.scissor[1], batch.scissor[2], batch.scissor[3]};
+    if (sc[2] <= sc[0] || sc[3] <= sc[1]) { sc[0] = 0; sc[1] = 0; sc[2] = m.target.width; sc[3] = m.target.height; }
+    sc[0] = std::max(sc[0], 0); sc[1] = std::max(sc[1], 0);
+    sc[2] = std::min(sc[2], m.target.width); sc[3] = std::min(sc[3], m.target.height);
+    if (sc[2] <= sc[0] || sc[3] <= sc[1]) return;
+    Command& c = m.NextCommand();
+    c.vertices = vertices;
+    c.indices = indices;
+    c.batch = batch;
+    std::copy(sc, sc + 4, c.sc);
+    c.gb = {sc[0] - kGuardBand, sc[2] + kGuardBand, sc[1] - kGuardBand, sc[3] + kGuardBand};
 }
 
-void Rasterizer::Impl::SetupRange(Chunk& chunk, std::span<const ClipVertex> vertices,
-                                  std::span<const uint32_t> indices, const Batch& batch, size_t first,
-                                  size_t last) {
-    int sc[4] = {batch.scissor[0], batch.scissor[1], batch.scissor[2], batch.scissor[3]};
-    if (sc[2] <= sc[0] || sc[3] <= sc[1]) { sc[0] = 0; sc[1] = 0; sc[2] = target.width; sc[3] = target.height; }
-    sc[0] = std::max(sc[0], 0); sc[1] = std::max(sc[1], 0);
-    sc[2] = std::min(sc[2], target.width); sc[3] = std::min(sc[3], target.height);
-    if (sc[2] <= sc[0] || sc[3] <= sc[1]) return;
-    const ClipBounds gb{sc[0] - kGuardBand, sc[2] + kGuardBand, sc[1] - kGuardBand, sc[3] + kGuardBand};
+void Rasterizer::Impl::ProjectRange(const Command& c, size_t first, size_t last) {
+    for (size_t i = first; i < last; ++i) {
+        Projected& p = projected[c.projected + i];
+        ClipVertex v = c.vertices[i];
+        p.outcode = Outcode(v, c.gb);
+        if (p.outcode == 0) p.s = Project(v);
+    }
+}
+
+void Rasterizer::Impl::SetupRange(Chunk& chunk, const Command& cmd, size_t first, size_t last) {
+    if (cmd.clear) {
+        Bin(chunk, cmd.clearPrim);
+        return;
+    }
+    const Batch& batch = cmd.batch;
+    const int* sc = cmd.sc;
+    const ClipBounds& gb = cmd.gb;
+    const auto vertices = cmd.vertices;
+    const auto indices = cmd.indices;
     const size_t count = vertices.size();
+    const Projected* proj = projected.data() + cmd.projected;
+    const bool wraps = batch.texture && (batch.wrapU || batch.wrapV);
 
     for (size_t t = first; t < last; ++t) {
         uint32_t i0 = indices[3 * t], i1 = indices[3 * t + 1], i2 = indices[3 * t + 2];
         if (i0 >= count || i1 >= count || i2 >= count) continue;
-        ClipVertex poly[16] = {vertices[i0], vertices[i1], vertices[i2]};
-        if (batch.texture) {
-            if (batch.wrapU) ShortPathWrap(poly[0].u, poly[1].u, poly[2].u);
-            if (batch.wrapV) ShortPathWrap(poly[0].v, poly[1].v, poly[2].v);
-        }
-        unsigned c0 = Outcode(poly[0], gb), c1 = Outcode(poly[1], gb), c2 = Outcode(poly[2], gb);
-        if (c0 & c1 & c2) continue;  // wholly outside one plane
         uint32_t flat = 0;
         if (batch.shade == Shade::Flat || batch.fill != Fill::Solid) {
             if (batch.flatColors.size() >= 3 * (t + 1))
                 flat = PackColor(batch.flatColors[3 * t], batch.flatColors[3 * t + 1], batch.flatColors[3 * t + 2]);
             else
-                flat = PackColor(poly[0].r, poly[0].g, poly[0].b);
+                flat = PackColor(vertices[i0].r, vertices[i0].g, vertices[i0].b);
+        }
+        const unsigned c0 = proj[i0].outcode, c1 = proj[i1].outcode, c2 = proj[i2].outcode;
+        if (c0 & c1 & c2) continue;  // wholly outside one plane
+        if (!(c0 | c1 | c2) && !wraps && batch.fill == Fill::Solid) {
+            // The common case: inside every plane, corners projected once for all triangles.
+            const ScreenVertex &a = proj[i0].s, &b = proj[i1].s, &c = proj[i2].s;
+            const int64_t area = static_cast<int64_t>(b.X - a.X) * (c.Y - a.Y) -
+                                 static_cast<int64_t>(c.X - a.X) * (b.Y - a.Y);
+            if (area > 0) EmitTriangle(chunk, a, b, c, batch, flat, sc);
+            else if (area < 0 && !batch.cullBack) EmitTriangle(chunk, a, c, b, batch, flat, sc);
+            continue;
+        }
+        ClipVertex poly[16] = {vertices[i0], vertices[i1], vertices[i2]};
+        if (wraps) {
+            if (batch.wrapU) ShortPathWrap(poly[0].u, poly[1].u, poly[2].u);
+            if (batch.wrapV) ShortPathWrap(poly[0].v, poly[1].v, poly[2].v);
         }
         const ClipVertex original[3] = {poly[0], poly[1], poly[2]};
         int n = 3;
@@ -414,19 +457,79 @@ void Rasterizer::Impl::EmitLine(Chunk& chunk, ClipVertex a, ClipVertex b, const 
 
 void Rasterizer::Flush() {
     Impl& m = *m_impl;
-    if (m.used == 0) return;
-    std::atomic<int> next{0};
-    m_pool.RunOnAll([&](int) {
-        for (int band; (band = next.fetch_add(1, std::memory_order_relaxed)) < m.bands;) m.RasterBand(band);
-    });
-    m.used = 0;
-    m.lastSerial = false;
+    if (m.commandCount == 0) return;
+    const std::span<Command> commands(m.commands.data(), m.commandCount);
+
+    // Units of work, in drawing order: vertex blocks to project, then triangle runs.
+    size_t vertexTotal = 0;
+    for (Command& c : commands) {
+        c.projected = vertexTotal;
+        if (!c.clear) vertexTotal += c.vertices.size();
+    }
+    if (m.projected.size() < vertexTotal) m.projected.resize(vertexTotal);
+    m.segments.clear();
+    m.units.clear();
+    size_t inUnit = 0;
+    m.units.push_back({0, 0});
+    for (uint32_t ci = 0; ci < commands.size(); ++ci) {
+        const size_t tris = commands[ci].Triangles();
+        for (size_t first = 0; first < tris;) {
+            const size_t take = std::min(tris - first, kUnitTriangles - inUnit);
+            m.segments.push_back({ci, first, first + take});
+            first += take;
+            inUnit += take;
+            if (inUnit == kUnitTriangles) {
+                m.units.back().segmentEnd = m.segments.size();
+                m.units.push_back({m.segments.size(), m.segments.size()});
+                inUnit = 0;
+            }
+        }
+    }
+    m.units.back().segmentEnd = m.segments.size();
+    if (m.units.back().segmentBegin == m.units.back().segmentEnd) m.units.pop_back();
+    while (m.chunks.size() < m.units.size()) m.chunks.push_back(std::make_unique<Chunk>());
+
+    auto project = [&](size_t block) {
+        // Blocks of kUnitVertices over the concatenated vertex arrays.
+        size_t begin = block * kUnitVertices, end = std::min(vertexTotal, begin + kUnitVertices);
+        for (const Command& c : commands) {
+            if (c.clear || c.vertices.empty()) continue;
+            size_t cBegin = c.projected, cEnd = c.projected + c.vertices.size();
+            if (cEnd <= begin || cBegin >= end) continue;
+            m.ProjectRange(c, std::max(begin, cBegin) - cBegin, std::min(end, cEnd) - cBegin);
+        }
+    };
+    auto setup = [&](size_t u) {
+        Chunk& chunk = *m.chunks[u];
+        chunk.Reset(static_cast<size_t>(m.bands));
+        for (size_t s = m.units[u].segmentBegin; s < m.units[u].segmentEnd; ++s) {
+            const Segment& seg = m.segments[s];
+            m.SetupRange(chunk, commands[seg.command], seg.first, seg.last);
+        }
+    };
+    const size_t blocks = (vertexTotal + kUnitVertices - 1) / kUnitVertices;
+    // Each step hands out its units one at a time; a unit's result does not depend on the
+    // thread that takes it.
+    auto runAll = [&](size_t count, auto&& fn) {
+        if (count <= 1) {
+            for (size_t i = 0; i < count; ++i) fn(i);
+            return;
+        }
+        std::atomic<size_t> next{0};
+        m_pool.RunOnAll([&](int) {
+            for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;) fn(i);
+        });
+    };
+    runAll(blocks, project);
+    runAll(m.units.size(), setup);
+    runAll(static_cast<size_t>(m.bands), [&](size_t band) { m.RasterBand(static_cast<int>(band)); });
+    m.commandCount = 0;
 }
 
 void Rasterizer::Impl::RasterBand(int band) {
     const int rowBegin = band * kBandHeight;
     const int rowEnd = std::min(rowBegin + kBandHeight, target.height);
-    for (size_t ci = 0; ci < used; ++ci) {
+    for (size_t ci = 0; ci < units.size(); ++ci) {
         const Chunk& chunk = *chunks[ci];
         for (uint32_t index : chunk.bins[band]) {
             const Prim& p = chunk.prims[index];
@@ -452,21 +555,14 @@ void Rasterizer::Impl::RasterBand(int band) {
                         float* zp = target.depth + p.yMin * target.depthStride + p.xMin;
                         if (p.lz[0] < *zp) {
                             *zp = p.lz[0];
+                            MarkDepth(target, p.yMin, p.xMin, p.xMin + 1);
                             target.color[p.yMin * target.colorStride + p.xMin] = p.color;
                         }
                     }
                     break;
                 case PrimKind::Clear:
-                    for (int y = y0; y < y1; ++y) {
-                        if (p.clearColor) {
-                            uint32_t* c = target.color + y * target.colorStride;
-                            std::fill(c + p.xMin, c + p.xMax, p.color);
-                        }
-                        if (p.clearDepth) {
-                            float* z = target.depth + y * target.depthStride;
-                            std::fill(z + p.xMin, z + p.xMax, 1.0f);
-                        }
-                    }
+                    for (int y = y0; y < y1; ++y)
+                        ClearRow(target, y, p.xMin, p.xMax, p.clearColor, p.color, p.clearDepth);
                     break;
             }
         }

@@ -26,6 +26,10 @@ struct Target {
     float* depth = nullptr;
     ptrdiff_t depthStride = 0;  // in floats
     int width = 0, height = 0;
+    // Optional, 2 per row: the columns [first, last) where depth may differ from the far
+    // value 1. A depth clear then only touches those; drawing widens them. Must start
+    // describing the buffer truly (all {0, 0} for a buffer of ones).
+    int32_t* depthDirty = nullptr;
 };
 
 // A picture to sample: 0x00RRGGBB texels, top row first. (u, v) = (0, 0) is the top-left
@@ -76,10 +80,11 @@ public:
     void Begin(const Target& target);
     // Fills the rectangle (clipped to the target) with a colour and/or the far depth 1.
     void Clear(int left, int top, int right, int bottom, bool color, uint32_t rgb, bool depth);
-    // Records triangles: three indices per triangle into `vertices`. The arrays may be
-    // reused as soon as this returns.
+    // Records triangles: three indices per triangle into `vertices`. The arrays (and the
+    // spans in `batch`) must stay valid and unchanged until Flush.
     void DrawTriangles(std::span<const ClipVertex> vertices, std::span<const uint32_t> indices, const Batch& batch);
-    // Carries out everything recorded since Begin or the last Flush.
+    // Carries out everything recorded since Begin or the last Flush: vertices are
+    // projected, triangles set up and bands filled, each step shared among the threads.
     void Flush();
 
 private:

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace corvina::rm::raster {
 
@@ -12,14 +16,38 @@ inline int64_t CeilDiv(int64_t a, int64_t d) {  // d > 0
     return q + ((a % d) > 0);
 }
 
-// The first column whose centre is at or right of the edge on the row whose centre is Yc
-// (all in 1/16 pixel). Both triangles sharing an edge see it from the same top end, so they
-// compute the same column exactly: one's first column is the other's end.
-inline int EdgeColumn(int32_t xa, int32_t ya, int32_t xb, int32_t yb, int64_t yc) {
-    const int64_t den = yb - ya;
-    const int64_t a = (static_cast<int64_t>(xa) - 8) * den + (yc - ya) * (static_cast<int64_t>(xb) - xa);
-    return static_cast<int>(CeilDiv(a, 16 * den));
+inline int64_t FloorDiv(int64_t a, int64_t d) {  // d > 0
+    int64_t q = a / d;
+    return q - ((a % d) < 0);
 }
+
+// Walks an edge down the rows, giving on each the first column whose centre is at or right
+// of it (all positions in 1/16 pixel). The column is ceil(A / D) for an A that grows by a
+// constant each row; it is kept exactly as a quotient and remainder, so both triangles
+// sharing an edge, which see it from the same top end, get the same column on every row:
+// one's first column is the other's end.
+struct EdgeWalk {
+    int64_t x = 0, rem = 0, den = 1, stepQ = 0, stepR = 0;
+
+    void Start(int32_t xa, int32_t ya, int32_t xb, int32_t yb, int64_t yc) {
+        const int64_t dy = yb - ya;
+        den = 16 * dy;
+        const int64_t a = (static_cast<int64_t>(xa) - 8) * dy + (yc - ya) * (static_cast<int64_t>(xb) - xa);
+        x = CeilDiv(a, den);
+        rem = x * den - a;  // 0 <= rem < den
+        const int64_t step = 16 * (static_cast<int64_t>(xb) - xa);
+        stepQ = FloorDiv(step, den);
+        stepR = step - stepQ * den;  // 0 <= stepR < den
+    }
+    void Next() {
+        x += stepQ;
+        rem -= stepR;
+        if (rem < 0) {
+            ++x;
+            rem += den;
+        }
+    }
+};
 
 inline int Wrap(int i, int n) {
     i %= n;
@@ -70,6 +98,39 @@ void SpanGouraud(uint32_t* c, float* zb, int n, float z, float dz, int32_t r, in
 
 }  // namespace
 
+namespace {
+
+// Long runs go straight to memory without first reading each line into the cache.
+void FillRun(uint32_t* p, int n, uint32_t value) {
+#if defined(__SSE2__)
+    if (n >= 64) {
+        while (reinterpret_cast<uintptr_t>(p) & 15) { *p++ = value; --n; }
+        const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+        for (; n >= 4; n -= 4, p += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(p), v);
+        for (; n > 0; --n) *p++ = value;
+        _mm_sfence();
+        return;
+    }
+#endif
+    std::fill(p, p + n, value);
+}
+
+}  // namespace
+
+void ClearRow(const Target& target, int y, int first, int last, bool color, uint32_t rgb, bool depth) {
+    if (color) FillRun(target.color + y * target.colorStride + first, last - first, rgb);
+    if (!depth) return;
+    float* z = target.depth + y * target.depthStride;
+    if (!target.depthDirty) {
+        std::fill(z + first, z + last, 1.0f);
+        return;
+    }
+    int32_t* d = target.depthDirty + 2 * y;
+    const int a = std::max(first, d[0]), b = std::min(last, d[1]);
+    if (a < b) std::fill(z + a, z + b, 1.0f);
+    if (first <= d[0] && last >= d[1]) d[0] = d[1] = 0;  // the whole dirty run is clear now
+}
+
 uint32_t SampleTexture(const TextureImage& image, float u, float v, TextureFilter filter) {
     const int w = image.width, h = image.height;
     if (filter == TextureFilter::Nearest) {
@@ -99,16 +160,26 @@ uint32_t SampleTexture(const TextureImage& image, float u, float v, TextureFilte
 void DrawTriangleRows(const Target& target, const TriangleRows& t, const SpanSetup& s, int rowBegin, int rowEnd) {
     const int32_t* X = t.X;
     const int32_t* Y = t.Y;
-    for (int y = rowBegin; y < rowEnd; ++y) {
+    EdgeWalk longEdge, shortEdge;
+    const int64_t yc0 = 16 * static_cast<int64_t>(rowBegin) + 8;
+    longEdge.Start(X[0], Y[0], X[2], Y[2], yc0);
+    bool lower = yc0 >= Y[1];  // below the middle corner: the short edge is 1-2
+    if (lower) shortEdge.Start(X[1], Y[1], X[2], Y[2], yc0);
+    else shortEdge.Start(X[0], Y[0], X[1], Y[1], yc0);
+    for (int y = rowBegin; y < rowEnd; ++y, longEdge.Next(), shortEdge.Next()) {
         const int64_t yc = 16 * static_cast<int64_t>(y) + 8;
-        const int longX = EdgeColumn(X[0], Y[0], X[2], Y[2], yc);
-        const int shortX = yc < Y[1] ? EdgeColumn(X[0], Y[0], X[1], Y[1], yc) : EdgeColumn(X[1], Y[1], X[2], Y[2], yc);
+        if (!lower && yc >= Y[1]) {
+            lower = true;
+            shortEdge.Start(X[1], Y[1], X[2], Y[2], yc);
+        }
+        const int longX = static_cast<int>(longEdge.x), shortX = static_cast<int>(shortEdge.x);
         int left = t.midRight ? longX : shortX;
         int right = t.midRight ? shortX : longX;
         left = std::max(left, t.xMin);
         right = std::min(right, t.xMax);
         if (left >= right) continue;
         const int n = right - left;
+        MarkDepth(target, y, left, right);
         const float px = static_cast<float>(left) + 0.5f - s.ox;
         const float py = static_cast<float>(y) + 0.5f - s.oy;
         uint32_t* c = target.color + y * target.colorStride + left;
@@ -176,6 +247,7 @@ void DrawLineRows(const Target& target, const float* x, const float* y, const fl
         const float pz = z[0] + dz * t;
         float& depth = target.depth[py * target.depthStride + px];
         if (!(pz < depth)) continue;
+        MarkDepth(target, py, px, px + 1);
         depth = pz;
         uint32_t color = color0;
         if (!oneColour) {

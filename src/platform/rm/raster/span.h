@@ -28,6 +28,18 @@ struct SpanSetup {
     TextureFilter filter = TextureFilter::Bilinear;
 };
 
+// Widens row y's record of where the depth buffer is not clear.
+inline void MarkDepth(const Target& target, int y, int first, int last) {
+    if (!target.depthDirty) return;
+    int32_t* d = target.depthDirty + 2 * y;
+    if (d[0] == d[1]) { d[0] = first; d[1] = last; return; }
+    if (first < d[0]) d[0] = first;
+    if (last > d[1]) d[1] = last;
+}
+
+// Fills columns [first, last) of row y: colour and/or the far depth.
+void ClearRow(const Target& target, int y, int first, int last, bool color, uint32_t rgb, bool depth);
+
 void DrawTriangleRows(const Target& target, const TriangleRows& rows, const SpanSetup& s, int rowBegin, int rowEnd);
 
 // Pixels of the line (x0, y0)–(x1, y1) that fall in rows [rowBegin, rowEnd) and columns

@@ -1,8 +1,18 @@
 #include "platform/rm/raster/thread_pool.h"
 
 #include <algorithm>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define CORVINA_PAUSE() _mm_pause()
+#else
+#define CORVINA_PAUSE() ((void)0)
+#endif
 
 namespace corvina::rm::raster {
+
+namespace {
+constexpr int kSpins = 20000;  // some tens of microseconds before sleeping
+}
 
 ThreadPool::ThreadPool(int threads) {
     if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -22,18 +32,19 @@ ThreadPool::~ThreadPool() {
 void ThreadPool::WorkerLoop(int index) {
     uint64_t seen = 0;
     for (;;) {
+        for (int i = 0; i < kSpins && m_generation.load(std::memory_order_acquire) == seen; ++i) CORVINA_PAUSE();
         const std::function<void(int)>* job;
         {
             std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [&] { return m_stop || m_generation != seen; });
+            m_wake.wait(lock, [&] { return m_stop || m_generation.load() != seen; });
             if (m_stop) return;
-            seen = m_generation;
+            seen = m_generation.load();
             job = m_job;
         }
         (*job)(index);
-        {
+        if (m_pending.fetch_sub(1, std::memory_order_acq_rel) == 1) {
             std::lock_guard lock(m_mutex);
-            if (--m_pending == 0) m_done.notify_one();
+            m_done.notify_one();
         }
     }
 }
@@ -46,13 +57,14 @@ void ThreadPool::RunOnAll(const std::function<void(int)>& job) {
     {
         std::lock_guard lock(m_mutex);
         m_job = &job;
-        m_pending = static_cast<int>(m_workers.size());
-        ++m_generation;
+        m_pending.store(static_cast<int>(m_workers.size()));
+        m_generation.fetch_add(1, std::memory_order_release);
     }
     m_wake.notify_all();
     job(0);
+    for (int i = 0; i < kSpins && m_pending.load(std::memory_order_acquire) != 0; ++i) CORVINA_PAUSE();
     std::unique_lock lock(m_mutex);
-    m_done.wait(lock, [&] { return m_pending == 0; });
+    m_done.wait(lock, [&] { return m_pending.load() == 0; });
 }
 
 void ThreadPool::ParallelFor(size_t count, size_t minPerThread,

@@ -2,6 +2,7 @@
 // A few persistent worker threads that run one job at a time together with the calling
 // thread. The renderer uses it to split a frame into bands; the split never changes what
 // a pixel receives, only which core computes it.
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -36,8 +37,10 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_done;
     const std::function<void(int)>* m_job = nullptr;
-    uint64_t m_generation = 0;
-    int m_pending = 0;
+    // Both are read outside the lock while spinning: a job is usually a few milliseconds
+    // apart from the last, and waking a sleeping thread costs a good part of that.
+    std::atomic<uint64_t> m_generation{0};
+    std::atomic<int> m_pending{0};
     bool m_stop = false;
 };
 
