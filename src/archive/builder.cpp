@@ -170,7 +170,10 @@ bool CVolumeSource::Build(std::string_view volumePath, std::string_view folder, 
         dialog->SetPos(static_cast<int>(i));
         std::optional<std::vector<uint8_t>> bytes;
         for (;;) {
-            bytes = os::ReadWholeFile(files[i].path);
+            // A file too large for the reader's buffers is refused like one that cannot be opened.
+            std::error_code ec;
+            const auto length = fs::file_size(files[i].path, ec);
+            if (!ec && length <= kMaxEntrySize) bytes = os::ReadWholeFile(files[i].path);
             if (bytes && bytes->size() <= kMaxEntrySize) break;
             bytes.reset();
             ui::MsgAnswer a = ui::MessageBox(files[i].shownPath, msg::CannotOpenCaption(),

@@ -22,7 +22,13 @@ public:
     uint32_t Read(int width) {
         if (m_count < width) {
             Refill();
-            if (m_count < width) return kLzwEnd;
+            if (m_count < width) {
+                // The rest is part of a code cut off at the end; it must not be read
+                // again at a narrower width after the reset that the end code causes.
+                m_count = 0;
+                m_window = 0;
+                return kLzwEnd;
+            }
         }
         uint32_t v = static_cast<uint32_t>(m_window >> (64 - width));
         m_window <<= width;

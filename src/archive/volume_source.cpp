@@ -134,7 +134,7 @@ bool CVolumeSource::LoadIndex(const std::string& headerPath) {
 
     os::SerialReader names(std::span<const uint8_t>(bytes).subspan(h.headerSize));
     const uint32_t nameCount = names.ReadCount();
-    if (names.Failed() || nameCount < h.entryCount || h.entryCount > bytes.size() / kRecordSize) return fail();
+    if (names.Failed() || nameCount != h.entryCount || h.entryCount > bytes.size() / kRecordSize) return fail();
     m_names.reserve(h.entryCount);
     for (uint32_t i = 0; i < h.entryCount; ++i) {
         std::string_view name = names.ReadStringView();

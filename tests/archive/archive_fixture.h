@@ -1,0 +1,55 @@
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "archive/volume_source.h"
+#include "platform/os/files.h"
+#include "platform/ui/memory_ports.h"
+
+namespace corvina::archive::testing {
+
+namespace fs = std::filesystem;
+
+// A base directory and a source folder in a fresh temporary folder, with in-memory ports.
+class ArchiveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_root = fs::path(::testing::TempDir()) /
+                 ("corvina-archive-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_root);
+        fs::create_directories(m_root / "base");
+        fs::create_directories(m_root / "src");
+        m_settings.baseDir = (m_root / "base").string() + "/";
+    }
+    void TearDown() override { fs::remove_all(m_root); }
+
+    void Write(const fs::path& p, std::string_view text) {
+        fs::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << text;
+    }
+    std::string Src() const { return (m_root / "src").string() + "/"; }
+    std::string Base() const { return m_settings.baseDir; }
+    std::string Volume(const char* name = "disk1") const { return Base() + name + ".vd"; }
+    std::vector<uint8_t> FileBytes(const fs::path& p) { return os::ReadWholeFile(p).value_or(std::vector<uint8_t>{}); }
+
+    // Builds Src() into Base()/name.vd and name.vdh.
+    bool BuildVolume(const char* name = "disk1", std::string_view extensions = ".X;.TXT;") {
+        CVolumeSource builder(m_settings);
+        return builder.Build(Volume(name), Src(), extensions);
+    }
+    static std::string AsString(const uint8_t* data, uint32_t size) {
+        return std::string(reinterpret_cast<const char*>(data), size);
+    }
+
+    ui::MemoryPorts m_ports;
+    fs::path m_root;
+    SourceSettings m_settings;
+};
+
+}  // namespace corvina::archive::testing
