@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/rm/retained_mode.h"
@@ -48,6 +49,44 @@ TEST(RmMeshBuilder, AddFacesRefusesMalformedData) {
             EXPECT_EQ(mesh->GetCounts().normals, 0u);
         }
     }
+}
+
+// Random words, mostly small so that many lists are well formed: whatever AddFaces accepts,
+// GetVertices gives back word for word up to the first terminating 0 (words after it are
+// not faces); whatever it refuses leaves nothing behind.
+TEST(RmMeshBuilder, AcceptedFaceDataRoundTrips) {
+    Ref<RetainedMode> rm = RetainedMode::Create();
+    uint32_t state = 7;
+    auto next = [&](uint32_t bound) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % bound;
+    };
+    int accepted = 0;
+    for (int n = 0; n < 2000; ++n) {
+        std::vector<uint32_t> data;
+        const uint32_t faces = next(4);
+        for (uint32_t f = 0; f < faces; ++f) {
+            const uint32_t count = 3 + next(3) - (next(16) == 0 ? 2 : 0);
+            data.push_back(count);
+            for (uint32_t k = 0; k < count && next(64) != 0; ++k) {
+                data.push_back(next(5));  // one in five past the quad's vertices
+                data.push_back(next(2));
+            }
+        }
+        data.push_back(0);
+        Ref<MeshBuilder> mesh = rm->CreateMeshBuilder();
+        if (mesh->AddFaces(kQuad, kNormals, data)) {
+            ++accepted;
+            const std::vector<uint32_t> out = mesh->GetVertices().faceData;
+            ASSERT_LE(out.size(), data.size());
+            EXPECT_TRUE(std::equal(out.begin(), out.end(), data.begin()));
+        } else {
+            EXPECT_EQ(mesh->GetCounts().faceDataWords, 1u);
+            EXPECT_EQ(mesh->GetCounts().vertices, 0u);
+        }
+    }
+    EXPECT_GT(accepted, 100);  // the cases exercise both outcomes
+    EXPECT_LT(accepted, 1900);
 }
 
 TEST(RmMeshBuilder, GetVerticesGivesTheFaceDataLayout) {
