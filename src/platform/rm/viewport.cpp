@@ -337,7 +337,9 @@ void Viewport::DoWork(const Work& work, bool lit, bool gouraud) {
             const Vector a = TransformPoint(positions[cache.vertex[group.indices[3 * t]]], item.world);
             const Vector b = TransformPoint(positions[cache.vertex[group.indices[3 * t + 1]]], item.world);
             const Vector c = TransformPoint(positions[cache.vertex[group.indices[3 * t + 2]]], item.world);
-            color = raster::LightPoint(m_lights, p, (a + b + c) * (1.0f / 3), FaceNormal(a, b, c));
+            const Vector centre = (a + b + c) * (1.0f / 3), normal = FaceNormal(a, b, c);
+            // A face turned away is culled: no need to light it.
+            if (Dot(normal, centre - m_lights.eye) < 0) color = raster::LightPoint(m_lights, p, centre, normal);
         }
         out[3 * t] = color.r; out[3 * t + 1] = color.g; out[3 * t + 2] = color.b;
     }

@@ -77,8 +77,42 @@ inline uint32_t Modulate(uint32_t texel, uint32_t r, uint32_t g, uint32_t b) {
     return tr << 16 | tg << 8 | tb;
 }
 
+#if defined(__SSE2__)
+// Four pixels at a time: depth test as a mask, then masked stores of depth and colour.
+inline void Store4(uint32_t* c, float* zb, __m128 z, __m128i color) {
+    const __m128 old = _mm_loadu_ps(zb);
+    const __m128 pass = _mm_cmplt_ps(z, old);
+    if (_mm_movemask_ps(pass) == 0) return;
+    _mm_storeu_ps(zb, _mm_or_ps(_mm_and_ps(pass, z), _mm_andnot_ps(pass, old)));
+    const __m128i m = _mm_castps_si128(pass);
+    const __m128i oldColor = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(c), _mm_or_si128(_mm_and_si128(m, color), _mm_andnot_si128(m, oldColor)));
+}
+
+// 0x00RRGGBB from three lanes of 16.16 channels, each clamped to 0..255 by saturation.
+inline __m128i Pack4(__m128i r, __m128i g, __m128i b) {
+    r = _mm_srai_epi32(r, 16);
+    g = _mm_srai_epi32(g, 16);
+    b = _mm_srai_epi32(b, 16);
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(r, g), _mm_packs_epi32(b, _mm_setzero_si128()));
+    const __m128i lo = _mm_unpacklo_epi8(_mm_srli_si128(bytes, 8), _mm_srli_si128(bytes, 4));  // b g
+    const __m128i hi = _mm_unpacklo_epi8(bytes, _mm_setzero_si128());                           // r 0
+    return _mm_unpacklo_epi16(lo, hi);
+}
+#endif
+
 void SpanFlat(uint32_t* c, float* zb, int n, float z, float dz, uint32_t color) {
-    for (int i = 0; i < n; ++i, z += dz) {
+    int i = 0;
+#if defined(__SSE2__)
+    if (n >= 4) {
+        __m128 vz = _mm_add_ps(_mm_set1_ps(z), _mm_mul_ps(_mm_set_ps(3, 2, 1, 0), _mm_set1_ps(dz)));
+        const __m128 step = _mm_set1_ps(4 * dz);
+        const __m128i vc = _mm_set1_epi32(static_cast<int>(color));
+        for (; i + 4 <= n; i += 4, vz = _mm_add_ps(vz, step)) Store4(c + i, zb + i, vz, vc);
+        z += dz * static_cast<float>(i);
+    }
+#endif
+    for (; i < n; ++i, z += dz) {
         if (z < zb[i]) {
             zb[i] = z;
             c[i] = color;
@@ -88,7 +122,24 @@ void SpanFlat(uint32_t* c, float* zb, int n, float z, float dz, uint32_t color) 
 
 void SpanGouraud(uint32_t* c, float* zb, int n, float z, float dz, int32_t r, int32_t dr, int32_t g, int32_t dg,
                  int32_t b, int32_t db) {
-    for (int i = 0; i < n; ++i, z += dz, r += dr, g += dg, b += db) {
+    int i = 0;
+#if defined(__SSE2__)
+    if (n >= 4) {
+        __m128 vz = _mm_add_ps(_mm_set1_ps(z), _mm_mul_ps(_mm_set_ps(3, 2, 1, 0), _mm_set1_ps(dz)));
+        const __m128 stepZ = _mm_set1_ps(4 * dz);
+        auto lanes = [](int32_t v, int32_t d) { return _mm_set_epi32(v + 3 * d, v + 2 * d, v + d, v); };
+        __m128i vr = lanes(r, dr), vg = lanes(g, dg), vb = lanes(b, db);
+        const __m128i sr = _mm_set1_epi32(4 * dr), sg = _mm_set1_epi32(4 * dg), sb = _mm_set1_epi32(4 * db);
+        for (; i + 4 <= n; i += 4) {
+            Store4(c + i, zb + i, vz, Pack4(vr, vg, vb));
+            vz = _mm_add_ps(vz, stepZ);
+            vr = _mm_add_epi32(vr, sr); vg = _mm_add_epi32(vg, sg); vb = _mm_add_epi32(vb, sb);
+        }
+        z += dz * static_cast<float>(i);
+        r += dr * i; g += dg * i; b += db * i;
+    }
+#endif
+    for (; i < n; ++i, z += dz, r += dr, g += dg, b += db) {
         if (z < zb[i]) {
             zb[i] = z;
             c[i] = Clamp8(r) << 16 | Clamp8(g) << 8 | Clamp8(b);

@@ -11,7 +11,7 @@
 namespace corvina::rm::raster {
 
 namespace {
-constexpr int kSpins = 20000;  // some tens of microseconds before sleeping
+constexpr int kSpins = 4000;  // a few microseconds before sleeping
 }
 
 ThreadPool::ThreadPool(int threads) {
