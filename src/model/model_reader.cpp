@@ -116,6 +116,26 @@ std::string_view CModelReader::Take() {
     return token;
 }
 
+float CModelReader::TakeReal() {
+    double value = 0;
+    if (!m_scan.NextReal(value)) {
+        m_bEnded = true;
+        return 0;
+    }
+    if (m_pProgress != nullptr) ReportProgress();
+    return static_cast<float>(value);
+}
+
+int CModelReader::TakeInt() {
+    int value = 0;
+    if (!m_scan.NextInt(value)) {
+        m_bEnded = true;
+        return 0;
+    }
+    if (m_pProgress != nullptr) ReportProgress();
+    return value;
+}
+
 void CModelReader::ReportProgress() {
     if (--m_nTokensToClock != 0) return;
     m_nTokensToClock = kTokensPerClockRead;
@@ -489,10 +509,10 @@ void CModelReader::ReadAnimationSet() {
 
 void CModelReader::ReadAnimationKeys(rm::Animation& animation) {
     Skip(1);
-    const int type = TokenToInt(Take());
+    const int type = TakeInt();
     const uint32_t keyCount = TakeCount();
     for (uint32_t key = 0; key < keyCount && !Stopped(); ++key) {
-        const float time = static_cast<float>(TokenToInt(Take()));
+        const float time = static_cast<float>(TakeInt());
         Skip(1);  // the number of values, which the type already tells
         if (type == 0) {
             const float w = TakeReal();

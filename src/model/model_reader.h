@@ -115,8 +115,9 @@ private:
     // Token access: every block ends when the text runs out or the model is refused.
     std::string_view Take();
     void Skip(int count) { for (int i = 0; i < count && !Stopped(); ++i) Take(); }
-    float TakeReal() { return static_cast<float>(TokenToReal(Take())); }
-    uint32_t TakeCount() { return static_cast<uint32_t>(TokenToInt(Take())); }
+    float TakeReal();
+    int TakeInt();
+    uint32_t TakeCount() { return static_cast<uint32_t>(TakeInt()); }
     bool Stopped() const { return m_bEnded || m_modelProblem.problem != ModelProblem::None; }
     void SkipBlock(int depth);
     void SkipUntilClosingBrace();

@@ -46,6 +46,11 @@ public:
         return std::string_view(m_text + start, end - start);
     }
 
+    // The next token converted as atof / atoi would convert it; false when the text has run
+    // out. Same cutting as Next.
+    bool NextReal(double& value);
+    bool NextInt(int& value);
+
     // Skips the rest of the current line (up to and including the next CR or LF). When the
     // last token already ended at a line break, the line is over and nothing is skipped.
     void SkipRestOfLine();
@@ -72,6 +77,10 @@ public:
     static bool IsDelimiter(unsigned char c) { return detail::kDelimiterTable.is[c]; }
 
 private:
+    size_t SkipDelimiters() const;
+    size_t TokenEnd(size_t start) const;
+    void Finish(size_t start, size_t end);
+
 
     char* m_text = nullptr;
     size_t m_length = 0;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -117,6 +119,41 @@ TEST(TokenToNumber, FollowsTheRunTimeConversions) {
         EXPECT_DOUBLE_EQ(TokenToReal(c.token), c.value);
     }
     EXPECT_TRUE(std::isinf(TokenToReal("1e400")));
+}
+
+// Numbers taken while cutting must convert exactly as the run-time's strtod does, fast
+// path or not.
+TEST(TokenScanner, NumbersTakenWhileCuttingMatchTheRunTime) {
+    std::string text;
+    std::vector<std::string> tokens;
+    uint64_t seed = 12345;
+    for (int i = 0; i < 4000; ++i) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        const double x = (static_cast<double>(seed >> 11) / 9007199254740992.0 - 0.5) *
+                         std::pow(10.0, static_cast<int>(seed % 13) - 6);
+        char buffer[64];
+        const char* formats[] = {"%f", "%.9g", "%e", "%.17g", "%.3f"};
+        std::snprintf(buffer, sizeof buffer, formats[i % 5], x);
+        tokens.emplace_back(buffer);
+    }
+    for (const char* odd : {"1e5x", "+.5", "-.", "1.5.3", "0.0000000000000000000012345", "12345678901234567890.5",
+                            "1e-30", "7e22", "9007199254740993", "--2", "nan", "-inf", "1e"}) {
+        tokens.emplace_back(odd);
+    }
+    for (const std::string& t : tokens) text += t + ";,\n";
+    TokenScanner scan(text.data(), text.size());
+    for (const std::string& t : tokens) {
+        double value = -1;
+        ASSERT_TRUE(scan.NextReal(value));
+        const double expected = std::strtod(t.c_str(), nullptr);
+        if (std::isnan(expected)) {
+            EXPECT_TRUE(std::isnan(value)) << t;
+        } else {
+            EXPECT_EQ(value, expected) << t;
+        }
+    }
+    double value = 0;
+    EXPECT_FALSE(scan.NextReal(value));
 }
 
 }  // namespace
