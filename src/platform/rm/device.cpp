@@ -32,6 +32,18 @@ struct Device::TextureCache {
 
 const DriverGuid& SoftwareRgbDriverGuid() { return kSoftwareRgb; }
 
+void EnumerateDrivers(const std::function<bool(const DriverInfo&)>& callback) {
+    DriverInfo rgb;
+    rgb.guid = kSoftwareRgb;
+    rgb.description = "Software rasterizer drawing in RGB on every core";
+    rgb.name = "RGB Emulation";
+    rgb.software.colorModel = kColorModelRgb;
+    rgb.software.triangleTextureCaps = kTextureCapsPerspective;
+    rgb.software.depthBufferBitDepth = kBitDepth16 | kBitDepth24 | kBitDepth32;
+    rgb.software.renderBitDepth = kBitDepth16 | kBitDepth24 | kBitDepth32;
+    callback(rgb);
+}
+
 Device::Device(Ref<ObjectRegistry> registry, Ref<dd::Surface> target, bool ownsTarget)
     : Object(std::move(registry)),
       m_width(target->Width()),

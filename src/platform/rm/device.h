@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/dd/surface.h"
@@ -29,6 +30,29 @@ struct DriverGuid {
 
 // The one driver there is: software rendering in RGB.
 const DriverGuid& SoftwareRgbDriverGuid();
+
+// What a driver can do, as the driver list reports it.
+inline constexpr uint32_t kColorModelRgb = 2;             // 0: the description is not filled
+inline constexpr uint32_t kTextureCapsPerspective = 1;    // perspective-correct texturing
+inline constexpr uint32_t kBitDepth1 = 0x4000, kBitDepth2 = 0x2000, kBitDepth4 = 0x1000, kBitDepth8 = 0x800,
+                          kBitDepth16 = 0x400, kBitDepth24 = 0x200, kBitDepth32 = 0x100;
+struct DeviceDescription {
+    uint32_t colorModel = 0;
+    uint32_t triangleTextureCaps = 0;
+    uint32_t depthBufferBitDepth = 0;  // kBitDepth flags
+    uint32_t renderBitDepth = 0;       // kBitDepth flags
+};
+
+struct DriverInfo {
+    DriverGuid guid;
+    std::string description;
+    std::string name;
+    DeviceDescription hardware;  // colour model 0: no hardware
+    DeviceDescription software;
+};
+
+// Reports every driver in turn until the callback returns false.
+void EnumerateDrivers(const std::function<bool(const DriverInfo&)>& callback);
 
 // Quality: three groups of bits, added together.
 inline constexpr uint32_t kShadeFlat = 0, kShadeGouraud = 1, kShadePhong = 2, kShadeMask = 7;
