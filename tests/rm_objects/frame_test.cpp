@@ -125,6 +125,17 @@ TEST(RmFrame, AddChildMovesAndKeepsTheLocalPlacement) {
     EXPECT_FALSE(child->AddChild(Ref<Frame>(child)));
     EXPECT_FALSE(oldParent->DeleteChild(child));
 
+    // Taken straight out of the former parent's own list, which the move changes.
+    Ref<Frame> third = rm->CreateFrame(nullptr);
+    Ref<Frame> sibling = rm->CreateFrame(nullptr);
+    ASSERT_TRUE(third->AddChild(newParent->GetChildren().front()));
+    ASSERT_TRUE(third->AddChild(sibling));
+    ASSERT_TRUE(newParent->AddChild(third->GetChildren().front()));
+    EXPECT_EQ(child->GetParent(), newParent.Get());
+    EXPECT_EQ(sibling->GetParent(), third.Get());
+    ASSERT_EQ(third->GetChildren().size(), 1u);
+    EXPECT_EQ(third->GetChildren().front(), sibling);
+
     EXPECT_TRUE(newParent->DeleteChild(child));
     EXPECT_EQ(grandchild->GetParent(), nullptr);  // the child went, and its subtree with it
     EXPECT_TRUE(newParent->GetChildren().empty());

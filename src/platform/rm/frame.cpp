@@ -39,11 +39,12 @@ bool Frame::IsAncestorOf(const Frame* other) const {
 bool Frame::AddChild(const Ref<Frame>& child) {
     if (!child || child.Get() == this || child->IsAncestorOf(this)) return false;
     if (child->m_parent == this) return true;
-    // Hold it while it moves: the former parent may hold the only reference.
-    Ref<Frame> keep = child;
-    if (child->m_parent) child->m_parent->DetachChild(child.Get());
-    child->m_parent = this;
-    m_children.push_back(child);
+    // Work on a copy: the former parent may hold the only reference, and `child` may be an
+    // element of the former parent's list, gone once it is detached.
+    Ref<Frame> moving = child;
+    if (moving->m_parent) moving->m_parent->DetachChild(moving.Get());
+    moving->m_parent = this;
+    m_children.push_back(std::move(moving));
     return true;
 }
 
