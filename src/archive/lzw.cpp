@@ -176,7 +176,7 @@ ExpandResult LzwExpander::Expand(std::span<const uint8_t> block, uint8_t* out, s
     return pos == total ? ExpandResult::Ok : ExpandResult::Truncated;
 }
 
-LzwCompressor::LzwCompressor() : m_slots(new Slot[kSlots]()) {}
+LzwCompressor::LzwCompressor() : m_slots(new uint64_t[kSlots]()) {}
 
 void LzwCompressor::Compress(std::span<const uint8_t> input, std::vector<uint8_t>* block) {
     const size_t n = input.size();
@@ -188,10 +188,11 @@ void LzwCompressor::Compress(std::span<const uint8_t> input, std::vector<uint8_t
     StoreLe32(base + 4, static_cast<uint32_t>(n));
     BitWriter bits(base + kLzwHeaderSize);
 
-    Slot* const slots = m_slots.get();
+    uint64_t* const slots = m_slots.get();
+    constexpr uint32_t kMaxGeneration = (1u << 24) - 1;
     auto reset = [&] {
-        if (++m_generation == 0) {
-            std::memset(static_cast<void*>(slots), 0, sizeof(Slot) * kSlots);
+        if (++m_generation > kMaxGeneration) {
+            std::memset(slots, 0, sizeof(uint64_t) * kSlots);
             m_generation = 1;
         }
     };
@@ -199,21 +200,26 @@ void LzwCompressor::Compress(std::span<const uint8_t> input, std::vector<uint8_t
     int width = 9;
     uint32_t next = kLzwFirstCode;
     uint32_t threshold = 511;
-    uint16_t generation = m_generation;
+    uint64_t generation = m_generation;
 
     const uint8_t* in = input.data();
     uint32_t current = n > 0 ? in[0] : kLzwEnd;
     for (size_t i = 1; i < n; ++i) {
         const uint8_t b = in[i];
         const uint32_t key = (current << 8) | b;
+        const uint64_t wanted = (generation << 24) | key;
         uint32_t h = SlotHash(key);
+        uint64_t slot;
         for (;;) {
-            Slot& s = slots[h];
-            if (s.generation != generation) break;
-            if (s.key == key) goto found;
+            slot = slots[h];
+            if ((slot >> 16) == wanted) break;
+            if ((slot >> 40) != generation) goto absent;
             h = (h + 1) & (kSlots - 1);
         }
-        slots[h] = {key, static_cast<uint16_t>(next), generation};
+        current = static_cast<uint32_t>(slot & 0xFFFF);
+        continue;
+    absent:
+        slots[h] = (wanted << 16) | next;
         ++next;
         bits.Write(current, width);
         if (next > kLzwMaxCode) {
@@ -229,9 +235,6 @@ void LzwCompressor::Compress(std::span<const uint8_t> input, std::vector<uint8_t
             threshold = threshold * 2 + 1;
         }
         current = b;
-        continue;
-    found:
-        current = slots[h].code;
     }
     bits.Write(current, width);
     bits.Write(kLzwEnd, width);

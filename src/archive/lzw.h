@@ -52,14 +52,12 @@ public:
     void Compress(std::span<const uint8_t> input, std::vector<uint8_t>* block);
 
 private:
-    struct Slot {
-        uint32_t key;  // prefix << 8 | byte
-        uint16_t code;
-        uint16_t generation;  // the slot is in use when this equals the current generation
-    };
+    // A slot packs generation << 40 | (prefix << 8 | byte) << 16 | code, so one load and
+    // one compare find a pair; a slot of an older generation is empty, which spares
+    // clearing the table at every reset.
     static constexpr uint32_t kSlots = 1u << 16;
-    std::unique_ptr<Slot[]> m_slots;
-    uint16_t m_generation = 0;
+    std::unique_ptr<uint64_t[]> m_slots;
+    uint32_t m_generation = 0;
 };
 
 // One-shot conveniences.
