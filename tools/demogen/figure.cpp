@@ -134,6 +134,10 @@ PartModel BodyModel(const Proportions& p, Outfit outfit, const std::string& file
                     r.rx = std::max(r.rx, std::max(rings[i].rx, rings[i + 1].rx) + 0.12);
                     r.rz = std::max(r.rz, std::max(rings[i].rz, rings[i + 1].rz) + 0.12);
                 }
+            if (r.y < p.hip.y + p.thighTop) {  // and clear of the shorts on the thighs
+                r.rx = std::max(r.rx, p.hip.x + p.thighTop + 0.2);
+                r.rz = std::max(r.rz, p.thighTop + 0.2);
+            }
             skirt.push_back(r);
         }
         std::reverse(skirt.begin(), skirt.end());
@@ -783,7 +787,8 @@ void AddLightMarkers(Content& c) {
         SjisText("// 光源マーカー\r\nLIGHT4|太陽光\r\nLIGHT1|点光源１\r\nLIGHT2|点光源２\r\nLIGHT3|点光源３\r\n");
 }
 
-std::vector<PlacedModel> AssembleBasePose(const Content& c, const std::string& basePosePath) {
+std::vector<PlacedModel> AssembleBasePose(const Content& c, const std::string& basePosePath,
+                                          const std::string& substitute) {
     std::vector<PlacedModel> out;
     auto it = c.disk1.find(basePosePath);
     if (it == c.disk1.end()) return out;
@@ -796,6 +801,7 @@ std::vector<PlacedModel> AssembleBasePose(const Content& c, const std::string& b
         std::string path = text.substr(pos, end - pos);
         pos = end + 2;
         if (path.empty()) continue;
+        if (!substitute.empty() && PathDir(substitute) == PathDir(path)) path = substitute;
         const PartModel* pm = nullptr;
         for (const auto& m : c.models)
             if (m.path == path) pm = &m;

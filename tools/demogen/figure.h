@@ -43,6 +43,9 @@ struct PlacedModel {
     const XFrame* model;
     Mat4 world;
 };
-std::vector<PlacedModel> AssembleBasePose(const Content& c, const std::string& basePosePath);
+// `substitute`, when given, takes the place of the base pose's model in the same directory
+// (a thumbnail of another outfit shows the whole figure wearing it).
+std::vector<PlacedModel> AssembleBasePose(const Content& c, const std::string& basePosePath,
+                                          const std::string& substitute = {});
 
 }  // namespace corvina::demogen

@@ -11,6 +11,7 @@
 #include "content.h"
 #include "figure.h"
 #include "pictures.h"
+#include "rm_thumbnail.h"
 
 namespace fs = std::filesystem;
 using namespace corvina::demogen;
@@ -41,8 +42,17 @@ fs::path OnDisk(const fs::path& root, const std::string& entry) {
 
 std::string DirOf(const std::string& entry) { return entry.substr(0, entry.rfind('\\') + 1); }
 
+// The base pose in the same directory as a model: that model is a character's root part.
+std::string BasePoseBeside(const Content& c, const std::string& model) {
+    std::string dir = DirOf(model);
+    for (auto it = c.disk1.lower_bound(dir); it != c.disk1.end() && it->first.compare(0, dir.size(), dir) == 0; ++it)
+        if (DirOf(it->first) == dir && it->first.size() > 4 && it->first.compare(it->first.size() - 4, 4, ".OBJ") == 0)
+            return it->first;
+    return {};
+}
+
 // Every collection list entry gets a thumbnail of what it loads.
-void AddThumbnails(Content& c) {
+void AddThumbnails(Content& c, const Image& eye) {
     FileSet thumbs;
     for (const auto& [name, bytes] : c.disk2) {
         if (name.size() < 9 || name.compare(name.size() - 9, 9, "plist.txt") != 0) continue;
@@ -61,11 +71,13 @@ void AddThumbnails(Content& c) {
             std::vector<PlacedModel> placed;
             if (model.size() > 4 && model.compare(model.size() - 4, 4, ".OBJ") == 0) {
                 placed = AssembleBasePose(c, model);
+            } else if (std::string pose = BasePoseBeside(c, model); !pose.empty()) {
+                placed = AssembleBasePose(c, pose, model);  // an outfit: the whole figure wearing it
             } else {
                 for (const auto& m : c.models)
                     if (m.path == model) placed.push_back({&m.model, Mat4{}});
             }
-            if (!placed.empty()) thumbs[thumb] = EncodeJpeg(RenderThumbnail(placed, 64), 90);
+            if (!placed.empty()) thumbs[thumb] = EncodeJpeg(RenderWithRetainedMode(placed, eye, 64), 90);
         }
     }
     c.disk2.insert(thumbs.begin(), thumbs.end());
@@ -98,9 +110,9 @@ int main(int argc, char** argv) {
     c.disk2["plist.txt"] = SjisText(roster);
     AddProps(c);
     AddLightMarkers(c);
-    AddThumbnails(c);
-
     const EyeStyle eyes[] = {{{0.55, 0.33, 0.18}}, {{0.25, 0.5, 0.85}}, {{0.3, 0.62, 0.35}}, {{0.55, 0.35, 0.7}}};
+    AddThumbnails(c, DrawEye(eyes[0], 128));
+
     for (int i = 0; i < 4; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "TEXTURE/eye_%02da.bmp", i + 1);

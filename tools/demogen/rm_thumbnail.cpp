@@ -1,0 +1,109 @@
+#include "rm_thumbnail.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/model_reader.h"
+#include "platform/dd/draw.h"
+#include "platform/rm/device.h"
+#include "platform/rm/frame.h"
+#include "platform/rm/light.h"
+#include "platform/rm/mesh_builder.h"
+#include "platform/rm/retained_mode.h"
+#include "platform/rm/viewport.h"
+
+namespace corvina::demogen {
+
+namespace {
+
+rm::Matrix ToRm(const Mat4& m) {
+    rm::Matrix r;
+    for (int i = 0; i < 16; ++i) r.m[i / 4][i % 4] = static_cast<float>(m.m[i]);
+    return r;
+}
+
+void Bounds(const XFrame& f, const Mat4& parent, Vec3& lo, Vec3& hi) {
+    Mat4 world = f.transform * parent;
+    for (const auto& xm : f.meshes)
+        for (const auto& p : xm.mesh.positions) {
+            Vec3 w = world.Point(p);
+            lo = {std::min(lo.x, w.x), std::min(lo.y, w.y), std::min(lo.z, w.z)};
+            hi = {std::max(hi.x, w.x), std::max(hi.y, w.y), std::max(hi.z, w.z)};
+        }
+    for (const auto& c : f.children) Bounds(c, world, lo, hi);
+}
+
+void TextureEyes(rm::Frame& f, const Ref<rm::Texture>& eye) {
+    std::string name = f.GetName();
+    if (name == "EYE_L" || name == "EYE_R")
+        for (const auto& v : f.GetVisuals())
+            if (auto mb = RefCast<rm::MeshBuilder>(v)) mb->SetTexture(eye);
+    for (const auto& c : f.GetChildren()) TextureEyes(*c, eye);
+}
+
+}  // namespace
+
+Image RenderWithRetainedMode(const std::vector<PlacedModel>& models, const Image& eyeImage, int size) {
+    auto rm = rm::RetainedMode::Create();
+    Ref<rm::Frame> scene = rm->CreateFrame(nullptr);
+    Ref<rm::Frame> turn = rm->CreateFrame(scene);  // the models, turned a little towards the light
+
+    std::vector<uint32_t> pixels;
+    for (size_t i = 0; i + 2 < eyeImage.rgb.size(); i += 3)
+        pixels.push_back(static_cast<uint32_t>(eyeImage.rgb[i]) << 16 | eyeImage.rgb[i + 1] << 8 | eyeImage.rgb[i + 2]);
+    Ref<rm::Texture> eye = rm->CreateTextureFromPixels(eyeImage.width, eyeImage.height, pixels);
+
+    Vec3 lo{1e9, 1e9, 1e9}, hi{-1e9, -1e9, -1e9};
+    for (const auto& pm : models) {
+        std::string text = WriteXFile(*pm.model);
+        model::CModelReader reader;
+        Ref<rm::Frame> root;
+        reader.Load(text.data(), text.size(), rm, turn.Get(), &root);
+        if (!root) continue;
+        root->AddTransform(rm::CombineType::Replace, ToRm(pm.world));
+        if (eye) TextureEyes(*root, eye);
+        Bounds(*pm.model, pm.world, lo, hi);
+    }
+    Vec3 mid = (lo + hi) * 0.5;
+    // Turn about the middle of the models; a turned box needs a little more room.
+    turn->AddTransform(rm::CombineType::Replace,
+                       ToRm(Mat4::Translation(mid * -1.0) * Mat4::RotationY(-0.35) * Mat4::RotationX(0.12)));
+    double extent = std::max(hi.x - lo.x, hi.y - lo.y) * 1.12 + 1e-3;
+    double depth = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z}) + 1.0;
+
+    Ref<rm::Frame> camera = rm->CreateFrame(scene);
+    const double distance = depth * 4 + 10;
+    camera->SetPosition(scene.Get(), {0, 0, static_cast<float>(-distance)});
+    Ref<rm::Light> ambient = rm->CreateLight(rm::LightType::Ambient, 0.42f, 0.42f, 0.45f);
+    scene->AddLight(ambient);
+    Ref<rm::Frame> sun = rm->CreateFrame(scene);
+    sun->SetOrientation(scene.Get(), {0.45f, -0.6f, 0.65f}, {0, 1, 0});
+    sun->AddLight(rm->CreateLight(rm::LightType::Directional, 0.75f, 0.74f, 0.7f));
+
+    const int big = size * 2;
+    Ref<dd::Surface> target = dd::Surface::Create(big, big, dd::kFormatXrgb32);
+    Ref<rm::Device> device = rm->CreateDeviceFromSurface(target);
+    Image out(size, size);
+    if (!device) return out;
+    device->SetQuality(rm::kRenderGouraud);
+    Ref<rm::Viewport> viewport = rm->CreateViewport(device, camera, 0, 0, big, big);
+    if (!viewport) return out;
+    const float front = 1.0f;
+    viewport->SetFront(front);
+    viewport->SetBack(static_cast<float>(distance + depth * 2));
+    viewport->SetField(static_cast<float>(extent / 2 / distance * front));
+    viewport->SetBackground(0xFFEEF0F6);
+    viewport->Clear();
+    viewport->Render(*scene);
+
+    Ref<dd::Surface> small = dd::Surface::Create(size, size, dd::kFormatXrgb32);
+    dd::StretchCopy(*small, dd::Rect{0, 0, size, size}, *target, dd::Rect{0, 0, big, big});
+    for (int y = 0; y < size; ++y) {
+        const uint8_t* row = small->Row(y);
+        for (int x = 0; x < size; ++x)
+            out.Set(x, y, row[x * 4 + 2] / 255.0, row[x * 4 + 1] / 255.0, row[x * 4] / 255.0);
+    }
+    return out;
+}
+
+}  // namespace corvina::demogen
