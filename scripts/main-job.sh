@@ -1,9 +1,19 @@
 #!/usr/bin/env bash
-# The main job that exists so far: build the demo archive from the sample entries and list it.
+# The main job: the build has generated the demo characters and built them into the archive
+# volumes beside the programs (build/bin/disk1.vd, disk2.vd); check them and render a character.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
 build=$1
 bin="$build/bin"
-"$bin/corvina-vd" build "$root/data/sample" "$bin" disk1
-"$bin/corvina-vd" list "$bin/disk1.vd"
-"$bin/corvina-vd" verify "$bin/disk1.vd"
+for disk in disk1 disk2; do
+  "$bin/corvina-vd" verify "$bin/$disk.vd"
+done
+if [[ -x "$bin/corvina-render" ]]; then
+  out="$build/corvina-demo.bmp"
+  # Colour objects start white; give the figure the colours a user would pick in the material panel.
+  "$bin/corvina-render" --width 640 --height 480 --antialias 1 --smooth 1 \
+    --color 肌=FFDCC4 --color 髪=5A3820 --color 服=4C80D9 --color ズボン=383F5C \
+    --color 靴=734226 --color 口=C85C60 --out "$out" 'STD\std.OBJ'
+  echo "Rendered the standard figure to $out"
+else
+  echo "Built. corvina-render is not there yet; the demo volumes are in $bin."
+fi
