@@ -61,6 +61,7 @@ void CModelReader::ReleaseLoad() {
     m_nMaterials = 0;
     m_modelProblem = {};
     m_meshProblems.clear();
+    m_nStopOffset = 0;
 }
 
 bool CModelReader::Load(char* text, size_t length, const Ref<rm::RetainedMode>& rm,
@@ -84,6 +85,7 @@ bool CModelReader::Load(char* text, size_t length, const Ref<rm::RetainedMode>& 
 
     m_scan.SkipFirstLine();
     ReadTopLevel();
+    m_nStopOffset = m_bEnded ? length : m_scan.TokenOffset();
 
     // The names point into the caller's text, which may go once we return.
     for (size_t i = 0; i < m_nFrames; ++i) m_frames[i].name = {};

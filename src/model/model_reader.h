@@ -81,6 +81,9 @@ public:
     // Why the last load was refused (None when it was not), and the meshes it refused.
     ProblemAt GetModelProblem() const { return m_modelProblem; }
     const std::vector<ProblemAt>& GetMeshProblems() const { return m_meshProblems; }
+    // Where the last load stopped reading: the offset of the token that ended it (a word
+    // that is not a top-level keyword), or the length when the text ran out.
+    size_t GetStopOffset() const { return m_nStopOffset; }
 
     // The clock the progress throttle reads; tests replace it.
     using TickFunction = uint32_t (*)();
@@ -143,6 +146,7 @@ private:
     TokenScanner m_scan;
     bool m_bEnded = false;
     ProblemAt m_modelProblem;
+    size_t m_nStopOffset = 0;
     std::vector<ProblemAt> m_meshProblems;
 
     // Scratch arrays of the mesh being read, kept between meshes so that a model costs a
