@@ -131,6 +131,23 @@ TEST(Rasterizer, ClipsAtTheFrontAndBackPlanes) {
     EXPECT_EQ(buf.at(0, 15), 0xFFFFFFu);
 }
 
+TEST(Rasterizer, VerticesThatAreNotNumbersSpoilOnlyTheirTriangles) {
+    Buffers buf(16, 16);
+    Rasterizer r(1);
+    const float nan = std::nanf(""), inf = INFINITY;
+    ClipVertex bad = At(nan, 4);
+    ClipVertex worse = At(8, 8);
+    worse.w = inf;
+    const ClipVertex v[] = {At(0, 0), At(16, 0), At(0, 16), bad, worse, At(16, 16)};
+    const uint32_t idx[] = {0, 1, 3, 1, 4, 2, 1, 5, 2, 0, 1, 2};
+    for (Fill fill : {Fill::Solid, Fill::Wireframe, Fill::Points}) {
+        Batch batch;
+        batch.fill = fill;
+        Render(r, buf, v, idx, batch);
+        EXPECT_EQ(buf.at(fill == Fill::Solid ? 2 : 0, 0), 0xFFFFFFu);  // the good triangle still draws
+    }
+}
+
 TEST(Texture, RepeatsAndFiltersAcrossTheSeam) {
     const uint32_t texels[] = {0x000000, 0x0000FF, 0x00FF00, 0xFF0000};  // 4 x 1
     TextureImage img{texels, 4, 1};

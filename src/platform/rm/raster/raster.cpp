@@ -90,8 +90,13 @@ struct ClipBounds {
     float x0, x1, y0, y1;  // guard band in pixels
 };
 
+// A vertex with a coordinate that is not a finite number (a singular matrix upstream)
+// spoils every triangle it belongs to.
+constexpr unsigned kInvalid = 64;
+
 // Outcodes: bit per plane the vertex is outside of.
 inline unsigned Outcode(const ClipVertex& v, const ClipBounds& gb) {
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z) || !std::isfinite(v.w)) return kInvalid;
     unsigned c = 0;
     if (v.z < 0) c |= 1;
     if (v.z > v.w) c |= 2;
@@ -291,7 +296,7 @@ void Rasterizer::Impl::SetupRange(Chunk& chunk, const Command& cmd, size_t first
                 flat = PackColor(vertices[i0].r, vertices[i0].g, vertices[i0].b);
         }
         const unsigned c0 = proj[i0].outcode, c1 = proj[i1].outcode, c2 = proj[i2].outcode;
-        if (c0 & c1 & c2) continue;  // wholly outside one plane
+        if ((c0 & c1 & c2) || ((c0 | c1 | c2) & kInvalid)) continue;  // wholly outside one plane, or unusable
         if (!(c0 | c1 | c2) && !wraps && batch.fill == Fill::Solid) {
             // The common case: inside every plane, corners projected once for all triangles.
             const ScreenVertex &a = proj[i0].s, &b = proj[i1].s, &c = proj[i2].s;
@@ -310,6 +315,9 @@ void Rasterizer::Impl::SetupRange(Chunk& chunk, const Command& cmd, size_t first
         int n = 3;
         if (c0 | c1 | c2) n = ClipToBounds(poly, 3, c0 | c1 | c2, gb);
         if (n < 3) continue;
+        bool usable = true;
+        for (int i = 0; i < n; ++i) usable = usable && poly[i].w > 1e-20f;
+        if (!usable) continue;
         ScreenVertex sv[16];
         for (int i = 0; i < n; ++i) sv[i] = Project(poly[i]);
         // Facing from the clipped polygon's signed area (y down: clockwise is positive).
@@ -334,7 +342,7 @@ void Rasterizer::Impl::SetupRange(Chunk& chunk, const Command& cmd, size_t first
                 if (mask & (1 << e)) EmitLine(chunk, original[e], original[(e + 1) % 3], gb, batch, flat, sc);
         } else {
             for (const ClipVertex& v : original) {
-                if (Outcode(v, gb)) continue;
+                if (Outcode(v, gb) || !(v.w > 1e-20f)) continue;
                 float iw = 1.0f / v.w;
                 float px = v.x * iw, py = v.y * iw;
                 Prim p;
@@ -414,6 +422,7 @@ void Rasterizer::Impl::EmitLine(Chunk& chunk, ClipVertex a, ClipVertex b, const 
     if (!clip([&](const ClipVertex& v) { return gb.x1 * v.w - v.x; })) return;
     if (!clip([&](const ClipVertex& v) { return v.y - gb.y0 * v.w; })) return;
     if (!clip([&](const ClipVertex& v) { return gb.y1 * v.w - v.y; })) return;
+    if (!(a.w > 1e-20f) || !(b.w > 1e-20f)) return;
     float ia = 1.0f / a.w, ib = 1.0f / b.w;
     float x0 = a.x * ia, y0 = a.y * ia, z0 = a.z * ia, x1 = b.x * ib, y1 = b.y * ib, z1 = b.z * ib;
     float c0[3] = {a.r, a.g, a.b}, c1[3] = {b.r, b.g, b.b};
