@@ -67,6 +67,9 @@ TEST(RmFrame, OrientationsRelativeToOtherFrames) {
         EXPECT_TRUE(Near(o.up, Normalize(c.wantUp)));
         EXPECT_TRUE(Near(c.frame->GetPosition(nullptr), position));  // orientation leaves it in place
     }
+    // A scaled frame keeps its size when turned.
+    EXPECT_NEAR(Modulus(s.c->GetTransform().Row(0)), 2, kTolerance);
+    EXPECT_NEAR(Modulus(s.c->GetTransform().Row(2)), 2, kTolerance);
     const Matrix before = s.b->GetTransform();
     EXPECT_FALSE(s.b->SetOrientation(nullptr, {0, 2, 0}, {0, 1, 0}));  // up parallel to dir
     EXPECT_FALSE(s.b->SetOrientation(nullptr, {}, {0, 1, 0}));

@@ -121,9 +121,11 @@ bool Frame::SetOrientation(const Frame* reference, Vector dir, Vector up) {
     const Vector x = Normalize(Cross(u, z));
     constexpr float kParallel = 1e-6f;
     if (Dot(z, z) == 0 || Modulus(Cross(u, z)) <= kParallel * Modulus(u)) return false;
-    m_transform.SetRow(0, x);
-    m_transform.SetRow(1, Cross(z, x));
-    m_transform.SetRow(2, z);
+    // Keep the lengths of the axes: turning a scaled model must not change its size.
+    const Vector lengths{Modulus(m_transform.Row(0)), Modulus(m_transform.Row(1)), Modulus(m_transform.Row(2))};
+    m_transform.SetRow(0, x * lengths.x);
+    m_transform.SetRow(1, Cross(z, x) * lengths.y);
+    m_transform.SetRow(2, z * lengths.z);
     return true;
 }
 

@@ -60,8 +60,8 @@ public:
     bool SetPosition(const Frame* reference, Vector position);
     Vector GetPosition(const Frame* reference) const;
     // +z along `dir` and +y along `up` made perpendicular to `dir`, both as the reference sees
-    // them; the position is kept, any scale is dropped. False (nothing changes) for a zero
-    // vector, an `up` parallel to `dir`, or a singular reference or parent.
+    // them; the position and the lengths of the axes (scale) are kept. False (nothing
+    // changes) for a zero vector, an `up` parallel to `dir`, or a singular parent.
     bool SetOrientation(const Frame* reference, Vector dir, Vector up);
     Orientation GetOrientation(const Frame* reference) const;  // unit vectors
 
