@@ -22,7 +22,7 @@ inline constexpr std::array<uint8_t, 64> kZigzag = {
 // 1024 times the T.81 A.3.3 basis, truncated toward zero.
 const std::array<std::array<int32_t, 8>, 8>& TransformBasis();
 
-inline constexpr int kLookaheadBits = 9;
+inline constexpr int kLookaheadBits = 11;
 
 struct HuffmanTable {
     // Per code length L (1..16): the first canonical code of that length, kept in 16 bits as

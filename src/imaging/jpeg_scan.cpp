@@ -53,6 +53,21 @@ public:
     BitReader(std::span<const uint8_t> data, size_t pos) : m_data(data.data()), m_size(data.size()), m_pos(pos) {}
 
     void Refill() {
+        // Fast path: eight bytes ahead hold no 0xFF, so they are all data.
+        if (!m_stopped && m_count <= 56 && m_size - m_pos >= 8) {
+            uint64_t ahead;
+            std::memcpy(&ahead, m_data + m_pos, 8);
+            ahead = __builtin_bswap64(ahead);
+            const uint64_t notFF = ~ahead;
+            if (((notFF - 0x0101010101010101ull) & ~notFF & 0x8080808080808080ull) == 0) {
+                const int bytes = (64 - m_count) >> 3;
+                const uint64_t taken = bytes == 8 ? ahead : ahead >> (64 - 8 * bytes);
+                m_acc |= taken << (64 - m_count - 8 * bytes);
+                m_count += 8 * bytes;
+                m_pos += static_cast<size_t>(bytes);
+                return;
+            }
+        }
         while (m_count <= 56) {
             if (m_stopped) {
                 int add = (64 - m_count) & ~7;
@@ -201,6 +216,14 @@ void PlaceBlock(const int16_t* block, int hs, int vs, int16_t* dst, size_t strid
         for (int y = 0; y < 8; ++y) std::memcpy(dst + y * stride, block + y * 8, 16);
         return;
     }
+    if (hs == 2 && vs == 2) {  // 4:2:0 chroma
+        for (int y = 0; y < 8; ++y) {
+            int16_t* row = dst + static_cast<size_t>(2 * y) * stride;
+            for (int x = 0; x < 8; ++x) row[2 * x] = row[2 * x + 1] = block[y * 8 + x];
+            std::memcpy(row + stride, row, 32);
+        }
+        return;
+    }
     for (int y = 0; y < 8; ++y) {
         int16_t* row = dst + static_cast<size_t>(y * vs) * stride;
         if (hs == 2) {
@@ -227,7 +250,7 @@ void DecodeScan(std::span<const uint8_t> data, size_t pos, const Frame& frame, d
 
     BitReader bits(data, pos);
     uint32_t prediction[3] = {0, 0, 0};
-    alignas(32) int32_t coef[64];
+    alignas(32) int32_t coef[64] = {};  // all zero between blocks
     alignas(32) int16_t block[64];
     const long totalMcus = static_cast<long>(mcusAcross) * mcusDown;
     long mcuIndex = 0;
@@ -243,9 +266,10 @@ void DecodeScan(std::span<const uint8_t> data, size_t pos, const Frame& frame, d
                 const uint16_t* quant = frame.quant[comp.quant].data();
                 for (int bv = 0; bv < comp.v; ++bv) {
                     for (int bh = 0; bh < comp.h; ++bh) {
-                        std::memset(coef, 0, sizeof coef);
                         unsigned rowMask = DecodeBlock(bits, dc, ac, quant, prediction[c], coef);
                         TransformBlock(coef, rowMask, block);
+                        for (unsigned m = rowMask, v = 0; m; m >>= 1, ++v)
+                            if (m & 1) std::memset(coef + 8 * v, 0, 8 * sizeof(int32_t));
                         int16_t* dst = planes[c].data() + static_cast<size_t>(bv * 8 * comp.vs) * stride +
                                        static_cast<size_t>(mx) * frame.hmax * 8 + bh * 8 * comp.hs;
                         PlaceBlock(block, comp.hs, comp.vs, dst, stride);

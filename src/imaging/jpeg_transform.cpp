@@ -31,6 +31,7 @@ std::array<std::array<int32_t, 8>, 8> MakeBasis() {
 struct VectorBasis {
     U32x8 rows[8];         // rows[u] = T[u][0..7]
     uint32_t at[8][8];     // at[v][y] = T[v][y]
+    bool mirrored;         // T[v][7 - y] == (-1)^v T[v][y] for all v, y
 };
 
 const VectorBasis& Basis() {
@@ -42,6 +43,9 @@ const VectorBasis& Basis() {
                 b.rows[u][x] = static_cast<uint32_t>(t[u][x]);
                 b.at[u][x] = static_cast<uint32_t>(t[u][x]);
             }
+        b.mirrored = true;
+        for (int u = 0; u < 8; ++u)
+            for (int x = 0; x < 8; ++x) b.mirrored &= t[u][7 - x] == (u & 1 ? -t[u][x] : t[u][x]);
         return b;
     }();
     return basis;
@@ -61,12 +65,31 @@ void TransformGeneral(const int32_t* coef, unsigned rowMask, int16_t* out, const
         t[rowCount] = acc;
         rows[rowCount++] = v;
     }
-    for (int y = 0; y < 8; ++y) {
-        U32x8 acc = {};
-        for (int i = 0; i < rowCount; ++i) acc += t[i] * basis.at[rows[i]][y];
+    auto store = [out](int y, U32x8 acc) {
         I32x8 s = ((I32x8)acc >> 20) + 128;
         I16x8 s16 = __builtin_convertvector(s, I16x8);
         std::memcpy(out + y * 8, &s16, sizeof s16);
+    };
+    if (!basis.mirrored) {
+        for (int y = 0; y < 8; ++y) {
+            U32x8 acc = {};
+            for (int i = 0; i < rowCount; ++i) acc += t[i] * basis.at[rows[i]][y];
+            store(y, acc);
+        }
+        return;
+    }
+    // Row v of the basis is mirrored with the sign (-1)^v, so rows y and 7 - y share their
+    // products: the even frequencies add to both, the odd ones add to one and subtract from
+    // the other. Modulo 2^32 this is the same sum.
+    for (int y = 0; y < 4; ++y) {
+        U32x8 even = {}, odd = {};
+        for (int i = 0; i < rowCount; ++i) {
+            U32x8 p = t[i] * basis.at[rows[i]][y];
+            if (rows[i] & 1) odd += p;
+            else even += p;
+        }
+        store(y, even + odd);
+        store(7 - y, even - odd);
     }
 }
 

@@ -1,0 +1,187 @@
+// Pictures that nobody here wrote, from Debian packages (deps/imaging.txt), decoded by our
+// readers and by other programs: libjpeg-turbo's djpeg for JPEG (integer transform, sample
+// replication like ours) and netpbm's bmptopnm for BMP.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "imaging/bmp.h"
+#include "imaging/jpeg.h"
+#include "platform/os/files.h"
+
+namespace corvina::imaging {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Pnm {
+    int width = 0, height = 0;
+    std::vector<uint32_t> rgb;
+};
+
+// Runs a command that prints a binary PPM or PGM picture.
+std::optional<Pnm> ReadPnmFrom(const std::string& command) {
+    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
+    if (!pipe) return std::nullopt;
+    std::vector<uint8_t> bytes;
+    uint8_t buffer[65536];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) bytes.insert(bytes.end(), buffer, buffer + n);
+    ::pclose(pipe);
+    size_t pos = 0;
+    auto token = [&]() {
+        std::string t;
+        while (pos < bytes.size()) {
+            char c = static_cast<char>(bytes[pos]);
+            if (c == '#') {
+                while (pos < bytes.size() && bytes[pos] != '\n') ++pos;
+            } else if (std::isspace(static_cast<unsigned char>(c))) {
+                ++pos;
+                if (!t.empty()) return t;
+            } else {
+                t += c;
+                ++pos;
+            }
+        }
+        return t;
+    };
+    std::string magic = token();
+    if (magic != "P6" && magic != "P5") return std::nullopt;
+    Pnm p;
+    p.width = std::stoi(token());
+    p.height = std::stoi(token());
+    if (std::stoi(token()) != 255) return std::nullopt;
+    const size_t channels = magic == "P6" ? 3 : 1;
+    if (bytes.size() - pos < channels * p.width * p.height) return std::nullopt;
+    p.rgb.resize(static_cast<size_t>(p.width) * p.height);
+    for (size_t i = 0; i < p.rgb.size(); ++i) {
+        const uint8_t* s = bytes.data() + pos + i * channels;
+        p.rgb[i] = channels == 3 ? static_cast<uint32_t>(s[0] << 16 | s[1] << 8 | s[2])
+                                 : static_cast<uint32_t>(s[0] * 0x010101);
+    }
+    return p;
+}
+
+bool HaveCommand(const char* name) { return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0; }
+
+std::vector<fs::path> FilesBelow(std::initializer_list<const char*> folders, std::initializer_list<const char*> extensions) {
+    std::vector<fs::path> files;
+    for (const char* folder : folders) {
+        std::error_code ec;
+        if (!fs::is_directory(folder, ec)) continue;
+        for (const auto& e : fs::recursive_directory_iterator(folder, ec)) {
+            std::string ext = e.path().extension().string();
+            for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            for (const char* want : extensions)
+                if (ext == want && e.is_regular_file()) files.push_back(e.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// What the decoder must accept: FF D8 FF E0, a baseline frame of 1 or 3 components, one
+// scan with all of them.
+bool IsBaselineJfif(const std::vector<uint8_t>& d) {
+    if (d.size() < 4 || d[0] != 0xFF || d[1] != 0xD8 || d[2] != 0xFF || d[3] != 0xE0) return false;
+    for (size_t i = 2; i + 9 < d.size();) {
+        if (d[i] != 0xFF) return false;
+        uint8_t m = d[i + 1];
+        size_t len = static_cast<size_t>(d[i + 2] << 8 | d[i + 3]);
+        if (m >= 0xC1 && m <= 0xCF && m != 0xC4 && m != 0xCC) return false;
+        if (m == 0xC0 && d[i + 9] != 1 && d[i + 9] != 3) return false;
+        if (m == 0xDA) return d[i + 4] == 1 || d[i + 4] == 3;
+        i += 2 + len;
+    }
+    return false;
+}
+
+struct Comparison {
+    double psnr;
+    int maxDiff;
+};
+
+Comparison Compare(const dd::Surface& ours, const Pnm& peer) {
+    double squared = 0;
+    int maxDiff = 0;
+    for (int y = 0; y < peer.height; ++y)
+        for (int x = 0; x < peer.width; ++x) {
+            uint32_t a = ours.GetRgb(x, y), b = peer.rgb[static_cast<size_t>(y) * peer.width + x];
+            for (int shift : {0, 8, 16}) {
+                int d = std::abs(static_cast<int>(a >> shift & 255) - static_cast<int>(b >> shift & 255));
+                squared += d * d;
+                maxDiff = std::max(maxDiff, d);
+            }
+        }
+    double mse = squared / (3.0 * peer.width * peer.height);
+    return {mse == 0 ? INFINITY : 10 * std::log10(255.0 * 255.0 / mse), maxDiff};
+}
+
+std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
+
+TEST(RealFiles, JpegPhotosMatchLibjpegTurbo) {
+    auto files = FilesBelow({"/usr/share/backgrounds/mate", "/usr/share/blackbox/backgrounds",
+                             "/usr/share/fvwm-crystal/fvwm/wallpapers"},
+                            {".jpg", ".jpeg"});
+    if (files.empty() || !HaveCommand("djpeg")) GTEST_SKIP() << "install the packages of deps/imaging.txt";
+    std::printf("%-50s %11s %9s %8s\n", "file", "size", "PSNR dB", "max diff");
+    int compared = 0;
+    for (const auto& file : files) {
+        if (fs::file_size(file) > 10'000'000) continue;  // keeps the suite quick
+        SCOPED_TRACE(file.string());
+        auto bytes = os::ReadWholeFile(file);
+        ASSERT_TRUE(bytes);
+        auto ours = DecodeJpeg(*bytes, dd::kFormatXrgb32);
+        if (!IsBaselineJfif(*bytes)) {
+            EXPECT_FALSE(ours) << "not baseline JFIF, must be refused";
+            std::printf("%-50s %11s refused\n", file.filename().c_str(), "");
+            continue;
+        }
+        ASSERT_TRUE(ours);
+        auto peer = ReadPnmFrom("djpeg -dct int -nosmooth " + Quote(file));
+        ASSERT_TRUE(peer);
+        ASSERT_EQ(ours->Width(), peer->width);
+        ASSERT_EQ(ours->Height(), peer->height);
+        auto c = Compare(*ours, *peer);
+        std::printf("%-50s %5dx%-5d %9.2f %8d\n", file.filename().c_str(), peer->width, peer->height, c.psnr, c.maxDiff);
+        EXPECT_GT(c.psnr, 40.0);
+        ++compared;
+    }
+    EXPECT_GT(compared, 0);
+}
+
+TEST(RealFiles, BmpFilesMatchNetpbm) {
+    auto files = FilesBelow({"/usr/share/atlc", "/usr/share/doc/atlc-examples", "/usr/share/nsis",
+                             "/usr/share/games/lmarbles"},
+                            {".bmp"});
+    if (files.empty() || !HaveCommand("bmptopnm")) GTEST_SKIP() << "install the packages of deps/imaging.txt";
+    int compared = 0;
+    for (size_t i = 0; i < files.size(); i += 3) {  // a third of them keeps the suite quick
+        const auto& file = files[i];
+        SCOPED_TRACE(file.string());
+        auto bytes = os::ReadWholeFile(file);
+        ASSERT_TRUE(bytes);
+        auto ours = DecodeBmp(*bytes);
+        auto peer = ReadPnmFrom("bmptopnm " + Quote(file));
+        if (!ours) {
+            // Compressed files are refused on purpose; anything else netpbm reads should load.
+            uint32_t compression = bytes->size() >= 34 ? (*bytes)[30] : 0;
+            EXPECT_TRUE(!peer || (compression != 0 && compression != 3)) << "refused a file netpbm reads";
+            continue;
+        }
+        ASSERT_TRUE(peer);
+        ASSERT_EQ(ours->Width(), peer->width);
+        ASSERT_EQ(ours->Height(), peer->height);
+        auto c = Compare(*ours, *peer);
+        EXPECT_EQ(c.maxDiff, 0);
+        ++compared;
+    }
+    std::printf("%d BMP files identical to netpbm's reading\n", compared);
+    EXPECT_GT(compared, 0);
+}
+
+}  // namespace
+}  // namespace corvina::imaging
