@@ -315,6 +315,8 @@ Mesh HairSheet(const Proportions& p, double frontStop, double backHang, double s
         double back = std::pow((1 + sa) / 2, 1.5);
         double side = std::abs(ca);
         double stop = frontStop + (kPi / 2 - frontStop) * std::min(1.0, back + side * 0.8);
+        // A fringe of pointed strands along the hairline.
+        stop += 0.16 * std::pow(std::abs(std::sin(a * 7.5)), 0.7) * (1 - back);
         double hang = (backHang * back + sideHang * side * (1 - back)) * std::min(1.0, back + side);
         for (int k = 1; k <= rows; ++k) {
             double t = static_cast<double>(k) / rows;

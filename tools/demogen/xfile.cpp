@@ -32,11 +32,12 @@ size_t XFrame::FrameCount() const {
 
 namespace {
 
-// Fixed precision and no "-0", so the same model always gives the same bytes.
+// Fixed precision (a ten-thousandth of a unit is far below what a joint's tolerance of
+// 0.01 can tell) and no "-0", so the same model always gives the same bytes.
 std::string Num(double v) {
-    if (std::abs(v) < 5e-7) v = 0;
+    if (std::abs(v) < 5e-5) v = 0;
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.6f", v);
+    std::snprintf(buf, sizeof buf, "%.4f", v);
     std::string s = buf;
     while (s.size() > 1 && s.back() == '0') s.pop_back();
     if (s.back() == '.') s.pop_back();
