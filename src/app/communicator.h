@@ -8,6 +8,17 @@
 #include "app/settings_store.h"
 #include "archive/data_source.h"
 
+namespace corvina::rm {
+class Frame;
+class RetainedMode;
+}  // namespace corvina::rm
+namespace corvina::scene {
+class CMainDoc;
+}  // namespace corvina::scene
+namespace corvina::ui {
+class ITreePort;
+}  // namespace corvina::ui
+
 namespace corvina::app {
 
 class CCommunicator {
@@ -45,6 +56,14 @@ public:
     std::string m_strBaseDir;
     int m_nEditOp = 0;    // 0 move, 1 rotate
     int m_nAxisLock = 3;  // 0 X, 1 Y, 2 Z, 3 free
+
+    // Set by the windows and the document; none of them is owned here.
+    scene::CMainDoc* m_pDoc = nullptr;
+    ui::ITreePort* m_pPartsTree = nullptr;
+    rm::RetainedMode* m_lpD3DRM3 = nullptr;
+    rm::Frame* m_lpfRoot = nullptr;
+    rm::Frame* m_lpfScene = nullptr;
+    rm::Frame* m_lpfCharRoot = nullptr;
 };
 
 CCommunicator& GetCommunicator();
