@@ -133,6 +133,19 @@ Rate MeasurePeer(const std::string& peer, int w, int h, const char* mode, int th
     return r;
 }
 
+// The peer's picture of the same frame (P6, rows top first), for comparing ours with it.
+bool ReadPpm(const std::string& path, int w, int h, std::vector<uint8_t>& rgb) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    int pw = 0, ph = 0, maxv = 0;
+    bool ok = std::fscanf(f, "P6 %d %d %d", &pw, &ph, &maxv) == 3 && pw == w && ph == h && maxv == 255 &&
+              std::fgetc(f) != EOF;
+    rgb.resize(static_cast<size_t>(w) * h * 3);
+    ok = ok && std::fread(rgb.data(), 1, rgb.size(), f) == rgb.size();
+    std::fclose(f);
+    return ok;
+}
+
 bool WritePpm(const dd::Surface& s, const std::string& path) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
@@ -196,6 +209,30 @@ int main(int argc, char** argv) {
         WritePpm(*ours.surface, ppm);
     }
 
+    if (!skipPeer) {
+        // How far our picture is from llvmpipe's: same figure, camera, lights and size.
+        const int w = 1024, h = 768;
+        Ours ours(*figure, w, h, threads, rm::kRenderGouraud);
+        ours.Frame();
+        std::string peerPpm = (work / "peer.ppm").string();
+        fs::create_directories(work);
+        std::string cmd = "GALLIUM_DRIVER=llvmpipe '" + peer + "' -w 1024 -h 768 -t 0.1 -ppm '" + peerPpm + "' > /dev/null";
+        std::vector<uint8_t> theirs;
+        if (std::system(cmd.c_str()) == 0 && ReadPpm(peerPpm, w, h, theirs)) {
+            long total = 0, differ = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    uint32_t c = ours.surface->GetRgb(x, y);
+                    const uint8_t* t = &theirs[(static_cast<size_t>(y) * w + x) * 3];
+                    int d = std::max({std::abs(int(c >> 16 & 0xFF) - t[0]), std::abs(int(c >> 8 & 0xFF) - t[1]),
+                                      std::abs(int(c & 0xFF) - t[2])});
+                    total += d;
+                    differ += d > 8;
+                }
+            std::printf("picture vs llvmpipe (1024x768 Gouraud): mean channel difference %.3f, pixels off by more than 8: %.3f%%\n",
+                        static_cast<double>(total) / (w * h), 100.0 * differ / (w * h));
+        }
+    }
     std::printf("figure: %zu parts, %zu triangles; %d thread(s) each (llvmpipe LP_NUM_THREADS=%d); %.1f s per measure\n",
                 figure->parts.size(), figure->TriangleCount(), threads, threads > 1 ? threads : 0, seconds);
     std::printf("%-10s %-7s %10s %13s %8s   %12s %12s\n", "size", "mode", "ours fps", "llvmpipe fps", "ratio",
