@@ -65,7 +65,7 @@ void TransformGeneral(const int32_t* coef, unsigned rowMask, int16_t* out, const
         t[rowCount] = acc;
         rows[rowCount++] = v;
     }
-    auto store = [out](int y, U32x8 acc) {
+    auto store = [out](int y, const U32x8& acc) {
         I32x8 s = ((I32x8)acc >> 20) + 128;
         I16x8 s16 = __builtin_convertvector(s, I16x8);
         std::memcpy(out + y * 8, &s16, sizeof s16);

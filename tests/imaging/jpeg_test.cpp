@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 
 #include "imaging/jpeg.h"
 #include "imaging/jpeg_internal.h"
 #include "jpeg_builder.h"
+#include "platform/os/files.h"
 
 namespace corvina::imaging {
 namespace {
@@ -303,6 +305,53 @@ TEST(DecodeJpeg, GreyscaleIsShownGrey) {
             ASSERT_EQ(v >> 16 & 255, v & 255);
             ASSERT_EQ(v >> 8 & 255, v & 255);
         }
+}
+
+// Pictures written by libjpeg-turbo's cjpeg from a crop of a real photo.
+std::vector<uint8_t> Fixture(const char* name) {
+    auto bytes = os::ReadWholeFile(std::string(CORVINA_TEST_DATA) + "/data/" + name);
+    EXPECT_TRUE(bytes) << name;
+    return bytes ? *bytes : std::vector<uint8_t>{};
+}
+
+TEST(DecodeJpeg, CjpegPicturesOfEveryKind) {
+    struct Case { const char* file; bool decodes; };
+    const Case cases[] = {
+        {"photo_420.jpg", true},          {"photo_444.jpg", true},           {"photo_422.jpg", true},
+        {"photo_422_restart.jpg", true},  {"photo_122_restartrows.jpg", true}, {"photo_grey.jpg", true},
+        {"photo_progressive.jpg", false}, {"photo_arithmetic.jpg", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        auto s = DecodeJpeg(Fixture(c.file), dd::kFormatXrgb32);
+        ASSERT_EQ(static_cast<bool>(s), c.decodes);
+        if (!s) continue;
+        EXPECT_EQ(s->Width(), 61);
+        EXPECT_EQ(s->Height(), 45);
+    }
+}
+
+// Restart markers change the entropy coding only: the same picture with and without them
+// decodes to the same pixels.
+TEST(DecodeJpeg, RealRestartMarkersDecodeLikeNone) {
+    auto plain = DecodeJpeg(Fixture("photo_422.jpg"), dd::kFormatXrgb32);
+    auto restarted = DecodeJpeg(Fixture("photo_422_restart.jpg"), dd::kFormatXrgb32);
+    ASSERT_TRUE(plain && restarted);
+    for (int y = 0; y < plain->Height(); ++y)
+        for (int x = 0; x < plain->Width(); ++x) ASSERT_EQ(restarted->GetRaw(x, y), plain->GetRaw(x, y)) << x << "," << y;
+}
+
+TEST(DecodeJpeg, RealGreyscalePictureIsGrey) {
+    auto s = DecodeJpeg(Fixture("photo_grey.jpg"), dd::kFormatXrgb32);
+    ASSERT_TRUE(s);
+    std::set<uint32_t> levels;
+    for (int y = 0; y < s->Height(); ++y)
+        for (int x = 0; x < s->Width(); ++x) {
+            uint32_t v = s->GetRaw(x, y);
+            ASSERT_EQ(v, (v & 255) * 0x010101u) << x << "," << y;
+            levels.insert(v & 255);
+        }
+    EXPECT_GT(levels.size(), 50u);  // a photo, not a flat field
 }
 
 }  // namespace
