@@ -33,15 +33,17 @@ void ThreadPool::WorkerLoop(int index) {
     uint64_t seen = 0;
     for (;;) {
         for (int i = 0; i < kSpins && m_generation.load(std::memory_order_acquire) == seen; ++i) CORVINA_PAUSE();
-        const std::function<void(int)>* job;
+        void* context;
+        void (*fn)(void*, int);
         {
             std::unique_lock lock(m_mutex);
             m_wake.wait(lock, [&] { return m_stop || m_generation.load() != seen; });
             if (m_stop) return;
             seen = m_generation.load();
-            job = m_job;
+            context = m_context;
+            fn = m_fn;
         }
-        (*job)(index);
+        fn(context, index);
         if (m_pending.fetch_sub(1, std::memory_order_acq_rel) == 1) {
             std::lock_guard lock(m_mutex);
             m_done.notify_one();
@@ -49,36 +51,23 @@ void ThreadPool::WorkerLoop(int index) {
     }
 }
 
-void ThreadPool::RunOnAll(const std::function<void(int)>& job) {
+void ThreadPool::RunRaw(void* context, void (*fn)(void*, int)) {
     if (m_workers.empty()) {
-        job(0);
+        fn(context, 0);
         return;
     }
     {
         std::lock_guard lock(m_mutex);
-        m_job = &job;
+        m_context = context;
+        m_fn = fn;
         m_pending.store(static_cast<int>(m_workers.size()));
         m_generation.fetch_add(1, std::memory_order_release);
     }
     m_wake.notify_all();
-    job(0);
+    fn(context, 0);
     for (int i = 0; i < kSpins && m_pending.load(std::memory_order_acquire) != 0; ++i) CORVINA_PAUSE();
     std::unique_lock lock(m_mutex);
     m_done.wait(lock, [&] { return m_pending.load() == 0; });
-}
-
-void ThreadPool::ParallelFor(size_t count, size_t minPerThread,
-                             const std::function<void(size_t, size_t)>& fn) {
-    size_t parts = std::min<size_t>(ThreadCount(), std::max<size_t>(1, count / std::max<size_t>(1, minPerThread)));
-    if (parts <= 1) {
-        if (count) fn(0, count);
-        return;
-    }
-    RunOnAll([&](int worker) {
-        if (static_cast<size_t>(worker) >= parts) return;
-        size_t begin = count * worker / parts, end = count * (worker + 1) / parts;
-        if (begin < end) fn(begin, end);
-    });
 }
 
 }  // namespace corvina::rm::raster

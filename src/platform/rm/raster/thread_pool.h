@@ -5,7 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
-#include <functional>
+#include <type_traits>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -23,20 +23,22 @@ public:
     int ThreadCount() const { return static_cast<int>(m_workers.size()) + 1; }
 
     // Runs job(worker) on every thread (worker 0 is the caller) and returns when all are done.
-    void RunOnAll(const std::function<void(int worker)>& job);
-
-    // Splits [0, count) into ThreadCount() contiguous ranges and runs them in parallel.
-    // Small counts run in the calling thread alone.
-    void ParallelFor(size_t count, size_t minPerThread, const std::function<void(size_t begin, size_t end)>& fn);
+    // The job is called through a plain pointer, so handing it over allocates nothing.
+    template <typename Job>
+    void RunOnAll(Job&& job) {
+        RunRaw(&job, [](void* context, int worker) { (*static_cast<std::remove_reference_t<Job>*>(context))(worker); });
+    }
 
 private:
+    void RunRaw(void* context, void (*fn)(void*, int));
     void WorkerLoop(int index);
 
     std::vector<std::thread> m_workers;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_done;
-    const std::function<void(int)>* m_job = nullptr;
+    void* m_context = nullptr;
+    void (*m_fn)(void*, int) = nullptr;
     // Both are read outside the lock while spinning: a job is usually a few milliseconds
     // apart from the last, and waking a sleeping thread costs a good part of that.
     std::atomic<uint64_t> m_generation{0};
