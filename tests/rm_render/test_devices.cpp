@@ -23,7 +23,7 @@ TEST(DeviceTable, FindDeviceTakesTheLastMatchAndIsCaseSensitive) {
     DeviceEnumCallback(Guid(1), "ramp", "Ramp Emulation", none, Software(), &t);
     DeviceEnumCallback(Guid(2), "rgb", "RGB Emulation", none, Software(), &t);
     DeviceEnumCallback(Guid(3), "mmx", "MMX RGB Emulation", none, Software(), &t);
-    DeviceEnumCallback(Guid(4), "hw", "Direct3D HAL", Software(), none, &t);
+    DeviceEnumCallback(Guid(4), "hw", "Accelerated HAL", Software(), none, &t);
     EXPECT_EQ(FindDevice(t, "RGB E"), 2);  // both contain it: the later one
     EXPECT_EQ(FindDevice(t, "HAL"), 3);
     EXPECT_EQ(FindDevice(t, "hal"), -1);
