@@ -1,0 +1,227 @@
+// The demo characters loaded the way a user loads them: from the built volumes, through the
+// document, with every collection entry applied. No message may appear on the way.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/communicator.h"
+#include "imaging/jpeg.h"
+#include "imaging/picture.h"
+#include "platform/rm/frame.h"
+#include "platform/rm/mesh_builder.h"
+#include "platform/rm/retained_mode.h"
+#include "platform/text/mbstring.h"
+#include "platform/text/sjis.h"
+#include "platform/ui/memory_ports.h"
+#include "platform/ui/tree_port.h"
+#include "scene/color_object.h"
+#include "scene/context.h"
+#include "scene/main_doc.h"
+#include "scene/part_object.h"
+
+using namespace corvina;
+
+namespace {
+
+const std::string kBase = std::string(CORVINA_DEMO_DIR) + "/";
+
+std::optional<std::vector<uint8_t>> Entry(const std::string& name) {
+    uint32_t size = 0;
+    const uint8_t* data = app::GetCommunicator().ReadEntry(name, &size);
+    if (!data) return std::nullopt;
+    return std::vector<uint8_t>(data, data + size);
+}
+
+// Usable lines of a definition file: cut with the program's multibyte tokeniser, comments
+// dropped, columns at "|".
+std::vector<std::vector<std::string>> Rows(const std::vector<uint8_t>& bytes, const char* separators) {
+    std::string text(bytes.begin(), bytes.end());
+    std::vector<std::vector<std::string>> rows;
+    char* state = nullptr;
+    for (char* line = text::MbsTok(text.data(), separators, &state); line; line = text::MbsTok(nullptr, separators, &state)) {
+        std::string l = line;
+        if (auto c = l.find("//"); c != std::string::npos) l.resize(c);
+        std::vector<std::string> cols;
+        char* cs = nullptr;
+        for (char* col = text::MbsTok(l.data(), "|", &cs); col; col = text::MbsTok(nullptr, "|", &cs)) cols.emplace_back(col);
+        if (!cols.empty()) rows.push_back(cols);
+    }
+    return rows;
+}
+
+// The program as it starts: both volumes with their folders, a retained-mode object, the
+// parts tree and the in-memory message boxes.
+class DemoScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        imaging::InstallTextureLoader();
+        app::CCommunicator& c = app::GetCommunicator();
+        c.m_mapSettings.Clear();
+        c.SetBaseDirectory(kBase);
+        c.m_sources.CloseSources();
+        archive::SourceSettings settings;
+        settings.baseDir = kBase;
+        c.m_sources.OpenSources(kBase + "disk1.vd|" + kBase + "disk2.vd|", "demo/disk1/|demo/disk2/|", ".X;.TXT;",
+                                settings);
+        c.m_lpD3DRM3 = rmObject.Get();
+        c.m_pPartsTree = &tree;
+        scene::g_bBasePoseLoaded = false;
+        doc.OnNewDocument();
+        doc.InitCharacterItem();
+    }
+    void TearDown() override {
+        doc.ClearParts();
+        app::CCommunicator& c = app::GetCommunicator();
+        c.m_sources.CloseSources();
+        c.m_pPartsTree = nullptr;
+        c.m_lpD3DRM3 = nullptr;
+        scene::PublishDocument(nullptr);
+    }
+
+    std::vector<std::string> Shown() const {
+        std::vector<std::string> out;
+        for (const ui::ShownMessage& m : ports.messageBox.shown) out.push_back(text::SjisToUtf8(m.caption + ": " + m.text));
+        return out;
+    }
+
+    // As the first base pose of a run, which loads without the question whether to drop the
+    // scene.
+    void LoadCharacter(const std::string& pose, const std::string& name) {
+        scene::g_bBasePoseLoaded = false;
+        tree.SelectItem(doc.m_hCharacterItem);
+        doc.OpenCollectionFile(pose, name);
+    }
+
+    // Every colour-object line of the part's file made a colour object on a frame of its model.
+    void ExpectColoursComplete(const scene::CPartObject& part) {
+        SCOPED_TRACE(part.m_strPath);
+        ASSERT_NE(part.GetModel(), nullptr);
+        auto file = Entry(part.m_strPath.substr(0, part.m_strPath.size() - 1) + "txt");
+        ASSERT_TRUE(file);
+        EXPECT_EQ(part.m_colorObjects.size(), Rows(*file, "\r\n;").size());
+    }
+
+    ui::MemoryPorts ports;
+    ui::MemoryTree tree;
+    Ref<rm::RetainedMode> rmObject = rm::RetainedMode::Create();
+    scene::CMainDoc doc;
+};
+
+struct Character {
+    std::string pose, name;
+};
+
+std::vector<Character> Roster() {
+    std::vector<Character> out;
+    auto list = Entry("plist.txt");
+    if (list)
+        for (const auto& row : Rows(*list, "\r\n"))
+            if (row.size() == 3) out.push_back({row[0], row[2]});
+    return out;
+}
+
+// Skin vertices of different meshes that lie on one another in the assembled figure: the
+// rings where the joint smoothing joins the normals.
+size_t CoincidentSkinVertices(const scene::CMainDoc& doc) {
+    std::vector<std::vector<rm::Vector>> meshes;
+    for (const Ref<rm::Frame>& f : doc.CollectFramesByGeneralName(text::Utf8ToSjis("肌"))) {
+        rm::Matrix world = f->GetWorldMatrix();
+        for (const auto& v : f->GetVisuals())
+            if (auto mb = RefCast<rm::MeshBuilder>(v)) {
+                std::vector<rm::Vector> w;
+                for (const rm::Vector& p : mb->Vertices()) w.push_back(rm::TransformPoint(p, world));
+                meshes.push_back(std::move(w));
+            }
+    }
+    size_t pairs = 0;
+    for (size_t a = 0; a < meshes.size(); ++a)
+        for (size_t b = a + 1; b < meshes.size(); ++b)
+            for (const rm::Vector& p : meshes[a])
+                for (const rm::Vector& q : meshes[b]) {
+                    float dx = p.x - q.x, dy = p.y - q.y, dz = p.z - q.z;
+                    if (dx * dx + dy * dy + dz * dz < 0.01f * 0.01f) ++pairs;
+                }
+    return pairs;
+}
+
+TEST_F(DemoScene, EveryCharacterLoadsWholeWithoutAMessage) {
+    auto roster = Roster();
+    ASSERT_EQ(roster.size(), 2u);
+    for (const Character& ch : roster) {
+        SCOPED_TRACE(ch.pose);
+        LoadCharacter(ch.pose, ch.name);
+        EXPECT_TRUE(Shown().empty()) << ::testing::PrintToString(Shown());
+        auto pose = Rows(*Entry(ch.pose), "\r\n|;");
+        // The character's parts and the four light markers.
+        ASSERT_EQ(doc.m_allParts.size(), pose.size() + 4);
+        EXPECT_TRUE(doc.m_unplacedParts.empty());
+        for (const scene::CPartObject* part : doc.m_allParts) {
+            ExpectColoursComplete(*part);
+            ASSERT_NE(part->GetModel()->GetParent(), nullptr) << part->m_strPath << " hangs in the scene";
+            if (part->m_pParent)  // hangs on the frame named after its directory
+                EXPECT_EQ(text::MbsUpper(part->GetModel()->GetParent()->GetName()).rfind(part->m_strLinkName + "@", 0), 0u)
+                    << part->m_strPath;
+        }
+        // Each of the ten joints is a ring of 24 vertices lying on the neighbour's ring.
+        EXPECT_GE(CoincidentSkinVertices(doc), 10u * 24u);
+        rm::Frame* character = doc.m_lpfCharacter.Get();
+        std::optional<rm::Box> box = character->GetHierarchyBox();
+        ASSERT_TRUE(box);
+        EXPECT_NEAR(box->min.y, -10.0f, 0.5f);
+        EXPECT_NEAR(box->max.y, 10.0f, 0.5f);
+    }
+}
+
+TEST_F(DemoScene, EveryCollectionEntryAppliesWithoutAMessage) {
+    for (const Character& ch : Roster()) {
+        SCOPED_TRACE(ch.pose);
+        LoadCharacter(ch.pose, ch.name);
+        ASSERT_TRUE(Shown().empty()) << ::testing::PrintToString(Shown());
+        // The items of the tree file, then option.txt's item.
+        std::vector<ui::TreeItem> items;
+        for (ui::TreeItem i = tree.GetChildItem(doc.m_hCharacterItem); i; i = tree.GetNextSiblingItem(i)) items.push_back(i);
+        items.push_back(doc.m_hOptionItem);
+        size_t lists = 0, entries = 0;
+        for (ui::TreeItem item : items) {
+            auto dir = doc.m_itemDirMap.find(item);
+            ASSERT_NE(dir, doc.m_itemDirMap.end());
+            auto list = Entry(dir->second + "plist.txt");
+            if (!list) continue;
+            ++lists;
+            const std::string* kind = doc.GetItemKind(item);
+            bool added = kind && kind->find("ADD") != std::string::npos;
+            for (const auto& row : Rows(*list, "\r\n")) {
+                ASSERT_EQ(row.size(), 3u);
+                std::string model = dir->second + row[0];
+                SCOPED_TRACE(model);
+                auto jpeg = Entry(dir->second + row[1]);
+                ASSERT_TRUE(jpeg);
+                EXPECT_TRUE(imaging::DecodeJpeg(*jpeg, dd::kFormatRgb565));
+                size_t before = doc.m_allParts.size();
+                tree.SelectItem(item);
+                doc.OpenCollectionFile(model, row[2]);
+                ++entries;
+                EXPECT_TRUE(Shown().empty()) << ::testing::PrintToString(Shown());
+                scene::CPartObject* part = nullptr;
+                if (added) {
+                    ASSERT_EQ(doc.m_allParts.size(), before + 1) << "an added instance";
+                    part = doc.m_allParts.back();
+                } else {
+                    ASSERT_EQ(doc.m_allParts.size(), before);
+                    part = doc.FindPartForItem(item);
+                }
+                ASSERT_NE(part, nullptr);
+                EXPECT_EQ(part->m_strPath, model);
+                ExpectColoursComplete(*part);
+                ASSERT_NE(part->GetModel()->GetParent(), nullptr) << "hangs in the scene";
+            }
+        }
+        EXPECT_GE(lists, 6u);
+        EXPECT_GE(entries, 20u);
+    }
+}
+
+}  // namespace
