@@ -206,7 +206,7 @@ struct Face {
 Mesh EyeMesh(double radius) {
     Mesh m;
     const int rings = 6, segments = 20;
-    const double depth = radius * 0.45;
+    const double depth = radius * 0.3;
     m.positions.push_back({0, 0, -depth});
     m.normals.push_back({0, 0, -1});
     m.uvs.push_back({0.5, 0.5});
@@ -217,7 +217,8 @@ Mesh EyeMesh(double radius) {
             double x = radius * rho * std::cos(a), y = radius * rho * std::sin(a);
             double z = -depth * std::sqrt(std::max(0.0, 1 - rho * rho));
             m.positions.push_back({x, y, z});
-            m.normals.push_back(Normalized({x / (radius * radius), y / (radius * radius), z / (depth * depth)}));
+            // Flatter than the surface: the painted eye reads evenly lit, like a decal.
+            m.normals.push_back(Normalized({0.35 * x / radius, 0.35 * y / radius, -1}));
             m.uvs.push_back({0.5 + x / (2 * radius), 0.5 - y / (2 * radius)});
         }
     }
@@ -283,10 +284,12 @@ PartModel HeadModel(const Proportions& p, const Face& f, const std::string& file
     Mesh brows;
     for (int side : {1, -1}) {
         double y = eyeY + eyeR * 1.1 + 0.03 * k;
-        Vec3 a{side * (p.eyeX - eyeR * 0.8), y + 0.03 * k, 0}, b{side * (p.eyeX + eyeR * 0.9), y - 0.02 * k, 0};
-        a.z = FrontZ(rings, a.x, a.y) + 0.01;
-        b.z = FrontZ(rings, b.x, b.y) + 0.01;
-        brows.Append(Capsule(a, b, 0.04 * k, 8, 6));
+        // A gentle arch: up from the inner end, down to the outer one.
+        Vec3 a{side * (p.eyeX - eyeR * 0.8), y, 0}, m{side * p.eyeX, y + 0.05 * k, 0},
+            b{side * (p.eyeX + eyeR * 0.9), y - 0.02 * k, 0};
+        for (Vec3* v : {&a, &m, &b}) v->z = FrontZ(rings, v->x, v->y) + 0.01;
+        brows.Append(Capsule(a, m, 0.04 * k, 8, 6));
+        brows.Append(Capsule(m, b, 0.04 * k, 8, 6));
     }
     m.Child("BROW").meshes.push_back({"brows", brows, Matte(p.hair, 20, 0.1)});
     m.Child("HAIR");
@@ -636,8 +639,8 @@ Proportions ChibiFigure() {
     p.head[0] = {0.0, 0.34, 0.34};
     p.head[1].rx = 0.55, p.head[1].rz = 0.6;
     p.eyeY = 1.18 * 2.3;
-    p.eyeX = 1.0;
-    p.eyeRadius = 0.72;
+    p.eyeX = 1.05;
+    p.eyeRadius = 0.84;
     p.noseScale = 0.45;
     p.shoulder = {1.25, 1.55, 0};
     p.armAngle = 0.3;
@@ -645,7 +648,7 @@ Proportions ChibiFigure() {
     p.hip = {0.62, -5.45, 0};
     p.legAngle = 0.02;
     p.thigh = 2.1, p.thighTop = 0.62, p.knee = 0.45, p.shin = 1.85, p.ankle = 0.34;
-    p.handScale = 0.85, p.footScale = 0.93;
+    p.handScale = 1.0, p.footScale = 0.93;
     p.skin = {1.0, 0.86, 0.78};
     p.hair = {0.95, 0.72, 0.32};
     p.shirt = {0.95, 0.55, 0.6};
