@@ -260,6 +260,32 @@ TEST(Device, TexturedFacesShowTheirPicture) {
     EXPECT_EQ(s.surface->GetRgb(32 + 8, 24 + 8), 0xFFFFFFu);
 }
 
+TEST(Device, MipmappedTexturesAverageWhenSeenSmall) {
+    // A texel-sized chequer of black and white, 64 x 64, on a square 8 pixels wide: the
+    // mip-mapped qualities show its average grey, nearest sampling picks single texels.
+    std::vector<uint32_t> px(64 * 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) px[y * 64 + x] = (x + y) % 2 ? 0xFFFFFF : 0x000000;
+    for (auto [quality, grey] : {std::pair{TextureQuality::MipLinear, true}, {TextureQuality::MipNearest, true},
+                                 {TextureQuality::Nearest, false}}) {
+        Scene s;
+        s.device->SetQuality(kRenderUnlitFlat);
+        s.device->SetTextureQuality(quality);
+        auto mesh = s.AddSquare(10, 0.625f, {1, 1, 1});  // 8 of 64 pixels across at field 0.5
+        mesh->SetTexture(s.rm->CreateTextureFromPixels(64, 64, px));
+        s.Draw();
+        int greys = 0, pixels = 0;
+        for (int y = 21; y < 27; ++y)
+            for (int x = 29; x < 35; ++x) {
+                const uint32_t c = s.surface->GetRgb(x, y) & 0xFF;
+                ++pixels;
+                greys += c > 64 && c < 192;
+            }
+        if (grey) EXPECT_EQ(greys, pixels) << static_cast<int>(quality);
+        else EXPECT_EQ(greys, 0);
+    }
+}
+
 // A scene with several meshes, textures and lights: the picture must not depend on the
 // number of threads.
 std::vector<uint8_t> RenderBusyScene(int threads, uint32_t quality) {

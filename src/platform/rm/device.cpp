@@ -26,9 +26,52 @@ struct Device::TextureCache {
     Ref<Texture> texture;
     uint64_t revision = UINT64_MAX;
     uint64_t lastUsed = 0;
-    std::vector<uint32_t> texels;
-    raster::TextureImage image;
+    std::vector<uint32_t> texels;  // every level, largest first
+    std::vector<raster::TextureImage> levels;
 };
+
+namespace {
+
+// Each level halves the one above (a side of 1 stays 1), averaging the texels it covers.
+void BuildLevels(const std::vector<uint32_t>& base, std::vector<uint32_t>& texels,
+                 std::vector<raster::TextureImage>& levels, int w, int h) {
+    size_t total = 0;
+    for (int lw = w, lh = h;; lw = std::max(1, lw / 2), lh = std::max(1, lh / 2)) {
+        total += static_cast<size_t>(lw) * lh;
+        if (lw == 1 && lh == 1) break;
+    }
+    texels.resize(total);
+    std::copy(base.begin(), base.end(), texels.begin());
+    levels.clear();
+    levels.push_back({texels.data(), w, h, nullptr});
+    size_t offset = static_cast<size_t>(w) * h;
+    while (levels.back().width > 1 || levels.back().height > 1) {
+        const raster::TextureImage& up = levels.back();
+        const int lw = std::max(1, up.width / 2), lh = std::max(1, up.height / 2);
+        uint32_t* out = texels.data() + offset;
+        for (int y = 0; y < lh; ++y)
+            for (int x = 0; x < lw; ++x) {
+                const int x0 = std::min(2 * x, up.width - 1), x1 = std::min(2 * x + 1, up.width - 1);
+                const int y0 = std::min(2 * y, up.height - 1), y1 = std::min(2 * y + 1, up.height - 1);
+                const uint32_t q[4] = {up.texels[static_cast<size_t>(y0) * up.width + x0],
+                                       up.texels[static_cast<size_t>(y0) * up.width + x1],
+                                       up.texels[static_cast<size_t>(y1) * up.width + x0],
+                                       up.texels[static_cast<size_t>(y1) * up.width + x1]};
+                uint32_t c = 0;
+                for (int shift = 0; shift <= 16; shift += 8) {
+                    uint32_t sum = 0;
+                    for (uint32_t t : q) sum += t >> shift & 0xFF;
+                    c |= ((sum + 2) / 4) << shift;
+                }
+                out[static_cast<size_t>(y) * lw + x] = c;
+            }
+        levels.push_back({out, lw, lh, nullptr});
+        offset += static_cast<size_t>(lw) * lh;
+    }
+    for (size_t i = 0; i + 1 < levels.size(); ++i) levels[i].smaller = &levels[i + 1];
+}
+
+}  // namespace
 
 const DriverGuid& SoftwareRgbDriverGuid() { return kSoftwareRgb; }
 
@@ -115,22 +158,16 @@ const raster::TextureImage* Device::TextureFor(const Texture& texture) {
     }
     TextureCache& c = *slot;
     c.lastUsed = m_frame;
-    if (c.revision != texture.GetRevision() || c.image.width != surface->Width() ||
-        c.image.height != surface->Height()) {
+    if (c.revision != texture.GetRevision() || c.levels.empty() || c.levels[0].width != surface->Width() ||
+        c.levels[0].height != surface->Height()) {
         const int w = surface->Width(), h = surface->Height();
-        c.texels.resize(static_cast<size_t>(w) * h);
-        for (int y = 0; y < h; ++y) {
-            if (surface->Format() == dd::kFormatXrgb32) {
-                std::memcpy(&c.texels[static_cast<size_t>(y) * w], surface->Row(y), static_cast<size_t>(w) * 4);
-                for (int x = 0; x < w; ++x) c.texels[static_cast<size_t>(y) * w + x] &= 0xFFFFFF;
-            } else {
-                for (int x = 0; x < w; ++x) c.texels[static_cast<size_t>(y) * w + x] = surface->GetRgb(x, y);
-            }
-        }
-        c.image = {c.texels.data(), w, h};
+        std::vector<uint32_t> base(static_cast<size_t>(w) * h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) base[static_cast<size_t>(y) * w + x] = surface->GetRgb(x, y);
+        BuildLevels(base, c.texels, c.levels, w, h);
         c.revision = texture.GetRevision();
     }
-    return &c.image;
+    return &c.levels[0];
 }
 
 void Device::EndFrame() {

@@ -354,9 +354,12 @@ void Viewport::Record(const Item& item, bool gouraud) {
     batch.shade = gouraud ? raster::Shade::Gouraud : raster::Shade::Flat;
     batch.wrapU = item.mesh->GetWrapU();
     batch.wrapV = item.mesh->GetWrapV();
-    const auto tq = m_device->GetTextureQuality();
-    batch.filter = tq == TextureQuality::Nearest || tq == TextureQuality::MipNearest ? raster::TextureFilter::Nearest
-                                                                                   : raster::TextureFilter::Bilinear;
+    switch (m_device->GetTextureQuality()) {
+        case TextureQuality::Nearest: batch.filter = raster::TextureFilter::Nearest; break;
+        case TextureQuality::Linear: batch.filter = raster::TextureFilter::Bilinear; break;
+        case TextureQuality::MipNearest: batch.filter = raster::TextureFilter::MipNearest; break;
+        default: batch.filter = raster::TextureFilter::MipBilinear; break;  // the mip-linear kinds
+    }
     batch.scissor[0] = m_x; batch.scissor[1] = m_y;
     batch.scissor[2] = m_x + m_width; batch.scissor[3] = m_y + m_height;
     const std::span<const raster::ClipVertex> vertices(m_vertices.data() + item.vertexOffset, cache.vertex.size());

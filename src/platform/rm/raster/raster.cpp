@@ -393,6 +393,21 @@ void Rasterizer::Impl::EmitTriangle(Chunk& chunk, const ScreenVertex& a, const S
     if (batch.texture && batch.texture->texels && batch.texture->width > 0 && batch.texture->height > 0) {
         p.texture = batch.texture;
         p.filter = batch.filter;
+        if (batch.filter == TextureFilter::MipNearest || batch.filter == TextureFilter::MipBilinear) {
+            // One level for the whole triangle: the one whose texels come closest to a
+            // pixel each, judged by the areas the triangle covers in the texture and on
+            // the screen.
+            p.filter = batch.filter == TextureFilter::MipNearest ? TextureFilter::Nearest : TextureFilter::Bilinear;
+            const float ua = a.uw / a.iw, va = a.vw / a.iw, ub = b.uw / b.iw, vb = b.vw / b.iw;
+            const float uc = c.uw / c.iw, vc = c.vw / c.iw;
+            const float uvArea = std::fabs((ub - ua) * (vc - va) - (uc - ua) * (vb - va));
+            const float screenArea = static_cast<float>(area) / (kSubPixel * kSubPixel);
+            float texels = uvArea * static_cast<float>(batch.texture->width) * static_cast<float>(batch.texture->height);
+            while (p.texture->smaller && texels > 4.0f * screenArea) {
+                p.texture = p.texture->smaller;
+                texels *= 0.25f;
+            }
+        }
         p.uw = MakePlane(a.uw, b.uw, c.uw, ex1, ey1, ex2, ey2, invDet);
         p.vw = MakePlane(a.vw, b.vw, c.vw, ex1, ey1, ex2, ey2, invDet);
         p.iw = MakePlane(a.iw, b.iw, c.iw, ex1, ey1, ex2, ey2, invDet);

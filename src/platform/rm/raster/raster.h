@@ -37,6 +37,9 @@ struct Target {
 struct TextureImage {
     const uint32_t* texels = nullptr;
     int width = 0, height = 0;
+    // The same picture at half the size, and so on down to 1 x 1, for filters that pick a
+    // level by how small the texture appears (null: no smaller levels).
+    const TextureImage* smaller = nullptr;
 };
 
 struct ClipVertex {
@@ -47,7 +50,7 @@ struct ClipVertex {
 
 enum class Fill { Points, Wireframe, Solid };
 enum class Shade { Flat, Gouraud };
-enum class TextureFilter { Nearest, Bilinear };
+enum class TextureFilter { Nearest, Bilinear, MipNearest, MipBilinear };
 
 struct Batch {
     Fill fill = Fill::Solid;
