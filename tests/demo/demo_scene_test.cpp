@@ -165,6 +165,14 @@ TEST_F(DemoScene, EveryCharacterLoadsWholeWithoutAMessage) {
                 EXPECT_EQ(text::MbsUpper(part->GetModel()->GetParent()->GetName()).rfind(part->m_strLinkName + "@", 0), 0u)
                     << part->m_strPath;
         }
+        // The eyes wear the default eye texture from the base directory's TEXTURE folder.
+        for (const char* eye : {"左目", "右目"}) {
+            auto frames = doc.CollectFramesByGeneralName(text::Utf8ToSjis(eye));
+            ASSERT_EQ(frames.size(), 1u) << eye;
+            for (const auto& v : frames[0]->GetVisuals())
+                if (auto mb = RefCast<rm::MeshBuilder>(v))
+                    for (const auto& face : mb->Faces()) ASSERT_TRUE(face->GetTexture()) << eye;
+        }
         // Each of the ten joints is a ring of 24 vertices lying on the neighbour's ring.
         EXPECT_GE(CoincidentSkinVertices(doc), 10u * 24u);
         rm::Frame* character = doc.m_lpfCharacter.Get();
