@@ -1,0 +1,171 @@
+#include "render/render_to_file.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "imaging/bmp.h"
+#include "imaging/picture.h"
+#include "platform/dd/draw.h"
+#include "platform/rm/device.h"
+#include "platform/rm/retained_mode.h"
+#include "platform/rm/viewport.h"
+#include "platform/ui/ports.h"
+#include "render/smoothing.h"
+#include "scene/context.h"
+#include "scene/main_doc.h"
+#include "scene/messages.h"
+
+namespace corvina::render {
+
+namespace {
+
+constexpr double kSmoothingTolerance = 0.01;
+
+const std::string& RenderingCaption() { return scene::msg::Sjis("シーンのレンダリング中"); }
+const std::string& PreparingText() { return scene::msg::Sjis("レンダリングの準備をしています..."); }
+const std::string& RenderingFileText() { return scene::msg::Sjis("レンダリング ファイル >> %s"); }
+const std::string& FailureCaption() { return scene::msg::Sjis("レンダリングに失敗しました"); }
+const std::string& FailureText() {
+    return scene::msg::Sjis(
+        "処理に必要なリソースが確保できません。\nメモリが不足している可能性があります。\n\n"
+        "・同時に起動している他のアプリケーションを終了してください。\n"
+        "・レンダリングサイズを小さくするか、アンチエイリアシングオプションを外してください。");
+}
+
+bool CanOpen(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+// Stretches the background picture over the whole surface; a picture that cannot be used
+// is left out without a word.
+void DrawBackground(dd::Surface& surface) {
+    const std::string path = scene::ReadSettingString("render", "bg", "");
+    if (path.empty() || scene::ReadSettingInt("bg", "render", 1) != 1 || !CanOpen(path)) return;
+    Ref<dd::Surface> picture = imaging::LoadPicture(path);
+    if (!picture) return;
+    bool done = false;
+    if (scene::ReadSettingInt("system", "disable_ddhal", 0) == 0)
+        done = dd::StretchCopy(surface, surface.Bounds(), *picture, picture->Bounds());
+    if (!done) dd::StretchBlt(surface, surface.Bounds(), *picture, picture->Bounds(), dd::RasterOp::SrcCopy);
+}
+
+}  // namespace
+
+uint32_t RenderQualityForMode(int mode) {
+    switch (mode) {
+        case 0: return rm::kRenderWireframe;
+        case 1: return rm::kRenderFlat;
+        case 3: return rm::kRenderPhong;
+        default: return rm::kRenderGouraud;
+    }
+}
+
+Ref<dd::Surface> ReducePicture(const dd::Surface& rendered, int width, int height, bool antialias) {
+    const int scale = antialias ? 2 : 1;
+    if (width < 1 || height < 1 || rendered.Width() < width * scale || rendered.Height() < height * scale ||
+        rendered.Format() != dd::kFormatXrgb32)
+        return nullptr;
+    Ref<dd::Surface> out = dd::Surface::Create(width, height, dd::kFormatXrgb32);
+    if (!out) return nullptr;
+    for (int y = 0; y < height; ++y) {
+        uint32_t* dst = reinterpret_cast<uint32_t*>(out->Row(y));
+        if (!antialias) {
+            const uint32_t* src = reinterpret_cast<const uint32_t*>(rendered.Row(y));
+            for (int x = 0; x < width; ++x) dst[x] = src[x] & 0xFFFFFF;
+            continue;
+        }
+        const uint32_t* top = reinterpret_cast<const uint32_t*>(rendered.Row(2 * y));
+        const uint32_t* bottom = reinterpret_cast<const uint32_t*>(rendered.Row(2 * y + 1));
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p[4] = {top[2 * x], top[2 * x + 1], bottom[2 * x], bottom[2 * x + 1]};
+            uint32_t pixel = 0;
+            for (int shift : {16, 8, 0}) {
+                uint32_t sum = 0;
+                for (uint32_t q : p) sum += (q >> shift) & 0xFF;
+                pixel |= (sum / 4) << shift;
+            }
+            dst[x] = pixel;
+        }
+    }
+    return out;
+}
+
+RenderResult RenderToFile(scene::CMainDoc& doc, const RenderView* view) {
+    rm::RetainedMode* rmObject = scene::SceneRm();
+    if (!rmObject || !doc.m_lpfRoot) return RenderResult::Failed;
+
+    if (scene::ReadSettingInt("render", "smooth", 0) == 1) {
+        SmoothJoints(kSmoothingTolerance, doc);
+        if (ui::IsShiftDown()) return RenderResult::Abandoned;
+    }
+
+    const bool antialias = scene::ReadSettingInt("render", "antialias", 1) == 1;
+    const int width = scene::ReadSettingInt("render", "width", 640);
+    const int height = scene::ReadSettingInt("render", "height", 480);
+    const int scale = antialias ? 2 : 1;
+
+    std::unique_ptr<ui::IProgressDialog> progress = ui::GetPorts().progress->MakeDialog();
+    progress->Create(true);
+    progress->SetCaption(RenderingCaption());
+    progress->SetText(PreparingText());
+    progress->SetRange(0, 100);
+
+    bool ok = false;
+    {
+        // The sides are checked before they are doubled, so the product cannot overflow.
+        Ref<dd::Surface> surface;
+        if (width >= 1 && height >= 1 && width <= dd::kMaxSurfaceSide / scale && height <= dd::kMaxSurfaceSide / scale)
+            surface = dd::Surface::Create(width * scale, height * scale, dd::kFormatXrgb32);
+        Ref<rm::Device> device = surface ? rmObject->CreateDeviceFromSurface(surface, &rm::SoftwareRgbDriverGuid()) : nullptr;
+
+        Ref<rm::Frame> ownRoot, ownCamera;
+        rm::Frame* root = view ? view->root : nullptr;
+        rm::Frame* camera = view ? view->camera : nullptr;
+        if (!root || !camera) {
+            ownRoot = rmObject->CreateFrame(nullptr);
+            ownCamera = rmObject->CreateFrame(ownRoot.Get());
+            root = ownRoot.Get();
+            camera = ownCamera.Get();
+        }
+        Ref<rm::Viewport> viewport =
+            device ? rmObject->CreateViewport(device, Ref<rm::Frame>(camera), 0, 0, surface->Width(), surface->Height())
+                   : nullptr;
+        if (viewport) {
+            viewport->SetFront(scene::ReadSettingFloat("view", "front", 10.0f));
+            viewport->SetBack(scene::ReadSettingFloat("view", "back", 200.0f));
+            viewport->SetField(scene::ReadSettingFloat("view", "field", 1.5f));
+            device->SetQuality(RenderQualityForMode(scene::ReadSettingInt("dev", "mode", 2)));
+            device->SetDither(false);
+            device->SetTextureQuality(rm::TextureQuality::MipLinear);
+            device->SetShades(256);
+            viewport->ForceUpdate(0, 0, viewport->GetWidth(), viewport->GetHeight());
+            viewport->Clear(rm::Viewport::kClearAll);
+
+            const std::string progressText = scene::msg::Format(RenderingFileText(), {doc.GetTitle()});
+            progress->SetText(progressText);
+            progress->SetPos(40);
+            DrawBackground(*surface);
+            progress->SetText(progressText);
+            progress->SetPos(80);
+
+            root->AddChild(doc.m_lpfRoot);
+            viewport->Render(*root);
+            root->DeleteChild(doc.m_lpfRoot.Get());
+            device->Update();
+
+            const std::string output = scene::ReadSettingString("render", "name", "");
+            Ref<dd::Surface> picture = ReducePicture(*surface, width, height, antialias);
+            progress->SetText(progressText);
+            progress->SetPos(100);
+            ok = picture && !output.empty() && imaging::WriteBmp24(output, *picture);
+        }
+        progress->Close();
+    }
+    if (!ok)
+        ui::MessageBox(FailureText(), FailureCaption(), ui::MsgButtons::Ok, ui::MsgIcon::Error);
+    ui::GetPorts().windows->Post(ui::WindowId::MainView, ui::UM_SCENE_CHANGED);
+    return ok ? RenderResult::Written : RenderResult::Failed;
+}
+
+}  // namespace corvina::render

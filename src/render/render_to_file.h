@@ -1,0 +1,40 @@
+#pragma once
+// Rendering the scene into a picture file: a software device on an off-screen surface of
+// the picture's size (twice each side with antialiasing, then each 2 x 2 block averaged),
+// the background picture stretched underneath, a 24-bit BMP written atomically. Everything
+// it needs comes from the settings and the document.
+#include "platform/dd/surface.h"
+#include "platform/rm/frame.h"
+
+namespace corvina::scene {
+class CMainDoc;
+}
+
+namespace corvina::render {
+
+// Where the document's root frame is hung for the render, and the camera that looks at
+// it (the 3D view's own pair). Without one, a root and a camera at the origin are made,
+// placed as the view places its own.
+struct RenderView {
+    rm::Frame* root = nullptr;
+    rm::Frame* camera = nullptr;
+};
+
+enum class RenderResult {
+    Written,
+    Abandoned,  // Shift was held when the smoothing ended
+    Failed,     // the user has been told
+};
+
+RenderResult RenderToFile(scene::CMainDoc& doc, const RenderView* view = nullptr);
+
+// The picture of `width` x `height` from a rendered 32-bit surface: the surface itself, or
+// each 2 x 2 block's channels summed and divided by 4 (truncating) when antialiased.
+// Null when the surface is too small for that picture.
+Ref<dd::Surface> ReducePicture(const dd::Surface& rendered, int width, int height, bool antialias);
+
+// The retained-mode quality for a "dev"/"mode" value: 0 wireframe, 1 flat, 3 Phong, every
+// other value (points included) Gouraud.
+uint32_t RenderQualityForMode(int mode);
+
+}  // namespace corvina::render

@@ -1,0 +1,298 @@
+#include <cstdio>
+#include <cstring>
+
+#include "model/model_reader.h"
+#include "platform/ui/ports.h"
+#include "scene/context.h"
+#include "scene/definition_files.h"
+#include "scene/frame_search.h"
+#include "scene/main_doc.h"
+#include "scene/messages.h"
+#include "scene/names.h"
+
+namespace corvina::scene {
+
+const char* const kMarkerFrameNames[26] = {"HHH", "E",  "A",  "FF", "G",  "CC", "D",  "HH", "B",
+                                           "AA",  "EE", "F",  "PAPA", "I", "K", "H",  "BB", "C",
+                                           "GG",  "KK", "L",  "LL", "II", "J",  "JJ", "DD"};
+
+namespace {
+
+constexpr float kAnimationPoseTime = 50.0f;
+
+// The progress dialog of one load, published for the model reader and nested loads.
+class LoadProgress {
+public:
+    explicit LoadProgress(const std::string& caption) : m_dialog(ui::GetPorts().progress->MakeDialog()) {
+        m_dialog->Create(true);
+        m_dialog->SetCaption(caption);
+        ui::g_pCurrentProgress = m_dialog.get();
+    }
+    ~LoadProgress() { Close(); }
+    void Close() {
+        if (!m_dialog) return;
+        ui::g_pCurrentProgress = nullptr;
+        m_dialog->Close();
+        m_dialog.reset();
+    }
+    ui::IProgressDialog* operator->() { return m_dialog.get(); }
+
+private:
+    std::unique_ptr<ui::IProgressDialog> m_dialog;
+};
+
+void ReportMissingModel(const std::string& path) {
+    ui::MessageBox(msg::Format(msg::DataBlockMissing(), {path}), msg::FatalErrorCaption(), ui::MsgButtons::Ok,
+                   ui::MsgIcon::Error);
+}
+
+// Reads a model from the archive and names its frames; the root frame, or null when the
+// entry is missing (the user has been told).
+Ref<rm::Frame> ReadModel(const std::string& path) {
+    std::optional<std::vector<char>> text = ReadArchiveEntry(path);
+    if (!text) {
+        ReportMissingModel(path);
+        return nullptr;
+    }
+    rm::RetainedMode* rmObject = SceneRm();
+    if (!rmObject) return nullptr;
+    model::CModelReader reader;
+    reader.SetProgressDialog(ui::g_pCurrentProgress);
+    Ref<rm::Frame> root;
+    reader.Load(text->data(), text->size() - 1, Ref<rm::RetainedMode>(rmObject), nullptr, &root);
+    if (!root) return nullptr;
+    if (const Ref<rm::AnimationSet>& set = reader.GetAnimationSet()) set->SetTime(kAnimationPoseTime);
+    GiveUniqueNames(root.Get());
+    return root;
+}
+
+Ref<rm::Frame> FirstChild(rm::Frame* frame) {
+    return frame->GetChildren().empty() ? nullptr : frame->GetChildren().front();
+}
+
+void GiveUniqueNamesBelow(rm::Frame* frame) {
+    for (const Ref<rm::Frame>& child : frame->GetChildren()) {
+        const std::string& name = child->GetName();
+        if (name.find('@') == std::string::npos) {
+            char suffix[16];
+            std::snprintf(suffix, sizeof suffix, "@%04ld", static_cast<long>(g_nUniqueName));
+            ++g_nUniqueName;
+            child->SetName(name + suffix);
+        }
+        GiveUniqueNamesBelow(child.Get());
+    }
+}
+
+}  // namespace
+
+void GiveUniqueNames(rm::Frame* frame) {
+    if (frame) GiveUniqueNamesBelow(frame);
+}
+
+void FilterColorObjects(CPartObject* part, rm::Frame* model) {
+    auto& objects = part->m_colorObjects;
+    std::erase_if(objects, [&](const auto& object) { return !FindFrameByName(object->targetFrame, model); });
+    ClearMarkerFrames(model);
+}
+
+void ClearMarkerFrames(rm::Frame* model) {
+    for (const char* marker : kMarkerFrameNames) {
+        Ref<rm::Frame> frame = FindFrameByName(marker, model);
+        if (!frame) continue;
+        const std::vector<Ref<rm::Visual>> visuals = frame->GetVisuals();
+        for (const Ref<rm::Visual>& visual : visuals) frame->DeleteVisual(visual.Get());
+    }
+}
+
+void CMainDoc::ReadPartsDefinition(TreeItem parent, const std::string& fileName) {
+    ui::ITreePort* tree = PartsTree();
+    if (!tree) return;
+    std::optional<std::vector<char>> text = ReadArchiveEntry(fileName);
+    if (!text) {
+        ui::MessageBox(msg::PartsDefinitionMissing(), msg::InternalErrorCaption(), ui::MsgButtons::Ok);
+    } else {
+        for (const PartsDefinitionLine& line : ParsePartsDefinition(std::string_view(text->data(), text->size() - 1))) {
+            const TreeItem item = tree->InsertItem(line.label, 8, 8, parent, ui::kTreeLast);
+            if (item == 0) continue;
+            tree->SetCheck(item, true);
+            m_hLastDefItem = item;
+            m_itemDirMap[item] = line.dir;
+            if (line.hasKind) m_itemKindMap[item] = line.kind;
+        }
+    }
+    if (parent != ui::kTreeRoot) tree->Expand(parent, ui::TreeExpand::Expand);
+}
+
+void CMainDoc::RebuildTree(const std::string& basePosePath) {
+    ui::ITreePort* tree = PartsTree();
+    tree->DeleteAllItems();
+    tree->SetItemHeight(16);
+    tree->UseSharedImageList();
+    ReadPartsDefinition(ui::kTreeRoot, "light.txt");
+    m_hCharacterItem = tree->InsertItem(msg::CharacterLabel(), 6, 6, ui::kTreeRoot, ui::kTreeLast);
+    tree->SetCheck(m_hCharacterItem, true);
+    ReadPartsDefinition(m_hCharacterItem, TreeFileNameOf(basePosePath));
+    ReadPartsDefinition(ui::kTreeRoot, "option.txt");
+    m_hOptionItem = m_hLastDefItem;
+}
+
+void CMainDoc::LoadBasePose(const std::string& path) {
+    ResetScene();
+    if (!PartsTree()) return;
+    if (std::optional<std::vector<char>> text = ReadArchiveEntry(path)) {
+        const std::vector<std::string> models = ParseBasePose(std::string_view(text->data(), text->size() - 1));
+        m_strBasePose = path;
+        RebuildTree(path);
+        {
+            LoadProgress progress(msg::Processing());
+            const int n = static_cast<int>(models.size());
+            for (int i = 0; i < n; ++i) {
+                progress->SetText(msg::FormatPercent(msg::LoadingObjectsPercent(), i * 100 / n));
+                LoadPart(models[i], nullptr, m_lpfCharacter.Get());
+            }
+        }
+        CreateSceneLights(false);
+        ui::GetPorts().windows->Send(ui::WindowId::MainView, ui::UM_SELECT_PART, m_hCharacterItem);
+    }
+    WriteSettingFloat("view", "field", 4.0f);
+    ui::GetPorts().windows->Send(ui::WindowId::OptionPanel, ui::UM_SCENE_CHANGED);
+    ui::GetPorts().windows->Send(ui::WindowId::LightPanel, ui::UM_SCENE_CHANGED);
+    ui::GetPorts().windows->Post(ui::WindowId::View3D, ui::UM_SETTINGS_CHANGED);
+    ui::GetPorts().windows->Post(ui::WindowId::MainView, ui::UM_SCENE_CHANGED);
+}
+
+void CMainDoc::OpenCollectionFile(const std::string& modelPath, const std::string& entryName) {
+    ui::WaitCursor wait;
+    ui::ITreePort* tree = PartsTree();
+    if (!tree) return;
+    const TreeItem selected = tree->GetSelectedItem();
+    const std::string* kind = GetItemKind(selected);
+
+    if (selected != 0 && selected == m_hCharacterItem && HasBasePoseExtension(modelPath)) {
+        if (g_bBasePoseLoaded &&
+            ui::MessageBox(msg::DiscardEditsQuestion(), msg::LoadBasePoseCaption(), ui::MsgButtons::OkCancel,
+                           ui::MsgIcon::Warning) != ui::MsgAnswer::Ok)
+            return;
+        LoadBasePose(modelPath);
+        g_bBasePoseLoaded = true;
+        return;
+    }
+
+    LoadProgress progress(msg::Processing());
+    progress->SetText(msg::LoadingObjects3D());
+    if (kind && kind->find("ADD") != std::string::npos) {
+        if (!tree->ItemHasChildren(selected)) {
+            rm::Frame* frame = nullptr;
+            if (selected == m_hOptionItem) frame = m_lpfOption.Get();
+            else if (CPartObject* part = FindPartForItem(selected)) frame = part->GetModel();
+            if (frame && frame->GetParent()) PlaceAtOrigin(frame, frame->GetParent());
+        }
+        const TreeItem added = tree->InsertItem(msg::Processing(), 8, 8, selected, ui::kTreeLast);
+        tree->Expand(selected, ui::TreeExpand::Expand);
+        tree->EnsureVisible(added);
+        tree->SelectItem(added);
+        tree->SetCheck(added, true);
+        if (CPartObject* part = LoadPart(modelPath, nullptr, m_lpfOption.Get())) {
+            tree->SetItemText(added, UpToFirstBackslash(entryName));
+            m_itemPartMap[added] = part;
+        }
+        ui::GetPorts().windows->Post(ui::WindowId::MaterialPanel, ui::UM_PART_SELECTED, added);
+    } else if (CPartObject* part = FindPartForItem(selected)) {
+        LoadPart(modelPath, part, m_lpfCharacter.Get());
+    }
+    progress.Close();
+    ui::GetPorts().windows->Post(ui::WindowId::MainView, ui::UM_SCENE_CHANGED);
+    if (m_hooks.refreshMaterialPanel) m_hooks.refreshMaterialPanel(tree->GetSelectedItem());
+    SetModifiedFlag();
+}
+
+CPartObject* CMainDoc::LoadPart(const std::string& path, CPartObject* part, rm::Frame* parentFrame) {
+    Ref<rm::Frame> result = ReadModel(path);
+    if (!result) return nullptr;
+
+    const bool isNew = part == nullptr;
+    std::unique_ptr<CPartObject> newPart;
+    if (isNew) {
+        newPart = std::make_unique<CPartObject>();
+        part = newPart.get();
+    }
+    CPartObject* placed = nullptr;
+    Ref<rm::Frame> model = FirstChild(result.Get());
+    if (model) {
+        const std::string parentDir = ParentDirOf(path);
+        const std::string ownDir = OwnDirNameOf(path);
+        CPartObject* linkTarget = nullptr;
+        for (CPartObject* candidate : m_allParts) {
+            if (candidate != part && candidate->GetModel() && DirsMatch(candidate->m_strDir, parentDir)) {
+                linkTarget = candidate;
+                break;
+            }
+        }
+        const bool unattachable = newPart && !linkTarget && !parentDir.empty();
+        if (!unattachable) {
+            if (std::optional<std::vector<char>> def = ReadArchiveEntry(ColorDefinitionNameOf(path));
+                def || (def = ReadArchiveEntry(DefaultColorDefinitionNameOf(path)))) {
+                std::vector<std::unique_ptr<ColorObject>> made;
+                for (const ColorObjectLine& line : ParseColorObjectDefinition(std::string_view(def->data(), def->size() - 1))) {
+                    auto object = std::make_unique<ColorObject>();
+                    object->targetFrame = line.targetFrame;
+                    object->generalName = line.generalName;
+                    object->extraName = line.extraName;
+                    object->owner = part;
+                    made.push_back(std::move(object));
+                }
+                if (!newPart) {
+                    // Materials the user has coloured keep their colours, whichever part they came from.
+                    for (CPartObject* other : m_allParts)
+                        for (const auto& old : other->m_colorObjects)
+                            for (auto& fresh : made)
+                                if (fresh->generalName == old->generalName) {
+                                    fresh->objectColor = old->objectColor;
+                                    fresh->specularColor = old->specularColor;
+                                    fresh->emissiveColor = old->emissiveColor;
+                                    fresh->power = old->power;
+                                }
+                }
+                part->DeleteColorObjects();
+                for (auto& object : made) part->AddColorObject(std::move(object));
+                FilterColorObjects(part, model.Get());
+            }
+            if (newPart) {
+                newPart = CPartObject::AttachToParent(std::move(newPart), model, linkTarget, ownDir, path);
+                if (newPart) {
+                    // No parent part: a root part on the document frame it was loaded for.
+                    if (parentFrame) {
+                        parentFrame->AddChild(model);
+                        model->SetPosition(m_lpfCharacter.Get(), {0, 0, 0});
+                        model->SetOrientation(parentFrame, {0, 0, 1}, {0, 1, 0});
+                    }
+                    placed = part;
+                    m_rootParts.push_back(std::move(newPart));
+                } else if (parentFrame && parentFrame == m_lpfScene.Get()) {
+                    placed = part;
+                }
+            } else {
+                part->Reattach(model, path, m_lpfCharacter.Get());
+            }
+            ApplyEyeTextures(part);
+        }
+    }
+    if (newPart) m_unplacedParts.push_back(std::move(newPart));
+    if (isNew) m_allParts.push_back(part);
+    SetModifiedFlag();
+    return placed;
+}
+
+void CMainDoc::ReloadPartModel(const std::string& path, CPartObject* part) {
+    Ref<rm::Frame> result = ReadModel(path);
+    if (!result) return;
+    if (Ref<rm::Frame> model = FirstChild(result.Get())) {
+        part->SetModel(model);
+        // Marker meshes stay gone however the model comes back.
+        ClearMarkerFrames(model.Get());
+        ApplyEyeTextures(part);
+    }
+    m_allParts.push_back(part);
+}
+
+}  // namespace corvina::scene

@@ -1,0 +1,137 @@
+#pragma once
+// The scene document: four frames of its own, every loaded part, and the bookkeeping that
+// ties the parts to the items of the parts tree.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/rm/frame.h"
+#include "platform/ui/tree_port.h"
+#include "scene/part_object.h"
+
+namespace corvina::scene {
+
+using ui::TreeItem;
+
+// Next number of the "@nnnn" suffix of frame names; never reset while the program runs.
+extern int32_t g_nUniqueName;
+// Set once a base pose has been loaded from the collection in this run.
+extern bool g_bBasePoseLoaded;
+// The parts of a scene being written or read, by their record index.
+struct PartTable {
+    std::vector<CPartObject*> parts;
+    int32_t next = 0;
+    void Reset(size_t size) { parts.assign(size, nullptr); next = 0; }
+};
+extern PartTable g_partTable;
+
+// The 26 frame names whose meshes are removed from every loaded part.
+extern const char* const kMarkerFrameNames[26];
+
+// What the document asks of windows that core does not own; each may stay empty.
+struct DocumentHooks {
+    std::function<void()> refreshToolbar;                     // main frame
+    std::function<void(rm::Frame*)> forgetUndoSnapshots;      // 3D view
+    std::function<void(TreeItem)> refreshMaterialPanel;       // material panel
+};
+
+class CMainDoc {
+public:
+    CMainDoc();
+    // Frees lists and maps; the parts themselves go with ClearParts.
+    ~CMainDoc();
+    CMainDoc(const CMainDoc&) = delete;
+    CMainDoc& operator=(const CMainDoc&) = delete;
+
+    // --- life cycle ---
+    bool OnNewDocument();
+    // Reads a scene file; false when it cannot be opened or is refused (the scene is then
+    // as it was). True without reading while there is no main view.
+    bool OnOpenDocument(const std::filesystem::path& path);
+    bool OnSaveDocument(const std::filesystem::path& path);
+    bool ResetScene();
+    void ClearParts();
+    void InitCharacterItem();
+
+    // --- loading ---
+    void OpenCollectionFile(const std::string& modelPath, const std::string& entryName);
+    void LoadBasePose(const std::string& path);
+    void ReadPartsDefinition(TreeItem parent, const std::string& fileName);
+    CPartObject* LoadPart(const std::string& path, CPartObject* part, rm::Frame* parentFrame);
+    void ReloadPartModel(const std::string& path, CPartObject* part);
+
+    // --- queries ---
+    CPartObject* FindPartForItem(TreeItem item) const;
+    CPartObject* FindPartByPath(std::string_view path) const;
+    const std::string* GetItemKind(TreeItem item) const;
+    rm::Frame* GetEditTarget();
+    bool IsCharacterItem(TreeItem item) const;
+    TreeItem FindItemByLabel(std::string_view label) const;
+    TreeItem FindItemForPath(std::string_view path) const;
+    // Target frames of the colour objects of that general name, part by part.
+    std::vector<Ref<rm::Frame>> CollectFramesByGeneralName(std::string_view name) const;
+
+    // --- operations ---
+    void SetPartShown(TreeItem item, int shown);
+    void CheckItem(TreeItem item);
+    bool DeleteSelectedPart();
+
+    // --- lights and eyes ---
+    void CreateSceneLights(bool keepPositions);
+    void ApplyEyeTextures(CPartObject* part);
+
+    const std::string& GetTitle() const { return m_strTitle; }
+    void SetTitle(std::string title) { m_strTitle = std::move(title); }
+    bool IsModified() const { return m_bModified; }
+    void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+
+    std::vector<std::unique_ptr<CPartObject>> m_rootParts;
+    std::vector<CPartObject*> m_allParts;
+    // Ordered by handle, which is the order the items were made.
+    std::map<TreeItem, std::string> m_itemDirMap;
+    std::map<TreeItem, CPartObject*> m_itemPartMap;
+    std::map<TreeItem, std::string> m_itemKindMap;
+    Ref<rm::Frame> m_lpfRoot;
+    Ref<rm::Frame> m_lpfScene;
+    Ref<rm::Frame> m_lpfOption;
+    Ref<rm::Frame> m_lpfCharacter;
+    TreeItem m_hOptionItem = 0;
+    TreeItem m_hLastDefItem = 0;
+    TreeItem m_hCharacterItem = 0;
+
+    // Parts that were loaded but found no place (their parent part was not loaded, or
+    // their model had no frame). They stay in m_allParts, so something has to own them.
+    std::vector<std::unique_ptr<CPartObject>> m_unplacedParts;
+    // The base pose the scene was built from; the scene file keeps it to rebuild the tree.
+    std::string m_strBasePose;
+    DocumentHooks m_hooks;
+
+private:
+    friend class SceneFile;
+    // Takes a part with its subtree out of the document and deletes it.
+    void DeletePart(CPartObject* part);
+    void RebuildTree(const std::string& basePosePath);
+    void PlaceMarker(CPartObject* marker, int light);
+
+    std::string m_strTitle;
+    bool m_bModified = false;
+};
+
+// Renames every frame below `frame` (not `frame` itself) that has no "@" to name@nnnn.
+void GiveUniqueNames(rm::Frame* frame);
+// Keeps the colour objects whose target frame is in the model and clears the marker frames.
+void FilterColorObjects(CPartObject* part, rm::Frame* model);
+// Deletes the meshes of the first frame of each marker name in the model.
+void ClearMarkerFrames(rm::Frame* model);
+
+// The picture at path, else the same name in the base directory, its TEXTURE, BACKGROUND
+// and IMAGE folders, then the same under the setup path; "" when found nowhere.
+std::string ResolvePicturePath(const std::string& path);
+void ResolveRenderPictures();
+
+}  // namespace corvina::scene

@@ -1,0 +1,54 @@
+#pragma once
+// Little-endian records with length-prefixed strings (a byte below 255; else 0xFF and a
+// 16-bit length below 0xFFFE; else 0xFF, 0xFFFF and a 32-bit length), as the settings file
+// and the scene file store them. The reader never reads past its data: once anything is
+// missing it fails, and stays failed.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvina::scene {
+
+class RecordWriter {
+public:
+    void U8(uint8_t v) { m_bytes.push_back(v); }
+    void U32(uint32_t v);
+    void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
+    void F32(float v);
+    void String(std::string_view s);
+    void Bytes(std::span<const uint8_t> b) { m_bytes.insert(m_bytes.end(), b.begin(), b.end()); }
+    const std::vector<uint8_t>& Data() const { return m_bytes; }
+    std::vector<uint8_t>& Data() { return m_bytes; }
+
+private:
+    std::vector<uint8_t> m_bytes;
+};
+
+class RecordReader {
+public:
+    explicit RecordReader(std::span<const uint8_t> data) : m_data(data) {}
+    bool U32(uint32_t& v);
+    bool I32(int32_t& v);
+    bool F32(float& v);
+    // Fails for a string running past the data or longer than maxLength.
+    bool String(std::string& s, size_t maxLength = 1u << 16);
+    bool Bytes(size_t n, std::span<const uint8_t>& out);
+    bool Ok() const { return !m_failed; }
+    size_t Position() const { return m_pos; }
+    size_t Remaining() const { return m_data.size() - m_pos; }
+    // Marks the data as wrong (a value out of range); the first reason is kept.
+    bool Fail(const char* reason);
+    const char* Reason() const { return m_reason; }
+
+private:
+    std::span<const uint8_t> m_data;
+    size_t m_pos = 0;
+    bool m_failed = false;
+    const char* m_reason = "";
+};
+
+uint32_t Crc32(std::span<const uint8_t> data);
+
+}  // namespace corvina::scene

@@ -1,0 +1,414 @@
+#include "scene/scene_file.h"
+
+#include <cmath>
+#include <cstring>
+#include <set>
+
+#include "platform/os/files.h"
+#include "platform/ui/ports.h"
+#include "scene/context.h"
+#include "scene/frame_search.h"
+#include "scene/main_doc.h"
+#include "scene/messages.h"
+#include "scene/record_io.h"
+
+namespace corvina::scene {
+
+namespace {
+
+constexpr char kMagic[8] = {'C', 'V', 'N', 'S', 'C', 'E', 'N', 'E'};
+constexpr uint32_t kTrailerMagic = 0x454E5643;  // "CVNE" on disk
+constexpr size_t kTrailerSize = 12;
+constexpr int kMaxDepth = 64;
+// The smallest records on disk, to bound counts by what is left of the data.
+constexpr size_t kMinColorRecord = 4 + 3 + 4 * 4 + 1 + 4;
+constexpr size_t kMinPartRecord = 4 * 3 + 4 + 9 * 4 + 6 * 4 + 1 + 4 + 4;
+
+struct SettingKey {
+    const char* section;
+    const char* name;
+};
+constexpr SettingKey kSceneSettings[] = {
+    {"render", "eye_L"}, {"render", "eye_R"}, {"render", "bg"},   {"bg", "edit"},
+    {"bg", "render"},    {"bg", "disable"},   {"view", "field"},
+};
+
+bool IsSceneSetting(const std::string& section, const std::string& name) {
+    for (const SettingKey& k : kSceneSettings)
+        if (section == k.section && name == k.name) return true;
+    return false;
+}
+
+std::string LightObjectName(int n) { return "LIGHTOBJECT@" + std::to_string(n); }
+
+// --- writing ---
+
+void WriteVector(RecordWriter& out, rm::Vector v) {
+    out.F32(v.x);
+    out.F32(v.y);
+    out.F32(v.z);
+}
+
+void WritePart(RecordWriter& out, CPartObject& part) {
+    part.m_nIndex = g_partTable.next;
+    if (static_cast<size_t>(g_partTable.next) < g_partTable.parts.size()) g_partTable.parts[g_partTable.next] = &part;
+    ++g_partTable.next;
+
+    out.U32(kPartRecordId);
+    out.I32(part.m_nIndex);
+    out.I32(part.m_pParent ? part.m_pParent->m_nIndex : -1);
+    out.String(part.m_strDir);
+    out.String(part.m_strPath);
+    out.String(part.m_strLinkName);
+    rm::Frame* model = part.GetModel();
+    rm::Frame* hanging = model ? model->GetParent() : nullptr;
+    out.String(hanging ? hanging->GetName() : std::string());
+    if (model && hanging) {
+        WriteVector(out, model->GetPosition(hanging));
+        const rm::Orientation o = model->GetOrientation(hanging);
+        WriteVector(out, o.dir);
+        WriteVector(out, o.up);
+    } else {
+        WriteVector(out, {0, 0, 0});
+        WriteVector(out, {0, 0, 1});
+        WriteVector(out, {0, 1, 0});
+    }
+    WriteVector(out, part.m_box.min);
+    WriteVector(out, part.m_box.max);
+    out.String(part.m_pParent ? part.m_pParent->m_strPath : std::string("(null)"));
+    out.U32(static_cast<uint32_t>(part.m_colorObjects.size()));
+    for (const auto& object : part.m_colorObjects) object->Write(out);
+    out.U32(static_cast<uint32_t>(part.m_children.size()));
+    for (const auto& child : part.m_children) WritePart(out, *child);
+}
+
+size_t CountParts(const CPartObject& part) {
+    size_t n = 1;
+    for (const auto& child : part.m_children) n += CountParts(*child);
+    return n;
+}
+
+// --- reading ---
+
+bool ReadVector(RecordReader& in, rm::Vector& v) {
+    if (!(in.F32(v.x) && in.F32(v.y) && in.F32(v.z))) return false;
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return in.Fail("number out of range");
+    return true;
+}
+
+bool ReadCount(RecordReader& in, uint32_t& count, size_t minRecord) {
+    if (!in.U32(count)) return false;
+    if (count > in.Remaining() / minRecord) return in.Fail("count larger than the file");
+    return true;
+}
+
+bool ReadColor(RecordReader& in, ColorRecord& c, int32_t ownerIndex) {
+    uint32_t id;
+    if (!in.U32(id)) return false;
+    if (id != kColorObjectRecordId) return in.Fail("colour-object record expected");
+    if (!(in.String(c.generalName) && in.String(c.extraName) && in.String(c.targetFrame) && in.U32(c.objectColor) &&
+          in.U32(c.specularColor) && in.U32(c.emissiveColor) && in.F32(c.power) && in.String(c.ownerPath) &&
+          in.I32(c.ownerIndex)))
+        return false;
+    if (!std::isfinite(c.power)) return in.Fail("number out of range");
+    if (c.ownerIndex != ownerIndex) return in.Fail("colour object of another part");
+    return true;
+}
+
+bool ReadPart(RecordReader& in, PartRecord& p, int32_t parentIndex, int32_t& counter, int depth) {
+    if (depth > kMaxDepth) return in.Fail("parts nested too deeply");
+    uint32_t id;
+    if (!in.U32(id)) return false;
+    if (id != kPartRecordId) return in.Fail("part record expected");
+    if (!(in.I32(p.index) && in.I32(p.parentIndex))) return false;
+    // Records come parents first, so an index is the running count and a parent lies behind.
+    if (p.index != counter) return in.Fail("part index out of order");
+    if (p.parentIndex != parentIndex) return in.Fail("parent index does not name the enclosing part");
+    ++counter;
+    if (!(in.String(p.dir) && in.String(p.path) && in.String(p.linkName) && in.String(p.hangingFrame) &&
+          ReadVector(in, p.position) && ReadVector(in, p.direction) && ReadVector(in, p.up) &&
+          ReadVector(in, p.box.min) && ReadVector(in, p.box.max) && in.String(p.parentPath)))
+        return false;
+    uint32_t colors;
+    if (!ReadCount(in, colors, kMinColorRecord)) return false;
+    p.colorObjects.resize(colors);
+    for (ColorRecord& c : p.colorObjects)
+        if (!ReadColor(in, c, p.index)) return false;
+    uint32_t children;
+    if (!ReadCount(in, children, kMinPartRecord)) return false;
+    p.children.resize(children);
+    for (PartRecord& child : p.children)
+        if (!ReadPart(in, child, p.index, counter, depth + 1)) return false;
+    return true;
+}
+
+// --- applying ---
+
+struct ApplyState {
+    CMainDoc& doc;
+    uint32_t total;
+    uint32_t done = 0;
+};
+
+void BuildPart(ApplyState& state, const PartRecord& record, CPartObject* parent) {
+    auto owned = std::make_unique<CPartObject>();
+    CPartObject* part = owned.get();
+    part->m_nIndex = g_partTable.next;
+    g_partTable.parts[g_partTable.next++] = part;
+    part->m_strDir = record.dir;
+    part->m_strPath = record.path;
+    part->m_strLinkName = record.linkName;
+    part->m_box = record.box;
+    for (const ColorRecord& c : record.colorObjects) {
+        auto object = std::make_unique<ColorObject>();
+        object->generalName = c.generalName;
+        object->extraName = c.extraName;
+        object->targetFrame = c.targetFrame;
+        object->objectColor = c.objectColor;
+        object->specularColor = c.specularColor;
+        object->emissiveColor = c.emissiveColor;
+        object->power = c.power;
+        part->AddColorObject(std::move(object));
+    }
+    ++state.done;
+    if (ui::g_pCurrentProgress)
+        ui::g_pCurrentProgress->SetText(
+            msg::FormatPercent(msg::ReadingObjectsPercent(), static_cast<int>(state.done * 100 / state.total)));
+    state.doc.ReloadPartModel(record.path, part);
+    if (parent) parent->AddChildPart(std::move(owned));
+    else state.doc.m_rootParts.push_back(std::move(owned));
+
+    if (rm::Frame* model = part->GetModel()) {
+        // The parent's model first: another part may have a frame of the same name.
+        Ref<rm::Frame> hanging;
+        if (parent && parent->GetModel()) hanging = FindFrameByName(record.hangingFrame, parent->GetModel());
+        if (!hanging && !record.hangingFrame.empty())
+            hanging = FindFrameByName(record.hangingFrame, state.doc.m_lpfRoot.Get());
+        if (hanging && hanging.Get() != model) {
+            hanging->AddChild(Ref<rm::Frame>(model));
+            model->SetPosition(hanging.Get(), record.position);
+            model->SetOrientation(hanging.Get(), record.direction, record.up);
+        }
+    }
+    for (const PartRecord& child : record.children) BuildPart(state, child, part);
+}
+
+}  // namespace
+
+std::vector<uint8_t> SceneFile::Encode(CMainDoc& doc) {
+    RecordWriter out;
+    for (char c : kMagic) out.U8(static_cast<uint8_t>(c));
+    out.U32(kSceneFileVersion);
+
+    out.U32(static_cast<uint32_t>(std::size(kSceneSettings)));
+    for (const SettingKey& k : kSceneSettings) {
+        out.String(k.section);
+        out.String(k.name);
+        out.String(ReadSettingString(k.section, k.name, ""));
+    }
+    out.String(doc.m_strBasePose);
+
+    size_t total = 0;
+    for (const auto& root : doc.m_rootParts) total += CountParts(*root);
+    g_partTable.Reset(total);
+    out.U32(static_cast<uint32_t>(total));
+    out.U32(static_cast<uint32_t>(doc.m_rootParts.size()));
+    for (const auto& root : doc.m_rootParts) WritePart(out, *root);
+
+    std::vector<int32_t> hidden;
+    for (CPartObject* p : g_partTable.parts)
+        if (p && !p->IsShown()) hidden.push_back(p->m_nIndex);
+    out.U32(static_cast<uint32_t>(hidden.size()));
+    for (int32_t i : hidden) out.I32(i);
+
+    ui::ITreePort* tree = PartsTree();
+    std::vector<AddedPartRecord> added;
+    for (const auto& [item, part] : doc.m_itemPartMap) {
+        if (!tree || part->m_nIndex < 0 || static_cast<size_t>(part->m_nIndex) >= total ||
+            g_partTable.parts[part->m_nIndex] != part)
+            continue;
+        added.push_back({part->m_nIndex, tree->GetItemText(tree->GetParentItem(item)), tree->GetItemText(item)});
+    }
+    out.U32(static_cast<uint32_t>(added.size()));
+    for (const AddedPartRecord& a : added) {
+        out.I32(a.index);
+        out.String(a.underLabel);
+        out.String(a.itemText);
+    }
+
+    out.String(kLightRecordTag);
+    rm::RetainedMode* rmObject = SceneRm();
+    for (int n = 0; n < 5; ++n) {
+        Ref<rm::Light> light = rmObject ? rm::RefCast<rm::Light>(rmObject->GetNamedObject(LightObjectName(n))) : nullptr;
+        out.U32(light ? SwapRedBlue(light->GetColor() & 0xFFFFFF) : 0);
+    }
+    g_partTable.Reset(0);
+
+    const uint32_t length = static_cast<uint32_t>(out.Data().size());
+    const uint32_t crc = Crc32(out.Data());
+    out.U32(kTrailerMagic);
+    out.U32(length);
+    out.U32(crc);
+    return std::move(out.Data());
+}
+
+bool SceneFile::Decode(std::span<const uint8_t> bytes, SceneData& data, std::string& reason) {
+    if (bytes.size() < sizeof kMagic + 4 + kTrailerSize || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
+        reason = "not a scene file";
+        return false;
+    }
+    const std::span<const uint8_t> body = bytes.first(bytes.size() - kTrailerSize);
+    RecordReader trailer(bytes.last(kTrailerSize));
+    uint32_t magic = 0, length = 0, crc = 0;
+    trailer.U32(magic);
+    trailer.U32(length);
+    trailer.U32(crc);
+    if (magic != kTrailerMagic || length != body.size()) {
+        reason = "file incomplete";
+        return false;
+    }
+    if (crc != Crc32(body)) {
+        reason = "checksum mismatch";
+        return false;
+    }
+
+    RecordReader in(body.subspan(sizeof kMagic));
+    uint32_t version = 0;
+    in.U32(version);
+    if (in.Ok() && version != kSceneFileVersion) in.Fail("unknown version");
+
+    uint32_t settings = 0;
+    ReadCount(in, settings, 3);
+    for (uint32_t i = 0; i < settings && in.Ok(); ++i) {
+        SceneSetting s;
+        if (in.String(s.section, 256) && in.String(s.name, 256) && in.String(s.value, 4096) &&
+            IsSceneSetting(s.section, s.name))
+            data.settings.push_back(std::move(s));
+    }
+    in.String(data.basePose, 4096);
+
+    uint32_t roots = 0;
+    in.U32(data.partTotal);
+    ReadCount(in, roots, kMinPartRecord);
+    if (in.Ok() && data.partTotal > in.Remaining() / kMinPartRecord) in.Fail("count larger than the file");
+    if (in.Ok()) data.roots.resize(roots);
+    int32_t counter = 0;
+    for (PartRecord& root : data.roots)
+        if (!ReadPart(in, root, -1, counter, 0)) break;
+    if (in.Ok() && static_cast<uint32_t>(counter) != data.partTotal) in.Fail("part count does not match the records");
+
+    uint32_t hidden = 0;
+    ReadCount(in, hidden, 4);
+    for (uint32_t i = 0; i < hidden && in.Ok(); ++i) {
+        int32_t index;
+        if (in.I32(index) && (index < 0 || static_cast<uint32_t>(index) >= data.partTotal))
+            in.Fail("hidden part index out of range");
+        else data.hidden.push_back(index);
+    }
+
+    uint32_t added = 0;
+    ReadCount(in, added, 6);
+    for (uint32_t i = 0; i < added && in.Ok(); ++i) {
+        AddedPartRecord a;
+        if (!(in.I32(a.index) && in.String(a.underLabel, 4096) && in.String(a.itemText, 4096))) break;
+        if (a.index < 0 || static_cast<uint32_t>(a.index) >= data.partTotal) in.Fail("added part index out of range");
+        data.added.push_back(std::move(a));
+    }
+
+    std::string tag;
+    in.String(tag, 256);
+    if (in.Ok() && tag != kLightRecordTag) in.Fail("light record expected");
+    for (uint32_t& c : data.lightColors) in.U32(c);
+    data.hasLights = in.Ok();
+    if (in.Ok() && in.Remaining() != 0) in.Fail("data after the records");
+
+    if (!in.Ok()) {
+        reason = in.Reason();
+        return false;
+    }
+    return true;
+}
+
+void SceneFile::Apply(CMainDoc& doc, const SceneData& data) {
+    doc.ResetScene();
+    for (const SceneSetting& s : data.settings) WriteSettingString(s.section, s.name, s.value);
+    ResolveRenderPictures();
+    if (!data.basePose.empty() && PartsTree()) doc.RebuildTree(data.basePose);
+    doc.m_strBasePose = data.basePose;
+
+    g_partTable.Reset(data.partTotal);
+    {
+        auto dialog = ui::GetPorts().progress->MakeDialog();
+        dialog->Create(true);
+        dialog->SetCaption(msg::Processing());
+        ui::g_pCurrentProgress = dialog.get();
+        ApplyState state{doc, std::max<uint32_t>(data.partTotal, 1)};
+        for (const PartRecord& root : data.roots) BuildPart(state, root, nullptr);
+        ui::g_pCurrentProgress = nullptr;
+        dialog->Close();
+    }
+    doc.CreateSceneLights(true);
+    if (rm::RetainedMode* rmObject = SceneRm(); rmObject && data.hasLights) {
+        for (int n = 0; n < 5; ++n)
+            if (Ref<rm::Light> light = rm::RefCast<rm::Light>(rmObject->GetNamedObject(LightObjectName(n))))
+                light->SetColor(0xFF000000u | SwapRedBlue(data.lightColors[n]));
+    }
+
+    const std::set<int32_t> hidden(data.hidden.begin(), data.hidden.end());
+    for (size_t i = 0; i < g_partTable.parts.size(); ++i) {
+        CPartObject* part = g_partTable.parts[i];
+        if (!part) continue;
+        if (hidden.count(static_cast<int32_t>(i))) part->Hide();
+        else part->Show();
+    }
+
+    if (ui::ITreePort* tree = PartsTree()) {
+        for (const AddedPartRecord& a : data.added) {
+            TreeItem under = 0;
+            for (const auto& [item, kind] : doc.m_itemKindMap)
+                if (kind.find("ADD") != std::string::npos && tree->GetItemText(item) == a.underLabel) {
+                    under = item;
+                    break;
+                }
+            if (!under) continue;
+            const TreeItem item = tree->InsertItem(a.itemText, 8, 8, under, ui::kTreeLast);
+            tree->SetCheck(item, g_partTable.parts[a.index]->IsShown());
+            doc.m_itemPartMap[item] = g_partTable.parts[a.index];
+        }
+    }
+    g_partTable.Reset(0);
+
+    ui::GetPorts().windows->Send(ui::WindowId::OptionPanel, ui::UM_SCENE_CHANGED);
+    ui::GetPorts().windows->Send(ui::WindowId::LightPanel, ui::UM_SCENE_CHANGED);
+    ui::GetPorts().windows->Post(ui::WindowId::View3D, ui::UM_SETTINGS_CHANGED);
+    ui::GetPorts().windows->Post(ui::WindowId::MainView, ui::UM_SCENE_CHANGED);
+}
+
+bool SceneFile::Save(CMainDoc& doc, const std::filesystem::path& path) {
+    const std::vector<uint8_t> bytes = Encode(doc);
+    if (!os::WriteFileAtomic(path, bytes)) {
+        ui::MessageBox(msg::Format(msg::SceneFileNotWritten(), {path.string()}), msg::SceneFileCaption(),
+                       ui::MsgButtons::Ok, ui::MsgIcon::Error);
+        return false;
+    }
+    doc.SetModifiedFlag(false);
+    return true;
+}
+
+bool SceneFile::Open(CMainDoc& doc, const std::filesystem::path& path) {
+    std::optional<std::vector<uint8_t>> bytes = os::ReadWholeFile(path);
+    if (!bytes) return false;
+    SceneData data;
+    std::string reason;
+    if (!Decode(*bytes, data, reason)) {
+        ui::MessageBox(msg::Format(msg::SceneFileDamaged(), {path.string(), reason}), msg::SceneFileCaption(),
+                       ui::MsgButtons::Ok, ui::MsgIcon::Error);
+        return false;
+    }
+    Apply(doc, data);
+    doc.SetTitle(path.stem().string());
+    doc.SetModifiedFlag(false);
+    return true;
+}
+
+}  // namespace corvina::scene

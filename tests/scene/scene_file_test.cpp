@@ -1,0 +1,276 @@
+// Scene files: a saved scene comes back as it was; damaged or hostile files are refused
+// with a message and leave the current scene alone.
+#include "scene/scene_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "app/communicator.h"
+#include "platform/os/files.h"
+#include "platform/text/sjis.h"
+#include "scene/frame_search.h"
+#include "scene/record_io.h"
+#include "scene_fixture.h"
+
+namespace corvina::scene::testing {
+namespace {
+
+struct PartState {
+    std::string path, parentPath, hanging;
+    rm::Vector position, dir;
+    bool shown;
+    std::vector<uint32_t> colors;
+    friend bool operator==(const PartState&, const PartState&) = default;
+};
+
+std::string StripSuffix(const std::string& name) { return name.substr(0, name.find('@')); }
+
+std::vector<PartState> Snapshot(CMainDoc& doc) {
+    std::vector<PartState> out;
+    for (CPartObject* p : doc.m_allParts) {
+        PartState s;
+        s.path = p->m_strPath;
+        s.parentPath = p->m_pParent ? p->m_pParent->m_strPath : "";
+        rm::Frame* model = p->GetModel();
+        rm::Frame* hang = model ? model->GetParent() : nullptr;
+        s.hanging = hang ? StripSuffix(hang->GetName()) : "";
+        if (hang) {
+            s.position = model->GetPosition(doc.m_lpfRoot.Get());
+            s.dir = model->GetOrientation(doc.m_lpfRoot.Get()).dir;
+            // Rounded: what the file stores passes through floats relative to the parent.
+            for (float* v : {&s.position.x, &s.position.y, &s.position.z, &s.dir.x, &s.dir.y, &s.dir.z})
+                *v = std::round(*v * 1000) / 1000;
+        }
+        s.shown = p->IsShown();
+        for (const auto& c : p->m_colorObjects) s.colors.push_back(c->objectColor);
+        out.push_back(s);
+    }
+    std::sort(out.begin(), out.end(), [](const PartState& a, const PartState& b) { return a.path < b.path; });
+    return out;
+}
+
+uint32_t LightColor(SceneFixture& f, int n) {
+    Ref<rm::Light> l = rm::RefCast<rm::Light>(f.rmObject->GetNamedObject("LIGHTOBJECT@" + std::to_string(n)));
+    return l ? l->GetColor() & 0xFFFFFF : 0xDEAD;
+}
+
+// Sets new trailer fields so a crafted body passes the completeness check.
+std::vector<uint8_t> Reseal(std::vector<uint8_t> bytes) {
+    bytes.resize(bytes.size() - 12);
+    RecordWriter w;
+    w.Bytes(bytes);
+    const uint32_t length = static_cast<uint32_t>(bytes.size());
+    const uint32_t crc = Crc32(bytes);
+    w.U32(0x454E5643);
+    w.U32(length);
+    w.U32(crc);
+    return w.Data();
+}
+
+TEST(SceneFile, RoundTripRestoresPartsPosesColoursAndLights) {
+    SceneFixture f;
+    f.AddModel("OPTION\\cup.x", {"CUP"});
+    f.LoadCharacter();
+    // Pose, colour, hide, a light colour, an added part, a setting.
+    CPartObject* arm = f.doc.FindPartByPath("BODY\\ARM_L\\arm.x");
+    arm->GetModel()->SetPosition(arm->GetModel()->GetParent(), {0.5f, 0.25f, -1});
+    arm->GetModel()->SetOrientation(arm->GetModel()->GetParent(), {0, 1, 1}, {0, 1, -1});
+    arm->m_colorObjects[1]->objectColor = 0xFF102030;
+    f.doc.FindPartByPath("HAT\\hat.x")->Hide();
+    f.doc.FindPartByPath("LIGHT1\\POINT.X")->Show();
+    rm::RefCast<rm::Light>(f.rmObject->GetNamedObject("LIGHTOBJECT@2"))->SetColor(0xFFFF0000);
+    f.tree.SelectItem(f.doc.m_hOptionItem);
+    f.doc.OpenCollectionFile("OPTION\\cup.x", "cup");
+    CPartObject* cup = f.doc.FindPartByPath("OPTION\\cup.x");
+    cup->GetModel()->SetPosition(f.doc.m_lpfOption.Get(), {4, 5, 6});
+    app::GetCommunicator().WriteSettingFloat("view", "field", 2.0f);
+
+    const std::vector<PartState> before = Snapshot(f.doc);
+    const std::filesystem::path file = f.root / "scene.cvn";
+    ASSERT_TRUE(f.doc.OnSaveDocument(file));
+
+    // Something else in between: a new scene and other settings.
+    f.doc.OnNewDocument();
+    app::GetCommunicator().WriteSettingFloat("view", "field", 7.0f);
+    ASSERT_TRUE(f.doc.OnOpenDocument(file));
+    EXPECT_TRUE(f.ports.messageBox.shown.empty()) << ::testing::PrintToString(f.ShownTexts());
+    EXPECT_EQ(Snapshot(f.doc), before);
+    EXPECT_EQ(LightColor(f, 0), 0x363636u);
+    EXPECT_EQ(LightColor(f, 1), 0x888888u);
+    EXPECT_EQ(LightColor(f, 2), 0xFF0000u);
+    EXPECT_EQ(app::GetCommunicator().ReadSettingFloat("view", "field", 0), 2.0f);
+    EXPECT_EQ(f.doc.GetTitle(), "scene");
+    // The tree is back, with the added part under its item.
+    EXPECT_EQ(text::SjisToUtf8(f.tree.GetItemText(f.doc.m_hOptionItem)), "小物");
+    const TreeItem cupItem = f.tree.GetChildItem(f.doc.m_hOptionItem);
+    ASSERT_NE(cupItem, 0u);
+    EXPECT_EQ(f.doc.FindPartForItem(cupItem)->m_strPath, "OPTION\\cup.x");
+    // Marker frames stay cleared when a model comes back from a scene file.
+    EXPECT_EQ(ChildNamed(f.doc.FindPartByPath("BODY\\body.x")->GetModel(), "PAPA")->GetVisuals().size(), 0u);
+    // Parent links and the hierarchy agree.
+    for (CPartObject* p : f.doc.m_allParts) {
+        if (p->m_pParent) {
+            EXPECT_TRUE(p->m_pParent->GetModel()->IsAncestorOf(p->GetModel())) << p->m_strPath;
+        }
+    }
+}
+
+TEST(SceneFile, RecordFieldsOfRootAndChildParts) {
+    SceneFixture f;
+    f.LoadCharacter();
+    const std::vector<uint8_t> bytes = SceneFile::Encode(f.doc);
+    SceneData data;
+    std::string reason;
+    ASSERT_TRUE(SceneFile::Decode(bytes, data, reason)) << reason;
+    EXPECT_EQ(data.basePose, "CHR\\test.OBJ");
+    EXPECT_EQ(data.partTotal, 9u);
+    const PartRecord* body = nullptr;
+    for (const PartRecord& r : data.roots)
+        if (r.path == "BODY\\body.x") body = &r;
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->parentIndex, -1);
+    EXPECT_EQ(body->parentPath, "(null)");
+    EXPECT_EQ(body->hangingFrame, "frm-_root");
+    ASSERT_EQ(body->children.size(), 3u);
+    EXPECT_EQ(body->children[0].parentIndex, body->index);
+    EXPECT_EQ(body->children[0].parentPath, "BODY\\body.x");
+    EXPECT_EQ(body->children[0].linkName, "ARM_L");
+    EXPECT_EQ(body->colorObjects[0].ownerIndex, body->index);
+    EXPECT_EQ(body->colorObjects[0].ownerPath, "BODY\\body.x");
+}
+
+// A file with chosen part records, to reach the checks behind the checksum.
+struct CraftedPart {
+    CraftedPart(int32_t i, int32_t p, int32_t owner = -99, std::vector<CraftedPart> c = {})
+        : index(i), parentIndex(p), colorOwner(owner), children(std::move(c)) {}
+    int32_t index, parentIndex;
+    int32_t colorOwner;  // -99: no colour object
+    std::vector<CraftedPart> children;
+};
+
+void WriteCrafted(RecordWriter& w, const CraftedPart& p) {
+    w.U32(kPartRecordId);
+    w.I32(p.index);
+    w.I32(p.parentIndex);
+    for (const char* s : {"HAT\\", "HAT\\hat.x", "HAT", "frm-_root"}) w.String(s);
+    for (float v : {0.f, 0.f, 0.f, 0.f, 0.f, 1.f, 0.f, 1.f, 0.f, 0.f, 0.f, 0.f, 1.f, 1.f, 1.f}) w.F32(v);
+    w.String("(null)");
+    w.U32(p.colorOwner == -99 ? 0 : 1);
+    if (p.colorOwner != -99) {
+        w.U32(kColorObjectRecordId);
+        for (const char* s : {"G", "", "HATFRM"}) w.String(s);
+        w.U32(0xFFFFFF);
+        w.U32(0);
+        w.U32(0);
+        w.F32(50);
+        w.String("HAT\\hat.x");
+        w.I32(p.colorOwner);
+    }
+    w.U32(static_cast<uint32_t>(p.children.size()));
+    for (const CraftedPart& c : p.children) WriteCrafted(w, c);
+}
+
+std::vector<uint8_t> CraftedFile(uint32_t total, const std::vector<CraftedPart>& roots, std::vector<int32_t> hidden = {},
+                                 uint32_t rootCountDelta = 0) {
+    RecordWriter w;
+    w.Bytes(std::span(reinterpret_cast<const uint8_t*>("CVNSCENE"), 8));
+    w.U32(kSceneFileVersion);
+    w.U32(0);
+    w.String("");
+    w.U32(total);
+    w.U32(static_cast<uint32_t>(roots.size()) + rootCountDelta);
+    for (const CraftedPart& r : roots) WriteCrafted(w, r);
+    w.U32(static_cast<uint32_t>(hidden.size()));
+    for (int32_t h : hidden) w.I32(h);
+    w.U32(0);
+    w.String(kLightRecordTag);
+    for (int i = 0; i < 5; ++i) w.U32(0);
+    w.U32(0);
+    w.U32(0);
+    w.U32(0);
+    return Reseal(w.Data());
+}
+
+TEST(SceneFile, CraftedRecordsAreCheckedBehindTheChecksum) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {"sound", CraftedFile(2, {{0, -1, 0, {{1, 0, 1}}}}), true},
+        {"parent index points at itself", CraftedFile(2, {{0, -1, -99, {{1, 1}}}}), false},
+        {"parent index points forward", CraftedFile(2, {{0, -1, -99, {{1, 5}}}}), false},
+        {"root with a parent index", CraftedFile(1, {{0, 0}}), false},
+        {"index out of order", CraftedFile(2, {{0, -1}, {7, -1}}), false},
+        {"colour owner is another part", CraftedFile(2, {{0, -1, 1, {{1, 0}}}}), false},
+        {"colour owner outside the table", CraftedFile(1, {{0, -1, 40000}}), false},
+        {"total larger than the records", CraftedFile(3, {{0, -1}}), false},
+        {"total smaller than the records", CraftedFile(1, {{0, -1}, {1, -1}}), false},
+        {"root count larger than the records", CraftedFile(1, {{0, -1}}, {}, 1), false},
+        {"root count huge", CraftedFile(1, {{0, -1}}, {}, 0x7FFFFFFF), false},
+        {"hidden index outside", CraftedFile(1, {{0, -1}}, {1}), false},
+        {"hidden index negative", CraftedFile(1, {{0, -1}}, {-1}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneData data;
+        std::string reason;
+        EXPECT_EQ(SceneFile::Decode(c.bytes, data, reason), c.accepted) << reason;
+    }
+}
+
+TEST(SceneFile, DamagedFilesAreRefusedAndTheSceneStays) {
+    SceneFixture f;
+    f.LoadCharacter();
+    const std::vector<uint8_t> good = SceneFile::Encode(f.doc);
+    const std::vector<CPartObject*> partsBefore = f.doc.m_allParts;
+    const Ref<rm::Frame> rootBefore = f.doc.m_lpfRoot;
+    const std::filesystem::path file = f.root / "bad.cvn";
+
+    std::vector<std::vector<uint8_t>> bad;
+    for (size_t cut : {size_t(0), size_t(5), size_t(20), good.size() / 2, good.size() - 1}) bad.emplace_back(good.begin(), good.begin() + cut);
+    std::vector<uint8_t> flipped = good;
+    flipped[good.size() / 2] ^= 0x40;
+    bad.push_back(flipped);
+    // Strings whose lengths run past the end or past any sane size, sealed so that only the
+    // record reader can see it: the base pose string's length prefix is replaced.
+    const std::vector<uint8_t> headerOnly = CraftedFile(0, {});
+    for (std::vector<uint8_t> prefix : {std::vector<uint8_t>{0xFF, 0xA0, 0x0F},
+                                        std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xF0, 0xFF, 0xFF, 0x0F}}) {
+        std::vector<uint8_t> file(headerOnly.begin(), headerOnly.begin() + 16);
+        file.insert(file.end(), prefix.begin(), prefix.end());
+        file.resize(file.size() + 40 + 12);
+        bad.push_back(Reseal(file));
+    }
+
+    for (size_t i = 0; i < bad.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(os::WriteFileAtomic(file, bad[i]));
+        f.ports.messageBox.shown.clear();
+        EXPECT_FALSE(f.doc.OnOpenDocument(file));
+        ASSERT_EQ(f.ports.messageBox.shown.size(), 1u);
+        EXPECT_EQ(text::SjisToUtf8(f.ports.messageBox.shown[0].caption), "シーンファイル");
+        EXPECT_EQ(f.doc.m_allParts, partsBefore);
+        EXPECT_EQ(f.doc.m_lpfRoot, rootBefore);
+    }
+    EXPECT_FALSE(f.doc.OnOpenDocument(f.root / "no-such.cvn"));
+}
+
+TEST(SceneFile, SavingReplacesTheFileWhole) {
+    SceneFixture f;
+    f.LoadCharacter();
+    const std::filesystem::path file = f.root / "scene.cvn";
+    ASSERT_TRUE(os::WriteFileAtomic(file, std::vector<uint8_t>(100000, 'x')));
+    ASSERT_TRUE(f.doc.OnSaveDocument(file));
+    const auto bytes = os::ReadWholeFile(file);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(*bytes, SceneFile::Encode(f.doc));
+    // A folder that does not exist: refused with a message, nothing written.
+    EXPECT_FALSE(f.doc.OnSaveDocument(f.root / "no" / "such" / "x.cvn"));
+    EXPECT_EQ(f.ports.messageBox.shown.size(), 1u);
+}
+
+}  // namespace
+}  // namespace corvina::scene::testing

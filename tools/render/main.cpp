@@ -1,0 +1,291 @@
+// corvina-render: loads a character (a base pose from the archive, a scene file, or one
+// model file from disk) and renders it to a BMP file with the same code as the render
+// command of the program.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/communicator.h"
+#include "app/startup.h"
+#include "imaging/picture.h"
+#include "model/model_reader.h"
+#include "platform/os/files.h"
+#include "platform/os/system.h"
+#include "platform/os/user_profile.h"
+#include "platform/rm/retained_mode.h"
+#include "platform/text/format.h"
+#include "platform/text/sjis.h"
+#include "platform/ui/memory_ports.h"
+#include "platform/ui/tree_port.h"
+#include "render/render_to_file.h"
+#include "scene/context.h"
+#include "scene/frame_search.h"
+#include "scene/main_doc.h"
+#include "scene/messages.h"
+
+namespace {
+
+using namespace corvina;
+
+// Message boxes become lines on standard error; each is answered as nobody clicked.
+class ConsoleMessageBox final : public ui::IMessageBoxPort {
+public:
+    ui::MsgAnswer Show(std::string_view text, std::string_view caption, ui::MsgButtons buttons,
+                       ui::MsgIcon icon) override {
+        std::string t = text::SjisToUtf8(text);
+        for (char& c : t)
+            if (c == '\n') c = ' ';
+        std::fprintf(stderr, "corvina-render: %s: %s\n", text::SjisToUtf8(caption).c_str(), t.c_str());
+        if (icon == ui::MsgIcon::Error) ++errors;
+        return ui::DefaultAnswer(buttons);
+    }
+    int errors = 0;
+};
+
+class ConsoleWaitCursor final : public ui::IWaitCursorPort {
+public:
+    void Begin() override {}
+    void End() override {}
+};
+
+class NoKeyboard final : public ui::IKeyboardPort {
+public:
+    bool IsShiftDown() override { return false; }
+};
+
+class NoWindows final : public ui::IWindowMessagePort {
+public:
+    void Post(ui::WindowId, unsigned, uintptr_t, intptr_t) override {}
+    void Send(ui::WindowId, unsigned, uintptr_t, intptr_t) override {}
+};
+
+struct Options {
+    std::string input;       // base pose archive path or .cvn file
+    std::string modelFile;   // --model
+    std::string baseDir;
+    std::string out = "corvina.bmp";
+    int width = 640, height = 480, antialias = 1, smooth = 0, mode = 2;
+    float field = 0;  // 0: as the scene sets it
+    std::vector<std::pair<std::string, uint32_t>> colors;
+};
+
+void Usage() {
+    std::fprintf(stderr,
+                 "usage: corvina-render [options] BASEPOSE.OBJ | SCENE.cvn | --model FILE.x\n"
+                 "  BASEPOSE.OBJ      a base pose by its archive path, e.g. CHR\\\\mannequin.OBJ\n"
+                 "  --model FILE.x    one model file from disk at the character root, default lights\n"
+                 "  --out FILE.bmp    output picture (default corvina.bmp)\n"
+                 "  --width N --height N   picture size (default 640 x 480)\n"
+                 "  --antialias 0|1   render at twice the size and average (default 1)\n"
+                 "  --smooth 0|1      smooth the skin normals at the joints first (default 0)\n"
+                 "  --mode 0|1|2|4    wireframe, flat, Gouraud, points (drawn as Gouraud)\n"
+                 "  --field F         camera field (lens: 35mm 7, 50mm 4, 200mm 2, 300mm 1)\n"
+                 "  --color NAME=RRGGBB   colour of every colour object of that general name\n"
+                 "  --base-dir DIR    folder with the archive volumes (default: CORVINA_HOME or the program's)\n");
+}
+
+bool ParseInt(const char* s, int lo, int hi, int& out) {
+    char* end = nullptr;
+    const long v = std::strtol(s, &end, 10);
+    if (!*s || *end || v < lo || v > hi) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool ParseOptions(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](const char* name) -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "corvina-render: %s needs a value\n", name);
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        const char* v = nullptr;
+        if (a == "--help" || a == "-h") { Usage(); std::exit(0); }
+        else if (a == "--out") { if (!(v = value("--out"))) return false; o.out = v; }
+        else if (a == "--model") { if (!(v = value("--model"))) return false; o.modelFile = v; }
+        else if (a == "--base-dir") { if (!(v = value("--base-dir"))) return false; o.baseDir = v; }
+        else if (a == "--width" || a == "--height" || a == "--antialias" || a == "--smooth" || a == "--mode") {
+            if (!(v = value(a.c_str()))) return false;
+            int* target = a == "--width" ? &o.width : a == "--height" ? &o.height : a == "--antialias" ? &o.antialias
+                        : a == "--smooth" ? &o.smooth : &o.mode;
+            const int hi = (a == "--width" || a == "--height") ? 16384 : a == "--mode" ? 4 : 1;
+            const int lo = (a == "--width" || a == "--height") ? 1 : 0;
+            if (!ParseInt(v, lo, hi, *target) || (a == "--mode" && *target == 3)) {
+                std::fprintf(stderr, "corvina-render: bad value for %s: %s\n", a.c_str(), v);
+                return false;
+            }
+        } else if (a == "--field") {
+            if (!(v = value("--field"))) return false;
+            o.field = static_cast<float>(std::atof(v));
+            if (!(o.field > 0)) { std::fprintf(stderr, "corvina-render: bad field: %s\n", v); return false; }
+        } else if (a == "--color") {
+            if (!(v = value("--color"))) return false;
+            const char* eq = std::strrchr(v, '=');
+            char* end = nullptr;
+            const unsigned long rgb = eq ? std::strtoul(eq + 1, &end, 16) : 0;
+            if (!eq || eq == v || std::strlen(eq + 1) != 6 || *end) {
+                std::fprintf(stderr, "corvina-render: --color wants NAME=RRGGBB, got %s\n", v);
+                return false;
+            }
+            o.colors.emplace_back(text::Utf8ToSjis(std::string(v, eq)), static_cast<uint32_t>(rgb));
+        } else if (a.starts_with("--")) {
+            std::fprintf(stderr, "corvina-render: unknown option %s\n", a.c_str());
+            return false;
+        } else if (o.input.empty()) {
+            o.input = a;
+        } else {
+            std::fprintf(stderr, "corvina-render: more than one input: %s\n", a.c_str());
+            return false;
+        }
+    }
+    if (o.input.empty() == o.modelFile.empty()) {
+        Usage();
+        return false;
+    }
+    return true;
+}
+
+// The five lights of a scene at their default places, without marker parts.
+void AddDefaultLights(rm::RetainedMode& rmObject, scene::CMainDoc& doc) {
+    Ref<rm::Light> ambient = rmObject.CreateLight(rm::LightType::Ambient, 0xFF363636u);
+    ambient->SetName("LIGHTOBJECT@0");
+    doc.m_lpfCharacter->AddLight(ambient);
+    struct Place { int n; rm::LightType type; uint32_t color; rm::Vector position; rm::Vector dir, up; };
+    const Place places[] = {
+        {4, rm::LightType::Directional, 0x444444, {-4.101194f, 6.578267f, -5.596172f}, {0.17286f, -0.699985f, 0.692922f}, {0.98432f, 0.097686f, -0.146873f}},
+        {1, rm::LightType::Point, 0x888888, {-6.064189f, 10.554976f, -4.76003f}, {0, 0, 1}, {0, 1, 0}},
+        {2, rm::LightType::Point, 0x000000, {0.965109f, 10.609517f, -7.865974f}, {0, 0, 1}, {0, 1, 0}},
+        {3, rm::LightType::Point, 0x000000, {5.704514f, 10.286591f, -4.679554f}, {0, 0, 1}, {0, 1, 0}},
+    };
+    for (const Place& p : places) {
+        Ref<rm::Frame> carrier = rmObject.CreateFrame(doc.m_lpfScene.Get());
+        carrier->SetPosition(doc.m_lpfCharacter.Get(), p.position);
+        carrier->SetOrientation(doc.m_lpfCharacter.Get(), p.dir, p.up);
+        Ref<rm::Light> light = rmObject.CreateLight(p.type, 0xFF000000u | p.color);
+        light->SetName("LIGHTOBJECT@" + std::to_string(p.n));
+        carrier->AddLight(light);
+    }
+}
+
+bool LoadModelFile(const std::string& file, rm::RetainedMode& rmObject, scene::CMainDoc& doc) {
+    std::optional<std::vector<uint8_t>> bytes = os::ReadWholeFile(file);
+    if (!bytes || bytes->empty()) {
+        std::fprintf(stderr, "corvina-render: cannot read %s\n", file.c_str());
+        return false;
+    }
+    std::vector<char> textBuffer(bytes->begin(), bytes->end());
+    textBuffer.push_back('\0');
+    model::CModelReader reader;
+    reader.SetProgressDialog(ui::g_pCurrentProgress);
+    Ref<rm::Frame> root;
+    const bool loaded = reader.Load(textBuffer.data(), bytes->size(), Ref<rm::RetainedMode>(&rmObject), nullptr, &root);
+    if (!loaded || !root || root->GetChildren().empty()) {
+        std::fprintf(stderr, "corvina-render: %s holds no model (%s)\n", file.c_str(),
+                     model::DescribeProblem(reader.GetModelProblem().problem));
+        return false;
+    }
+    if (const Ref<rm::AnimationSet>& set = reader.GetAnimationSet()) set->SetTime(50.0f);
+    scene::GiveUniqueNames(root.Get());
+    // Every top-level frame of the file hangs on the character root, where a part would.
+    const std::vector<Ref<rm::Frame>> models = root->GetChildren();
+    for (const Ref<rm::Frame>& m : models) {
+        doc.m_lpfCharacter->AddChild(m);
+    }
+    AddDefaultLights(rmObject, doc);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!ParseOptions(argc, argv, o)) return 2;
+
+    ConsoleMessageBox messageBox;
+    ConsoleWaitCursor waitCursor;
+    NoKeyboard keyboard;
+    NoWindows windows;
+    ui::ConsoleProgressPort progress;
+    ui::ScopedPorts ports({&messageBox, &keyboard, &waitCursor, &progress, &windows});
+
+    const char* home = std::getenv("CORVINA_HOME");
+    std::string baseDir = !o.baseDir.empty() ? o.baseDir : home && *home ? home : os::ProgramDirectory().string();
+    baseDir = app::WithTrailingSlash(std::filesystem::absolute(baseDir).lexically_normal().string());
+
+    app::CCommunicator& comm = app::GetCommunicator();
+    app::CommandLine commandLine;
+    commandLine.baseDir = baseDir;
+    app::StartCore(comm, commandLine, os::GetUserProfile().GetString("setup", "setup-path", "?"));
+
+    imaging::InstallTextureLoader();
+    Ref<rm::RetainedMode> rmObject = rm::RetainedMode::Create();
+    ui::MemoryTree tree;
+    comm.m_lpD3DRM3 = rmObject.Get();
+    comm.m_pPartsTree = &tree;
+
+    int status = 0;
+    {
+        scene::CMainDoc doc;
+        doc.OnNewDocument();
+        doc.InitCharacterItem();
+        bool ready = false;
+        if (!o.modelFile.empty()) {
+            ready = LoadModelFile(o.modelFile, *rmObject, doc);
+            doc.SetTitle(std::filesystem::path(o.modelFile).stem().string());
+        } else if (std::filesystem::path(o.input).extension() == ".cvn" ||
+                   std::filesystem::path(o.input).extension() == ".CVN") {
+            ready = doc.OnOpenDocument(o.input);
+            if (!ready) std::fprintf(stderr, "corvina-render: cannot open the scene %s\n", o.input.c_str());
+        } else {
+            doc.LoadBasePose(o.input);
+            ready = !doc.m_allParts.empty();
+            if (!ready) std::fprintf(stderr, "corvina-render: no base pose %s in the archive of %s\n", o.input.c_str(), baseDir.c_str());
+            doc.SetTitle(std::filesystem::path(o.input).stem().string());
+        }
+
+        if (ready) {
+            for (const auto& [name, rgb] : o.colors) {
+                int matched = 0;
+                for (scene::CPartObject* part : doc.m_allParts)
+                    for (const auto& object : part->m_colorObjects)
+                        if (object->generalName == name) {
+                            object->objectColor = 0xFF000000u | rgb;
+                            object->Apply();
+                            ++matched;
+                        }
+                if (matched == 0)
+                    std::fprintf(stderr, "corvina-render: warning: no colour object named %s\n", text::SjisToUtf8(name).c_str());
+            }
+            comm.WriteSettingInt("render", "width", o.width);
+            comm.WriteSettingInt("render", "height", o.height);
+            comm.WriteSettingInt("render", "antialias", o.antialias);
+            comm.WriteSettingInt("render", "smooth", o.smooth);
+            comm.WriteSettingInt("dev", "mode", o.mode);
+            comm.WriteSettingString("render", "name", std::filesystem::absolute(o.out).string());
+            if (o.field > 0) comm.WriteSettingFloat("view", "field", o.field);
+            const uint32_t start = os::GetTickCount();
+            const render::RenderResult result = render::RenderToFile(doc);
+            if (result == render::RenderResult::Written) {
+                std::fprintf(stderr, "corvina-render: wrote %s (%d x %d, %u ms)\n", o.out.c_str(), o.width, o.height,
+                             os::GetTickCount() - start);
+            } else {
+                std::fprintf(stderr, "corvina-render: rendering failed\n");
+                status = 1;
+            }
+        } else {
+            status = 1;
+        }
+        doc.ClearParts();
+        scene::PublishDocument(nullptr);
+    }
+    comm.m_pPartsTree = nullptr;
+    comm.m_lpD3DRM3 = nullptr;
+    comm.m_sources.CloseSources();
+    return status;
+}
