@@ -2,9 +2,13 @@
 
 #include <bit>
 #include <charconv>
-#include <cstring>
 #include <climits>
 #include <cmath>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace corvina::model {
 
@@ -111,6 +115,26 @@ void TokenScanner::Finish(size_t start, size_t end) {
 size_t TokenScanner::SkipDelimiters() const {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(m_text);
     size_t pos = m_pos;
+#ifdef __SSE2__
+    // Sixteen bytes at a time while sixteen are left: model texts put a run of ";,", a line
+    // break and indentation between most tokens.
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i semicolon = _mm_set1_epi8(';');
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (m_length - pos >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + pos));
+        const __m128i delimiters = _mm_or_si128(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, space), _mm_cmpeq_epi8(bytes, semicolon)),
+                         _mm_or_si128(_mm_cmpeq_epi8(bytes, comma), _mm_cmpeq_epi8(bytes, tab))),
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
+        const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(delimiters)) & 0xFFFFu;
+        if (others != 0) return pos + static_cast<size_t>(std::countr_zero(others));
+        pos += 16;
+    }
+#endif
     while (pos < m_length && IsDelimiter(p[pos])) ++pos;
     return pos;
 }

@@ -29,20 +29,9 @@ public:
     // The next token, or an empty view when the text has run out. Tokens are never empty:
     // a run of delimiters separates two tokens.
     std::string_view Next() {
-        const unsigned char* p = reinterpret_cast<const unsigned char*>(m_text);
-        size_t pos = m_pos;
-        while (pos < m_length && IsDelimiter(p[pos])) ++pos;
-        const size_t start = pos;
-        while (pos < m_length && !IsDelimiter(p[pos])) ++pos;
-        const size_t end = pos;
-        m_lastDelimiter = 0;
-        if (pos < m_length) {
-            m_lastDelimiter = m_text[pos];
-            m_text[pos] = '\0';
-            ++pos;
-        }
-        m_pos = pos;
-        m_tokenStart = start;
+        const size_t start = SkipDelimiters();
+        const size_t end = TokenEnd(start);
+        Finish(start, end);
         return std::string_view(m_text + start, end - start);
     }
 
