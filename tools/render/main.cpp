@@ -62,6 +62,41 @@ public:
     void Send(ui::WindowId, unsigned, uintptr_t, intptr_t) override {}
 };
 
+// Progress on the terminal, one line rewritten in place, in the terminal's UTF-8.
+class TerminalProgress final : public ui::IProgressPort {
+public:
+    std::unique_ptr<ui::IProgressDialog> MakeDialog() override { return std::make_unique<Dialog>(); }
+
+private:
+    class Dialog final : public ui::IProgressDialog {
+    public:
+        ~Dialog() override { Close(); }
+        bool Create(bool) override { return true; }
+        void SetCaption(std::string_view caption) override { m_caption = text::SjisToUtf8(caption); Show(); }
+        void SetText(std::string_view t) override { m_text = text::SjisToUtf8(t); Show(); }
+        void SetRange(int minimum, int maximum) override { m_min = minimum; m_max = maximum; }
+        void SetPos(int position) override { m_pos = position; Show(); }
+        void Close() override {
+            if (m_shown) std::fputc('\n', stderr);
+            m_shown = false;
+        }
+
+    private:
+        void Show() {
+            const uint32_t now = os::GetTickCount();
+            if (m_shown && now - m_last < 100) return;
+            m_last = now;
+            m_shown = true;
+            const int percent = m_max > m_min ? (m_pos - m_min) * 100 / (m_max - m_min) : 0;
+            std::fprintf(stderr, "\r\033[K%s: %s %d%%", m_caption.c_str(), m_text.c_str(), percent);
+        }
+        std::string m_caption, m_text;
+        int m_min = 0, m_max = 100, m_pos = 0;
+        uint32_t m_last = 0;
+        bool m_shown = false;
+    };
+};
+
 struct Options {
     std::string input;       // base pose archive path or .cvn file
     std::string modelFile;   // --model
@@ -69,6 +104,8 @@ struct Options {
     std::string out = "corvina.bmp";
     int width = 640, height = 480, antialias = 1, smooth = 0, mode = 2;
     float field = 0;  // 0: as the scene sets it
+    std::string background;
+    std::string saveScene;  // --save-scene
     std::vector<std::pair<std::string, uint32_t>> colors;
 };
 
@@ -84,6 +121,8 @@ void Usage() {
                  "  --mode 0|1|2|4    wireframe, flat, Gouraud, points (drawn as Gouraud)\n"
                  "  --field F         camera field (lens: 35mm 7, 50mm 4, 200mm 2, 300mm 1)\n"
                  "  --color NAME=RRGGBB   colour of every colour object of that general name\n"
+                 "  --background FILE stretch this picture (BMP or JPEG) behind the scene\n"
+                 "  --save-scene FILE.cvn  also save the loaded, coloured scene as a scene file\n"
                  "  --base-dir DIR    folder with the archive volumes (default: CORVINA_HOME or the program's)\n");
 }
 
@@ -109,6 +148,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
         if (a == "--help" || a == "-h") { Usage(); std::exit(0); }
         else if (a == "--out") { if (!(v = value("--out"))) return false; o.out = v; }
         else if (a == "--model") { if (!(v = value("--model"))) return false; o.modelFile = v; }
+        else if (a == "--save-scene") { if (!(v = value("--save-scene"))) return false; o.saveScene = v; }
+        else if (a == "--background") { if (!(v = value("--background"))) return false; o.background = v; }
         else if (a == "--base-dir") { if (!(v = value("--base-dir"))) return false; o.baseDir = v; }
         else if (a == "--width" || a == "--height" || a == "--antialias" || a == "--smooth" || a == "--mode") {
             if (!(v = value(a.c_str()))) return false;
@@ -206,12 +247,16 @@ bool LoadModelFile(const std::string& file, rm::RetainedMode& rmObject, scene::C
 int main(int argc, char** argv) {
     Options o;
     if (!ParseOptions(argc, argv, o)) return 2;
+    if (std::error_code ec; !o.background.empty() && !std::filesystem::is_regular_file(o.background, ec)) {
+        std::fprintf(stderr, "corvina-render: no background picture %s\n", o.background.c_str());
+        return 2;
+    }
 
     ConsoleMessageBox messageBox;
     ConsoleWaitCursor waitCursor;
     NoKeyboard keyboard;
     NoWindows windows;
-    ui::ConsoleProgressPort progress;
+    TerminalProgress progress;
     ui::ScopedPorts ports({&messageBox, &keyboard, &waitCursor, &progress, &windows});
 
     const char* home = std::getenv("CORVINA_HOME");
@@ -262,6 +307,7 @@ int main(int argc, char** argv) {
                 if (matched == 0)
                     std::fprintf(stderr, "corvina-render: warning: no colour object named %s\n", text::SjisToUtf8(name).c_str());
             }
+            if (!o.saveScene.empty() && !doc.OnSaveDocument(o.saveScene)) status = 1;
             comm.WriteSettingInt("render", "width", o.width);
             comm.WriteSettingInt("render", "height", o.height);
             comm.WriteSettingInt("render", "antialias", o.antialias);
@@ -269,6 +315,10 @@ int main(int argc, char** argv) {
             comm.WriteSettingInt("dev", "mode", o.mode);
             comm.WriteSettingString("render", "name", std::filesystem::absolute(o.out).string());
             if (o.field > 0) comm.WriteSettingFloat("view", "field", o.field);
+            if (!o.background.empty()) {
+                comm.WriteSettingString("render", "bg", std::filesystem::absolute(o.background).string());
+                comm.WriteSettingInt("bg", "render", 1);
+            }
             const uint32_t start = os::GetTickCount();
             const render::RenderResult result = render::RenderToFile(doc);
             if (result == render::RenderResult::Written) {
