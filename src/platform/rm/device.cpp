@@ -87,7 +87,7 @@ void EnumerateDrivers(const std::function<bool(const DriverInfo&)>& callback) {
     callback(rgb);
 }
 
-Device::Device(Ref<ObjectRegistry> registry, Ref<dd::Surface> target, bool ownsTarget)
+Device::Device(Ref<ObjectRegistry> registry, Ref<dd::Surface> target)
     : Object(std::move(registry)),
       m_width(target->Width()),
       m_height(target->Height()),
@@ -95,7 +95,6 @@ Device::Device(Ref<ObjectRegistry> registry, Ref<dd::Surface> target, bool ownsT
       m_depth(static_cast<size_t>(m_width) * m_height, 1.0f),
       m_depthDirty(static_cast<size_t>(m_height) * 2, 0),
       m_raster(std::make_unique<raster::Rasterizer>()) {
-    (void)ownsTarget;
     if (target->Format() == dd::kFormatXrgb32) m_color = target;
     else m_color = dd::Surface::Create(m_width, m_height, dd::kFormatXrgb32);
 }
@@ -178,14 +177,14 @@ void Device::EndFrame() {
 
 Ref<Device> RetainedMode::CreateDeviceFromSurface(const Ref<dd::Surface>& target, const DriverGuid* driver) {
     if (!target || target->Format().bitCount < 16 || !KnownDriver(driver)) return nullptr;
-    return Ref<Device>(new Device(m_registry, target, false));
+    return Ref<Device>(new Device(m_registry, target));
 }
 
 Ref<Device> RetainedMode::CreateDeviceForWindow(int width, int height, const DriverGuid* driver) {
     if (!KnownDriver(driver)) return nullptr;
     Ref<dd::Surface> surface = dd::Surface::Create(width, height, dd::kFormatXrgb32);
     if (!surface) return nullptr;
-    return Ref<Device>(new Device(m_registry, surface, true));
+    return Ref<Device>(new Device(m_registry, surface));
 }
 
 }  // namespace corvina::rm

@@ -73,7 +73,7 @@ inline constexpr uint32_t kRenderModeSortedTransparency = 2;
 
 class Device : public Object {
 public:
-    Device(Ref<ObjectRegistry> registry, Ref<dd::Surface> target, bool ownsTarget);
+    Device(Ref<ObjectRegistry> registry, Ref<dd::Surface> target);
 
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }
