@@ -176,25 +176,47 @@ int main(int argc, char** argv) {
         }
         std::filesystem::remove(std::filesystem::temp_directory_path() / "corvina-bench.bmp");
 
-        // Smoothing: the same records through both walks.
-        std::vector<render::MeshRecord> grid, plain;
-        for (const Ref<rm::Frame>& f : doc.CollectFramesByGeneralName(scene::msg::Skin())) {
-            render::ReadMeshRecords(f.Get(), grid);
-            render::ReadMeshRecords(f.Get(), plain);
-        }
+        // Smoothing: the same records through both walks, fresh copies each round; the best
+        // round of each counts (the machine is shared).
+        std::vector<render::MeshRecord> base;
+        for (const Ref<rm::Frame>& f : doc.CollectFramesByGeneralName(scene::msg::Skin()))
+            render::ReadMeshRecords(f.Get(), base);
+        auto copies = [&] {
+            std::vector<render::MeshRecord> out;
+            for (const render::MeshRecord& r : base) {
+                render::MeshRecord c;
+                c.mesh = r.mesh;
+                c.vertexCount = r.vertexCount;
+                c.normalCount = r.normalCount;
+                c.faceDataSize = r.faceDataSize;
+                c.vertices = r.vertices;
+                c.normals = r.normals;
+                c.faceData = r.faceData;
+                c.boxMin = r.boxMin;
+                c.boxMax = r.boxMax;
+                out.push_back(std::move(c));
+            }
+            return out;
+        };
         size_t skinVertices = 0;
-        for (const auto& r : grid) skinVertices += r.vertices.size();
-        const auto t0 = Clock::now();
-        render::SmoothRecords(0.01, plain, nullptr, render::PairSearch::Quadratic);
-        const auto t1 = Clock::now();
-        render::SmoothRecords(0.01, grid, nullptr, render::PairSearch::Grid);
-        const auto t2 = Clock::now();
-        bool same = grid.size() == plain.size();
-        for (size_t i = 0; same && i < grid.size(); ++i)
-            same = std::memcmp(grid[i].normals.data(), plain[i].normals.data(), grid[i].normals.size() * sizeof(rm::Vector)) == 0;
-        const double quadratic = Ms(t0, t1), ours = Ms(t1, t2);
-        std::printf("smoothing %zu skin meshes, %zu vertices: quadratic %.1f ms, grid %.1f ms, ratio %.1fx, normals %s\n",
-                    grid.size(), skinVertices, quadratic, ours, quadratic / std::max(ours, 1e-3),
+        for (const auto& r : base) skinVertices += r.vertices.size();
+        double quadratic = 1e30, ours = 1e30;
+        bool same = true;
+        for (int r = 0; r < std::max(repeat, 5); ++r) {
+            std::vector<render::MeshRecord> plain = copies(), grid = copies();
+            const auto t0 = Clock::now();
+            render::SmoothRecords(0.01, plain, nullptr, render::PairSearch::Quadratic);
+            const auto t1 = Clock::now();
+            render::SmoothRecords(0.01, grid, nullptr, render::PairSearch::Grid);
+            const auto t2 = Clock::now();
+            quadratic = std::min(quadratic, Ms(t0, t1));
+            ours = std::min(ours, Ms(t1, t2));
+            for (size_t i = 0; same && i < grid.size(); ++i)
+                same = std::memcmp(grid[i].normals.data(), plain[i].normals.data(),
+                                   grid[i].normals.size() * sizeof(rm::Vector)) == 0;
+        }
+        std::printf("smoothing %zu skin meshes, %zu vertices: quadratic %.2f ms, grid %.2f ms, ratio %.1fx, normals %s\n",
+                    base.size(), skinVertices, quadratic, ours, quadratic / std::max(ours, 1e-3),
                     same ? "identical" : "DIFFERENT");
         if (!same) status = 1;
         doc.ClearParts();

@@ -100,19 +100,27 @@ VertexGrid::VertexGrid(const std::vector<rm::Vector>& vertices, double cellSize)
         // A vertex that is not a finite point is never close to anything.
         if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) continue;
         keyed.emplace_back(Key(Cell(v.x), Cell(v.y), Cell(v.z)), i);
+        if (keyed.size() == 1) {
+            m_bounds = {v, v};
+        } else {
+            m_bounds.min = {std::min(m_bounds.min.x, v.x), std::min(m_bounds.min.y, v.y), std::min(m_bounds.min.z, v.z)};
+            m_bounds.max = {std::max(m_bounds.max.x, v.x), std::max(m_bounds.max.y, v.y), std::max(m_bounds.max.z, v.z)};
+        }
     }
     std::sort(keyed.begin(), keyed.end());
     m_order.reserve(keyed.size());
     for (size_t k = 0; k < keyed.size(); ++k) {
-        if (k == 0 || keyed[k].first != keyed[k - 1].first)
-            m_cells[keyed[k].first] = {static_cast<uint32_t>(k), 0};
-        ++m_cells[keyed[k].first].second;
+        if (k == 0 || keyed[k].first != keyed[k - 1].first) {
+            m_cellKeys.push_back(keyed[k].first);
+            m_cellStarts.push_back(static_cast<uint32_t>(k));
+        }
         m_order.push_back(keyed[k].second);
     }
+    m_cellStarts.push_back(static_cast<uint32_t>(keyed.size()));
 }
 
-int64_t VertexGrid::Cell(float v) const {
-    const double c = std::floor(static_cast<double>(v) * m_inverseCell);
+int64_t VertexGrid::Cell(double v) const {
+    const double c = std::floor(v * m_inverseCell);
     return static_cast<int64_t>(std::clamp(c, double(-kCellLimit), double(kCellLimit)));
 }
 
@@ -122,15 +130,23 @@ uint64_t VertexGrid::Key(int64_t x, int64_t y, int64_t z) {
 }
 
 template <typename F>
-void VertexGrid::ForEachNear(rm::Vector p, F&& visit) const {
+void VertexGrid::ForEachNear(rm::Vector p, double reach, F&& visit) const {
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return;
-    const int64_t cx = Cell(p.x), cy = Cell(p.y), cz = Cell(p.z);
-    for (int64_t x = std::max(cx - 1, -kCellLimit); x <= std::min(cx + 1, kCellLimit); ++x)
-        for (int64_t y = std::max(cy - 1, -kCellLimit); y <= std::min(cy + 1, kCellLimit); ++y)
-            for (int64_t z = std::max(cz - 1, -kCellLimit); z <= std::min(cz + 1, kCellLimit); ++z) {
-                auto it = m_cells.find(Key(x, y, z));
-                if (it == m_cells.end()) continue;
-                for (uint32_t k = it->second.first; k < it->second.first + it->second.second; ++k) visit(m_order[k]);
+    // Nothing of the mesh lies within reach of a point outside its bounds grown by reach.
+    if (p.x < m_bounds.min.x - reach || p.x > m_bounds.max.x + reach || p.y < m_bounds.min.y - reach ||
+        p.y > m_bounds.max.y + reach || p.z < m_bounds.min.z - reach || p.z > m_bounds.max.z + reach)
+        return;
+    const int64_t x0 = Cell(p.x - reach), x1 = Cell(p.x + reach);
+    const int64_t y0 = Cell(p.y - reach), y1 = Cell(p.y + reach);
+    const int64_t z0 = Cell(p.z - reach), z1 = Cell(p.z + reach);
+    for (int64_t x = x0; x <= x1; ++x)
+        for (int64_t y = y0; y <= y1; ++y)
+            for (int64_t z = z0; z <= z1; ++z) {
+                const uint64_t key = Key(x, y, z);
+                auto it = std::lower_bound(m_cellKeys.begin(), m_cellKeys.end(), key);
+                if (it == m_cellKeys.end() || *it != key) continue;
+                const size_t cell = static_cast<size_t>(it - m_cellKeys.begin());
+                for (uint32_t k = m_cellStarts[cell]; k < m_cellStarts[cell + 1]; ++k) visit(m_order[k]);
             }
 }
 
@@ -155,9 +171,15 @@ void SmoothMeshPair(double tolerance, MeshRecord& a, MeshRecord& b, ui::IProgres
         b.grid = std::make_unique<VertexGrid>(b.vertices, cell);
         b.gridCell = cell;
     }
+    // A little over the tolerance: the float distance may round just below a coordinate's
+    // difference, and a pair must never be missed for it.
+    const double reach = tolerance * 1.01;
     std::vector<uint32_t> near;
     for (uint32_t i = 0; i < count; ++i) {
-        if (progress && os::GetTickCount() - lastTick > kProgressIntervalMs) {
+        // The clock is read for every vertex by the plain walk, every 64th by ours: the
+        // position still moves at most every 10 ms.
+        const bool clockDue = search == PairSearch::Quadratic || (i & 63) == 0;
+        if (progress && clockDue && os::GetTickCount() - lastTick > kProgressIntervalMs) {
             const int p = static_cast<int>(50ull * i / count);
             if (p != lastShown) {
                 progress->SetPos(2 * p);
@@ -171,7 +193,7 @@ void SmoothMeshPair(double tolerance, MeshRecord& a, MeshRecord& b, ui::IProgres
             continue;
         }
         near.clear();
-        b.grid->ForEachNear(a.vertices[i], [&](uint32_t j) {
+        b.grid->ForEachNear(a.vertices[i], reach, [&](uint32_t j) {
             if (Close(a.vertices[i], b.vertices[j], tolerance)) near.push_back(j);
         });
         // The plain walk meets B's vertices in index order.

@@ -4,7 +4,6 @@
 // shows no crease along the joints between parts.
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/rm/frame.h"
@@ -22,17 +21,25 @@ namespace corvina::render {
 class VertexGrid {
 public:
     VertexGrid(const std::vector<rm::Vector>& vertices, double cellSize);
-    // Indices of the vertices in the 27 cells around p, in no particular order.
+    // Indices of the vertices in the cells that the cube of half-side `reach` around p
+    // touches (at most two cells an axis when reach is below the cell size), in no
+    // particular order.
     template <typename F>
-    void ForEachNear(rm::Vector p, F&& visit) const;
+    void ForEachNear(rm::Vector p, double reach, F&& visit) const;
+    // Bounds of the finite vertices; empty grids have min above max.
+    const rm::Box& Bounds() const { return m_bounds; }
 
 private:
     static uint64_t Key(int64_t x, int64_t y, int64_t z);
-    int64_t Cell(float v) const;
+    int64_t Cell(double v) const;
 
     double m_inverseCell;
+    rm::Box m_bounds{{1, 1, 1}, {-1, -1, -1}};
     std::vector<uint32_t> m_order;  // vertex indices sorted by cell
-    std::unordered_map<uint64_t, std::pair<uint32_t, uint32_t>> m_cells;  // cell -> range in m_order
+    // The occupied cells in key order, each with the start of its run in m_order; the run
+    // ends where the next cell's starts.
+    std::vector<uint64_t> m_cellKeys;
+    std::vector<uint32_t> m_cellStarts;
 };
 
 struct MeshRecord {
