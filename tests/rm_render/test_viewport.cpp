@@ -322,6 +322,19 @@ TEST(Device, PictureIsTheSameForOneAndTwoThreads) {
     }
 }
 
+TEST(Device, DrawingDoesNotKeepDroppedMeshesAlive) {
+    Scene s;
+    auto mesh = s.AddSquare(10, 1, {1, 1, 1});
+    mesh->SetName("square");
+    mesh->SetTexture(s.rm->CreateTextureFromPixels(1, 1, std::vector<uint32_t>{0xFFFFFF}));
+    s.Draw();
+    const Visual* visual = mesh.Get();
+    mesh.Reset();
+    s.root->DeleteVisual(visual);
+    s.Draw();
+    EXPECT_FALSE(s.rm->GetNamedObject("square"));
+}
+
 TEST(Device, UpdatePresentsTheAreaAskedFor) {
     Scene s;
     dd::Rect presented;

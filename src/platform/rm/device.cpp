@@ -171,8 +171,14 @@ const raster::TextureImage* Device::TextureFor(const Texture& texture) {
 
 void Device::EndFrame() {
     ++m_frame;
-    std::erase_if(m_meshes, [&](const auto& e) { return e.second->lastUsed + kCacheFrames < m_frame; });
-    std::erase_if(m_textures, [&](const auto& e) { return e.second->lastUsed + kCacheFrames < m_frame; });
+    // A cache that alone still holds its mesh or texture lets it go at once, so that the
+    // object ends when the scene drops it (and leaves the named-object lookup).
+    std::erase_if(m_meshes, [&](const auto& e) {
+        return e.second->mesh->RefCount() == 1 || e.second->lastUsed + kCacheFrames < m_frame;
+    });
+    std::erase_if(m_textures, [&](const auto& e) {
+        return e.second->texture->RefCount() == 1 || e.second->lastUsed + kCacheFrames < m_frame;
+    });
 }
 
 Ref<Device> RetainedMode::CreateDeviceFromSurface(const Ref<dd::Surface>& target, const DriverGuid* driver) {
