@@ -187,14 +187,17 @@ double Millis(Clock::duration d) { return std::chrono::duration<double, std::mil
 struct OurRun {
     double ms = 0;
     uint64_t allocations = 0;
-    size_t vertices = 0, frames = 0;
+    size_t vertices = 0, faces = 0, frames = 0;
 };
 
 void CountFrames(const rm::Frame& frame, OurRun& run) {
     for (const Ref<rm::Frame>& child : frame.GetChildren()) {
         ++run.frames;
         for (const Ref<rm::Visual>& visual : child->GetVisuals()) {
-            if (auto* mesh = dynamic_cast<rm::MeshBuilder*>(visual.Get())) run.vertices += mesh->Vertices().size();
+            if (auto* mesh = dynamic_cast<rm::MeshBuilder*>(visual.Get())) {
+                run.vertices += mesh->Vertices().size();
+                run.faces += mesh->GetFaceCount();
+            }
         }
         CountFrames(*child, run);
     }
@@ -233,16 +236,6 @@ TheirRun ReadAssimp(const fs::path& path) {
     return run;
 }
 
-template <typename Run, typename F>
-Run Best(int repeat, F read) {
-    Run best = read();
-    for (int i = 1; i < repeat; ++i) {
-        Run r = read();
-        if (r.ms < best.ms) best = r;
-    }
-    return best;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -274,9 +267,11 @@ int main(int argc, char** argv) {
     const fs::path folder = keep.empty() ? fs::temp_directory_path() / ("bench_model." + std::to_string(getpid())) : keep;
     fs::create_directories(folder);
 
-    std::printf("best of %d loads; both read the same file from the page cache\n", repeat);
-    std::printf("%-22s %8s %7s %9s %9s %9s %9s %7s %10s\n", "model", "KB", "frames", "vertices", "ours ms", "ours MB/s",
-                "Assimp ms", "ratio", "allocs");
+    std::printf("%d loads each, in turn; times: the best; ratio: the median of the pairs\n", repeat);
+    // allocs: allocations during one of our loads (the file's buffer, the scene objects: a
+    // face is an object of its own); per face, to show they do not grow with the tokens.
+    std::printf("%-22s %8s %7s %9s %7s %9s %9s %9s %7s %8s %6s\n", "model", "KB", "frames", "vertices", "faces",
+                "ours ms", "ours MB/s", "Assimp ms", "ratio", "allocs", "/face");
     int failures = 0;
     for (const fs::path& source : models) {
         Assimp::Importer importer;
@@ -290,13 +285,25 @@ int main(int argc, char** argv) {
         const fs::path path = folder / (source.stem().string() + ".x");
         std::ofstream(path, std::ios::binary) << text;
 
-        const OurRun ours = Best<OurRun>(repeat, [&] { return ReadOurs(path); });
-        const TheirRun theirs =
-            oursOnly ? TheirRun{0, ours.vertices} : Best<TheirRun>(repeat, [&] { return ReadAssimp(path); });
+        // Turn by turn, so that a machine whose speed drifts affects both alike; the ratio is
+        // the median of the pairs', the times the best of each.
+        OurRun ours;
+        TheirRun theirs;
+        std::vector<double> ratios;
+        for (int i = 0; i < repeat; ++i) {
+            const OurRun o = ReadOurs(path);
+            const TheirRun t = oursOnly ? TheirRun{o.ms, o.vertices} : ReadAssimp(path);
+            if (i == 0 || o.ms < ours.ms) ours = o;
+            if (i == 0 || t.ms < theirs.ms) theirs = t;
+            ratios.push_back(t.ms / o.ms);
+        }
+        std::sort(ratios.begin(), ratios.end());
+        const double ratio = ratios[ratios.size() / 2];
         const double mb = static_cast<double>(text.size()) / 1e6;
-        std::printf("%-22s %8.0f %7zu %9zu %9.2f %9.1f %9.2f %6.1fx %10llu\n", source.filename().c_str(),
-                    text.size() / 1024.0, ours.frames, ours.vertices, ours.ms, mb / (ours.ms / 1000.0), theirs.ms,
-                    theirs.ms / ours.ms, static_cast<unsigned long long>(ours.allocations));
+        std::printf("%-22s %8.0f %7zu %9zu %7zu %9.2f %9.1f %9.2f %6.1fx %8llu %6.2f\n", source.filename().c_str(),
+                    text.size() / 1024.0, ours.frames, ours.vertices, ours.faces, ours.ms, mb / (ours.ms / 1000.0),
+                    theirs.ms, ratio, static_cast<unsigned long long>(ours.allocations),
+                    ours.faces ? double(ours.allocations) / double(ours.faces) : 0.0);
         if (ours.vertices != theirs.vertices) {
             std::printf("  (vertex counts differ: ours %zu, Assimp %zu)\n", ours.vertices, theirs.vertices);
         }

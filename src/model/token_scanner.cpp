@@ -101,7 +101,7 @@ void TokenScanner::SkipFirstLine() {
     SkipRestOfLine();
 }
 
-void TokenScanner::Finish(size_t start, size_t end) {
+[[gnu::always_inline]] inline void TokenScanner::Finish(size_t start, size_t end) {
     m_lastDelimiter = 0;
     if (end < m_length) {
         m_lastDelimiter = m_text[end];
@@ -112,7 +112,7 @@ void TokenScanner::Finish(size_t start, size_t end) {
     m_tokenStart = start;
 }
 
-size_t TokenScanner::SkipDelimiters() const {
+[[gnu::always_inline]] inline size_t TokenScanner::SkipDelimiters() const {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(m_text);
     size_t pos = m_pos;
 #ifdef __SSE2__
@@ -139,10 +139,17 @@ size_t TokenScanner::SkipDelimiters() const {
     return pos;
 }
 
-size_t TokenScanner::TokenEnd(size_t start) const {
+[[gnu::always_inline]] inline size_t TokenScanner::TokenEnd(size_t start) const {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(m_text);
     while (start < m_length && !IsDelimiter(p[start])) ++start;
     return start;
+}
+
+std::string_view TokenScanner::Next() {
+    const size_t start = SkipDelimiters();
+    const size_t end = TokenEnd(start);
+    Finish(start, end);
+    return std::string_view(m_text + start, end - start);
 }
 
 // Numbers are converted while they are cut: one pass over their characters. A token that

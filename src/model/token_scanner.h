@@ -28,12 +28,7 @@ public:
 
     // The next token, or an empty view when the text has run out. Tokens are never empty:
     // a run of delimiters separates two tokens.
-    std::string_view Next() {
-        const size_t start = SkipDelimiters();
-        const size_t end = TokenEnd(start);
-        Finish(start, end);
-        return std::string_view(m_text + start, end - start);
-    }
+    std::string_view Next();
 
     // The next token converted as atof / atoi would convert it; false when the text has run
     // out. Same cutting as Next.
