@@ -36,12 +36,12 @@ void Render(Rasterizer& r, Buffers& buf, std::span<const ClipVertex> v, std::spa
     r.Flush();
 }
 
-TEST(Rasterizer, AMeshTilingARectangleCoversEveryPixelOnce) {
-    // A 6 x 5 grid of quads with interior corners jittered, some of them exactly on pixel
-    // centres and on pixel edges, where the fill rule has to decide.
-    constexpr int kCols = 6, kRows = 5, kW = 48, kH = 40;
-    const float left = 2.3f, top = 1.5f, right = 45.5f, bottom = 37.0f;
-    std::mt19937 rng(7);
+// A mesh tiling a rectangle, each triangle drawn alone; returns how often each pixel was
+// drawn. Interior corners are jittered, some of them exactly on pixel centres and on pixel
+// edges, where the fill rule has to decide.
+std::vector<int> CoverageOfTiling(int w, int h, float left, float top, float right, float bottom, unsigned seed) {
+    constexpr int kCols = 6, kRows = 5;
+    std::mt19937 rng(seed);
     std::uniform_real_distribution<float> jitter(-2.5f, 2.5f);
     std::vector<ClipVertex> grid;
     for (int j = 0; j <= kRows; ++j)
@@ -60,25 +60,38 @@ TEST(Rasterizer, AMeshTilingARectangleCoversEveryPixelOnce) {
     for (int j = 0; j < kRows; ++j)
         for (int i = 0; i < kCols; ++i) {
             uint32_t a = j * (kCols + 1) + i, b = a + 1, c = a + kCols + 1, d = c + 1;
-            // Clockwise on the screen (y down): a, b, d and a, d, c; alternate the diagonal.
+            // Clockwise on the screen (y down); the diagonal alternates.
             if ((i + j) % 2) { tris.insert(tris.end(), {a, b, d, a, d, c}); }
             else { tris.insert(tris.end(), {a, b, c, b, d, c}); }
         }
-    std::vector<int> count(size_t(kW) * kH, 0);
+    std::vector<int> count(size_t(w) * h, 0);
     Rasterizer r(1);
-    Buffers buf(kW, kH);
+    Buffers buf(w, h);
     Batch batch;
     batch.shade = Shade::Flat;
     for (size_t t = 0; t < tris.size() / 3; ++t) {
         Render(r, buf, grid, std::span(tris).subspan(3 * t, 3), batch);
         for (size_t p = 0; p < count.size(); ++p) count[p] += buf.color[p] != 0;
     }
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
-            float cx = x + 0.5f, cy = y + 0.5f;
-            int expected = (cx >= left && cx < right && cy >= top && cy < bottom) ? 1 : 0;
-            ASSERT_EQ(count[size_t(y) * kW + x], expected) << "pixel " << x << "," << y;
-        }
+    return count;
+}
+
+TEST(Rasterizer, AMeshTilingARectangleCoversEveryPixelOnce) {
+    struct Case { int w, h; float left, top, right, bottom; };
+    const Case cases[] = {
+        {48, 40, 2.3f, 1.5f, 45.5f, 37.0f},
+        {3300, 30, 3190.25f, 2.0f, 3290.5f, 28.75f},  // far from the origin: wide sums in the edge walk
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.left);
+        const std::vector<int> count = CoverageOfTiling(c.w, c.h, c.left, c.top, c.right, c.bottom, 7);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const float cx = x + 0.5f, cy = y + 0.5f;
+                const int expected = (cx >= c.left && cx < c.right && cy >= c.top && cy < c.bottom) ? 1 : 0;
+                ASSERT_EQ(count[size_t(y) * c.w + x], expected) << "pixel " << x << "," << y;
+            }
+    }
 }
 
 TEST(Rasterizer, BackFacesAreCulledFrontFacesWindClockwise) {
