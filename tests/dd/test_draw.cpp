@@ -11,6 +11,16 @@ Ref<Surface> Make(int w, int h, const PixelFormat& f, uint32_t rgb = 0) {
     return s;
 }
 
+TEST(Surface, LockGivesPitchPixelsAndMasks) {
+    auto s = Surface::Create(5, 2, kFormatRgb24);
+    LockedSurface lock = s->Lock();
+    EXPECT_EQ(lock.pitch, 16);  // 15 bytes rounded up to a multiple of 4
+    EXPECT_EQ(lock.format.rMask, 0xFF0000u);
+    lock.bits[lock.pitch + 3] = 0xFF;  // blue of pixel (1, 1)
+    s->Unlock();
+    EXPECT_EQ(s->GetRgb(1, 1), 0x0000FFu);
+}
+
 TEST(FillRect, ClipsToTheSurfaceAndWritesTheRawValue) {
     auto s = Make(4, 3, kFormatRgb565);
     FillRect(*s, {-5, 1, 2, 99}, 0x001F);

@@ -38,6 +38,14 @@ struct Rect {
 // The largest side a surface may have; guards every size computation against overflow.
 inline constexpr int kMaxSurfaceSide = 16384;
 
+// What a lock hands out: the top-left pixel, the bytes per row and the format.
+struct LockedSurface {
+    uint8_t* bits = nullptr;
+    int pitch = 0;
+    int width = 0, height = 0;
+    PixelFormat format;
+};
+
 class Surface : public RefCountedBase {
 public:
     // Null when a side is not in 1..kMaxSurfaceSide or the format is not one of the four depths.
@@ -58,6 +66,11 @@ public:
     // 8-bit surfaces: 256 entries of 0x00RRGGBB.
     std::array<uint32_t, 256>& Palette() { return m_palette; }
     const std::array<uint32_t, 256>& Palette() const { return m_palette; }
+
+    // System-memory surfaces never move and are never lost: a lock always succeeds and
+    // unlocking has nothing to do; they are kept for code written in lock/unlock pairs.
+    LockedSurface Lock() { return {Pixels(), m_pitch, m_width, m_height, m_format}; }
+    void Unlock() {}
 
     // Raw pixel value at (x, y), and its colour as 0x00RRGGBB through the masks or palette.
     uint32_t GetRaw(int x, int y) const;
