@@ -411,7 +411,7 @@ PartModel GlassesModel(const Proportions& p) {
     PartModel part{p.dir + "\\NECK\\HEAD\\ACC\\glasses.x", XFrame{"GLASSES_MODEL", {}, {}, {}}, {}};
     auto rings = HeadRings(p, Face{});
     const Vec3 c = p.craniumCentre;
-    double eyeR = p.eyeRadius * 1.45, wire = 0.035 * p.eyeRadius / 0.27;
+    double eyeR = std::min(p.eyeRadius * 1.45, p.eyeX * 0.92), wire = 0.035 * p.craniumRadii.x / 1.15;
     double y = p.eyeY - c.y;
     double zFront = FrontZ(rings, p.eyeX, p.eyeY) - p.eyeRadius * 0.55;
     Mesh frame;
