@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <numbers>
 
 namespace corvina::demogen {
@@ -48,7 +47,6 @@ double Fractal(double x, double y, int seed) {
 }
 
 Colour EyeColour(const EyeStyle& s, double u, double v) {
-    const double kPi = std::numbers::pi;
     double dx = u - 0.5, dy = v - 0.5;
     double d = std::sqrt(dx * dx + dy * dy) * 2;  // 1 at the rim of the eye disc
     double angle = std::atan2(dy, dx);
@@ -69,7 +67,6 @@ Colour EyeColour(const EyeStyle& s, double u, double v) {
         return 1 - Smooth(r * 0.7, r, e);
     };
     c = Mix(c, {1, 1, 1}, std::max(spot(0.38, 0.36, 0.09), spot(0.62, 0.63, 0.04)));
-    (void)kPi;
     return c;
 }
 
@@ -138,110 +135,6 @@ Image DrawBackground(int kind, int width, int height) {
                 }
             }
             img.Set(x, y, c.r, c.g, c.b);
-        }
-    return img;
-}
-
-namespace {
-
-struct Tri {
-    Vec3 p[3];
-    Vec3 n[3];
-    std::array<double, 2> uv[3];
-    bool textured;
-    XMaterial mat;
-};
-
-void Collect(const XFrame& f, const Mat4& parent, const Mat4& view, std::vector<Tri>& out) {
-    Mat4 world = f.transform * parent * view;
-    for (const auto& xm : f.meshes) {
-        const Mesh& m = xm.mesh;
-        for (const auto& face : m.faces)
-            for (size_t k = 1; k + 1 < face.size(); ++k) {
-                Tri t{};
-                int idx[3] = {face[0], face[k], face[k + 1]};
-                for (int i = 0; i < 3; ++i) {
-                    t.p[i] = world.Point(m.positions[idx[i]]);
-                    t.n[i] = Normalized(world.Direction(m.normals[idx[i]]));
-                    t.uv[i] = m.uvs.empty() ? std::array<double, 2>{0, 0} : m.uvs[idx[i]];
-                }
-                t.textured = !m.uvs.empty();
-                t.mat = xm.material;
-                out.push_back(t);
-            }
-    }
-    for (const auto& c : f.children) Collect(c, f.transform * parent, view, out);
-}
-
-}  // namespace
-
-Image RenderThumbnail(const std::vector<PlacedModel>& models, int size) {
-    const int ss = 4, big = size * ss;
-    Mat4 view = Mat4::RotationY(-0.35) * Mat4::RotationX(0.12);
-    std::vector<Tri> tris;
-    for (const auto& pm : models) Collect(*pm.model, pm.world, view, tris);
-    Vec3 lo{1e9, 1e9, 1e9}, hi{-1e9, -1e9, -1e9};
-    for (const auto& t : tris)
-        for (const auto& p : t.p) {
-            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
-        }
-    double extent = std::max({hi.x - lo.x, hi.y - lo.y, 1e-6});
-    double scale = big * 0.86 / extent;
-    Vec3 mid = (lo + hi) * 0.5;
-    std::vector<double> depth(static_cast<size_t>(big) * big, std::numeric_limits<double>::max());
-    std::vector<Colour> colour(static_cast<size_t>(big) * big);
-    for (int y = 0; y < big; ++y)
-        for (int x = 0; x < big; ++x)
-            colour[static_cast<size_t>(y) * big + x] = Mix({0.97, 0.97, 1.0}, {0.78, 0.82, 0.9}, static_cast<double>(y) / big);
-    const Vec3 light = Normalized({-0.45, 0.6, -0.65});
-    const Vec3 half = Normalized(light + Vec3{0, 0, -1});
-    for (const auto& t : tris) {
-        double sx[3], sy[3];
-        for (int i = 0; i < 3; ++i) {
-            sx[i] = (t.p[i].x - mid.x) * scale + big / 2.0;
-            sy[i] = big / 2.0 - (t.p[i].y - mid.y) * scale;
-        }
-        double area = (sx[1] - sx[0]) * (sy[2] - sy[0]) - (sx[2] - sx[0]) * (sy[1] - sy[0]);
-        if (std::abs(area) < 1e-12) continue;
-        int x0 = std::max(0, static_cast<int>(std::floor(std::min({sx[0], sx[1], sx[2]}))));
-        int x1 = std::min(big - 1, static_cast<int>(std::ceil(std::max({sx[0], sx[1], sx[2]}))));
-        int y0 = std::max(0, static_cast<int>(std::floor(std::min({sy[0], sy[1], sy[2]}))));
-        int y1 = std::min(big - 1, static_cast<int>(std::ceil(std::max({sy[0], sy[1], sy[2]}))));
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x) {
-                double px = x + 0.5, py = y + 0.5;
-                double w0 = ((sx[1] - px) * (sy[2] - py) - (sx[2] - px) * (sy[1] - py)) / area;
-                double w1 = ((sx[2] - px) * (sy[0] - py) - (sx[0] - px) * (sy[2] - py)) / area;
-                double w2 = 1 - w0 - w1;
-                if (w0 < 0 || w1 < 0 || w2 < 0) continue;
-                double z = w0 * t.p[0].z + w1 * t.p[1].z + w2 * t.p[2].z;
-                size_t i = static_cast<size_t>(y) * big + x;
-                if (z >= depth[i]) continue;
-                depth[i] = z;
-                Vec3 n = Normalized(t.n[0] * w0 + t.n[1] * w1 + t.n[2] * w2);
-                if (n.z > 0) n = n * -1.0;
-                Colour base{t.mat.r, t.mat.g, t.mat.b};
-                if (t.textured) {
-                    double u = w0 * t.uv[0][0] + w1 * t.uv[1][0] + w2 * t.uv[2][0];
-                    double v = w0 * t.uv[0][1] + w1 * t.uv[1][1] + w2 * t.uv[2][1];
-                    base = EyeColour({{0.45, 0.28, 0.16}}, u, v);
-                }
-                double diffuse = 0.38 + 0.7 * std::max(0.0, Dot(n, light));
-                double spec = t.mat.specular * std::pow(std::max(0.0, Dot(n, half)), std::max(4.0, t.mat.power));
-                colour[i] = {base.r * diffuse + spec, base.g * diffuse + spec, base.b * diffuse + spec};
-            }
-    }
-    Image img(size, size);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            Colour s{0, 0, 0};
-            for (int dy = 0; dy < ss; ++dy)
-                for (int dx = 0; dx < ss; ++dx) {
-                    const Colour& c = colour[static_cast<size_t>(y * ss + dy) * big + x * ss + dx];
-                    s = {s.r + c.r, s.g + c.g, s.b + c.b};
-                }
-            img.Set(x, y, s.r / (ss * ss), s.g / (ss * ss), s.b / (ss * ss));
         }
     return img;
 }

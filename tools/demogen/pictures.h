@@ -1,6 +1,6 @@
 #pragma once
-// Pictures drawn by the generator: eye textures (BMP), backgrounds and thumbnails
-// (baseline JFIF JPEG through libjpeg).
+// Pictures drawn by the generator: eye textures (BMP), backgrounds (baseline JFIF JPEG
+// through libjpeg), and the JPEG encoding of the thumbnails.
 #include <cstdint>
 #include <vector>
 
@@ -22,8 +22,6 @@ struct EyeStyle {
 
 Image DrawEye(const EyeStyle& style, int size);
 Image DrawBackground(int kind, int width, int height);
-// A small picture of models in front view, turned a little, filling the frame.
-Image RenderThumbnail(const std::vector<PlacedModel>& models, int size);
 
 Bytes EncodeBmp(const Image& image);
 Bytes EncodeJpeg(const Image& image, int quality);
