@@ -155,7 +155,7 @@ TEST(RealFiles, JpegPhotosMatchLibjpegTurbo) {
 
 TEST(RealFiles, BmpFilesMatchNetpbm) {
     auto files = FilesBelow({"/usr/share/atlc", "/usr/share/doc/atlc-examples", "/usr/share/nsis",
-                             "/usr/share/games/lmarbles"},
+                             "/usr/share/lmarbles"},
                             {".bmp"});
     if (files.empty() || !HaveCommand("bmptopnm")) GTEST_SKIP() << "install the packages of deps/imaging.txt";
     int compared = 0;
