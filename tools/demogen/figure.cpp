@@ -505,6 +505,9 @@ PartModel HandModel(const Proportions& p, int side, HandPose pose, const std::st
     PartModel part{p.dir + "\\" + s + "UARM\\" + s + "FARM\\" + s + "HAND\\" + file, XFrame{s + "HAND_MODEL", {}, {}, {}},
                    {}};
     Mesh hand = HandMesh(p, pose);
+    // A relaxed hand turns its palm a little backwards. Two ring steps (30 degrees) keep the
+    // wrist ring on the forearm's, vertex for vertex.
+    hand.Transform(Mat4::RotationY(2 * 2 * kPi / kLimbSegments));
     if (side < 0) hand = Mirrored(hand);
     part.model.Child("SKIN_" + s + "HAND").meshes.push_back({"hand", hand, Matte(p.skin, 18, 0.15)});
     part.colours = {{"SKIN_" + s + "HAND", "肌", "手"}};
