@@ -201,12 +201,12 @@ struct Face {
 
 // A disc bulging towards -z with texture coordinates over the whole disc: the eye
 // texture's iris sits in the middle.
-Mesh EyeMesh(double radius) {
+Mesh EyeMesh(double radius, double slope) {
     Mesh m;
     const int rings = 6, segments = 20;
     const double depth = radius * 0.3;
     m.positions.push_back({0, 0, -depth});
-    m.normals.push_back({0, 0, -1});
+    m.normals.push_back(Normalized({0, slope, -1}));
     m.uvs.push_back({0.5, 0.5});
     for (int k = 1; k <= rings; ++k) {
         double rho = static_cast<double>(k) / rings;
@@ -216,7 +216,9 @@ Mesh EyeMesh(double radius) {
             double z = -depth * std::sqrt(std::max(0.0, 1 - rho * rho));
             m.positions.push_back({x, y, z});
             // Flatter than the surface: the painted eye reads evenly lit, like a decal.
-            m.normals.push_back(Normalized({0.35 * x / radius, 0.35 * y / radius, -1}));
+            // `slope` (dz/dy of the face there) turns it up with the brow, so eye and face
+            // catch the same light.
+            m.normals.push_back(Normalized({0.35 * x / radius, 0.35 * y / radius + slope, -1}));
             m.uvs.push_back({0.5 + x / (2 * radius), 0.5 - y / (2 * radius)});
         }
     }
@@ -271,7 +273,8 @@ PartModel HeadModel(const Proportions& p, const Face& f, const std::string& file
         // Turn the eye with the face so it looks out along the surface.
         double zNear = FrontZ(rings, x + 0.05 * side, eyeY);
         double yaw = std::atan2(-(zNear - z) / 0.05 * side, 1.0) * side;
-        Mesh eye = EyeMesh(eyeR);
+        double slope = (FrontZ(rings, x, eyeY + 0.1) - FrontZ(rings, x, eyeY - 0.1)) / 0.2;
+        Mesh eye = EyeMesh(eyeR, slope);
         eye.Transform(Mat4::RotationY(yaw) * Mat4::Translation({x, eyeY, z + eyeR * 0.22}));
         XMaterial white{1, 1, 1, 1, 60, 0.5, 0};
         m.Child(side > 0 ? "EYE_L" : "EYE_R").meshes.push_back({side > 0 ? "eyeL" : "eyeR", eye, white});
@@ -281,7 +284,7 @@ PartModel HeadModel(const Proportions& p, const Face& f, const std::string& file
     m.Child("MOUTH").meshes.push_back({"mouth", mouth, Matte({0.78, 0.36, 0.38}, 20, 0.2)});
     Mesh brows;
     for (int side : {1, -1}) {
-        double y = eyeY + eyeR * 1.1 + 0.03 * k;
+        double y = eyeY + eyeR * 1.0 + 0.03 * k;
         // A gentle arch: up from the inner end, down to the outer one.
         Vec3 a{side * (p.eyeX - eyeR * 0.8), y, 0}, m{side * p.eyeX, y + 0.05 * k, 0},
             b{side * (p.eyeX + eyeR * 0.9), y - 0.02 * k, 0};

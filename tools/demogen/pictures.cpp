@@ -50,7 +50,7 @@ Colour EyeColour(const EyeStyle& s, double u, double v) {
     double dx = u - 0.5, dy = v - 0.5;
     double d = std::sqrt(dx * dx + dy * dy) * 2;  // 1 at the rim of the eye disc
     double angle = std::atan2(dy, dx);
-    Colour sclera = Mix({0.98, 0.97, 0.96}, {0.78, 0.76, 0.78}, Smooth(0.7, 1.0, d));
+    Colour sclera = Mix({1.0, 1.0, 1.0}, {0.9, 0.89, 0.9}, Smooth(0.85, 1.0, d));
     const double iris = 0.62, pupil = 0.27;
     if (d > iris + 0.02) return sclera;
     double streak = 0.5 + 0.5 * std::sin(angle * 23.0 + std::sin(angle * 7.0) * 2.0);
