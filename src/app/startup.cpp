@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/os/files.h"
+#include "platform/os/user_profile.h"
 #include "platform/text/mbstring.h"
 
 namespace corvina::app {
@@ -94,6 +95,8 @@ std::optional<DriveList> ReadDriveFile(const std::string& baseDir) {
 std::string VolumeList(const std::string& baseDir) {
     return baseDir + "disk1.vd|" + baseDir + "disk2.vd|";
 }
+
+std::string ReadSetupPath() { return os::GetUserProfile().GetString("setup", "setup-path", "?"); }
 
 void StartCore(CCommunicator& comm, const CommandLine& commandLine, std::string_view setupPath) {
     comm.SetBaseDirectory(commandLine.baseDir);

@@ -46,6 +46,10 @@ DriveList ParseDriveText(std::string_view text);
 // "%sdisk1.vd|%sdisk2.vd|" with the base directory.
 std::string VolumeList(const std::string& baseDir);
 
+// "setup"/"setup-path" of the per-user profile: where the data files may stay on the
+// installation medium; "?" (naming no folder) when absent.
+std::string ReadSetupPath();
+
 // Settings, edit state, drive.dat and the archive, in start-up order.
 void StartCore(CCommunicator& comm, const CommandLine& commandLine, std::string_view setupPath);
 // Saves the settings and closes the archive.
