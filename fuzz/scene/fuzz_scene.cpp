@@ -1,0 +1,59 @@
+// Scene files and definition files from outside: decoding never reads past the data, and a
+// file that decodes is rebuilt into a scene (with no archive behind it) without a fault.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "app/communicator.h"
+#include "platform/rm/retained_mode.h"
+#include "platform/ui/memory_ports.h"
+#include "platform/ui/tree_port.h"
+#include "scene/definition_files.h"
+#include "scene/main_doc.h"
+#include "scene/record_io.h"
+#include "scene/scene_file.h"
+
+using namespace corvina;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    scene::ParsePartsDefinition(text);
+    scene::ParseBasePose(text);
+    scene::ParseColorObjectDefinition(text);
+    scene::ParseCollectionList(text, "DIR\\");
+
+    scene::SceneData decoded;
+    std::string reason;
+    if (!scene::SceneFile::Decode(std::span(data, size), decoded, reason)) {
+        // Mutations nearly always break the checksum: seal the input as the body of a file
+        // so the records themselves are what gets tested.
+        scene::RecordWriter sealed;
+        sealed.Bytes(std::span(data, size));
+        const uint32_t crc = scene::Crc32(sealed.Data());
+        sealed.U32(0x454E5643);
+        sealed.U32(static_cast<uint32_t>(size));
+        sealed.U32(crc);
+        decoded = {};
+        if (!scene::SceneFile::Decode(sealed.Data(), decoded, reason)) return 0;
+    }
+
+    static Ref<rm::RetainedMode> rmObject = rm::RetainedMode::Create();
+    ui::MemoryPorts ports;
+    ui::MemoryTree tree;
+    app::CCommunicator& c = app::GetCommunicator();
+    c.m_lpD3DRM3 = rmObject.Get();
+    c.m_pPartsTree = &tree;
+    {
+        scene::CMainDoc doc;
+        doc.OnNewDocument();
+        scene::SceneFile::Apply(doc, decoded);
+        scene::SceneFile::Encode(doc);
+        doc.ClearParts();
+    }
+    c.m_pPartsTree = nullptr;
+    c.m_lpD3DRM3 = nullptr;
+    c.m_pDoc = nullptr;
+    c.m_mapSettings.Clear();
+    return 0;
+}
