@@ -1,7 +1,10 @@
 #include "platform/dd/surface.h"
 
+#include <sys/mman.h>
+
 #include <bit>
 #include <cstring>
+#include <new>
 
 namespace corvina::dd {
 
@@ -28,6 +31,24 @@ uint32_t FromMask(uint32_t raw, uint32_t mask) {
     return (out >> ((8 + bits - 1) / bits * bits - 8)) & 0xFF;
 }
 
+// Pixels of a large surface live in huge pages: a freshly made 12-megapixel picture
+// otherwise spends more time taking page faults than being drawn or decoded.
+constexpr size_t kHugePage = size_t{2} << 20;
+
+uint8_t* AllocatePixels(size_t bytes) {
+    void* p = nullptr;
+    if (bytes >= 2 * kHugePage) {
+        size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        p = std::aligned_alloc(kHugePage, rounded);
+        if (p) madvise(p, rounded, MADV_HUGEPAGE);  // a hint; refused, the pages stay small
+    } else {
+        p = std::malloc(bytes);
+    }
+    if (!p) throw std::bad_alloc();
+    std::memset(p, 0, bytes);
+    return static_cast<uint8_t*>(p);
+}
+
 }  // namespace
 
 Ref<Surface> Surface::Create(int width, int height, const PixelFormat& format) {
@@ -39,7 +60,7 @@ Ref<Surface> Surface::Create(int width, int height, const PixelFormat& format) {
 
 Surface::Surface(int width, int height, const PixelFormat& format)
     : m_width(width), m_height(height), m_pitch((width * format.BytesPerPixel() + 3) & ~3), m_format(format),
-      m_pixels(static_cast<size_t>(m_pitch) * height) {}
+      m_pixels(AllocatePixels(static_cast<size_t>(m_pitch) * height)) {}
 
 uint32_t Surface::GetRaw(int x, int y) const {
     const uint8_t* p = Row(y) + x * m_format.BytesPerPixel();

@@ -3,8 +3,9 @@
 // masks. System memory only; the GUI presents a surface by copying it into a window.
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <span>
-#include <vector>
 
 #include "platform/base/ref.h"
 
@@ -58,10 +59,10 @@ public:
     Rect Bounds() const { return {0, 0, m_width, m_height}; }
 
     // The top-left pixel; rows follow each other at Pitch() bytes.
-    uint8_t* Pixels() { return m_pixels.data(); }
-    const uint8_t* Pixels() const { return m_pixels.data(); }
-    uint8_t* Row(int y) { return m_pixels.data() + static_cast<size_t>(y) * m_pitch; }
-    const uint8_t* Row(int y) const { return m_pixels.data() + static_cast<size_t>(y) * m_pitch; }
+    uint8_t* Pixels() { return m_pixels.get(); }
+    const uint8_t* Pixels() const { return m_pixels.get(); }
+    uint8_t* Row(int y) { return m_pixels.get() + static_cast<size_t>(y) * m_pitch; }
+    const uint8_t* Row(int y) const { return m_pixels.get() + static_cast<size_t>(y) * m_pitch; }
 
     // 8-bit surfaces: 256 entries of 0x00RRGGBB.
     std::array<uint32_t, 256>& Palette() { return m_palette; }
@@ -83,7 +84,8 @@ private:
     Surface(int width, int height, const PixelFormat& format);
     int m_width, m_height, m_pitch;
     PixelFormat m_format;
-    std::vector<uint8_t> m_pixels;
+    struct FreeDeleter { void operator()(uint8_t* p) const { std::free(p); } };
+    std::unique_ptr<uint8_t[], FreeDeleter> m_pixels;
     std::array<uint32_t, 256> m_palette{};
 };
 
