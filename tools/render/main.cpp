@@ -25,6 +25,7 @@
 #include "scene/frame_search.h"
 #include "scene/main_doc.h"
 #include "scene/messages.h"
+#include "scene/names.h"
 
 namespace {
 
@@ -282,6 +283,8 @@ int main(int argc, char** argv) {
         bool ready = false;
         if (!o.modelFile.empty()) {
             ready = LoadModelFile(o.modelFile, *rmObject, doc);
+            // The lens a base pose sets.
+            comm.WriteSettingFloat("view", "field", 4.0f);
             doc.SetTitle(std::filesystem::path(o.modelFile).stem().string());
         } else if (std::filesystem::path(o.input).extension() == ".cvn" ||
                    std::filesystem::path(o.input).extension() == ".CVN") {
@@ -291,7 +294,8 @@ int main(int argc, char** argv) {
             doc.LoadBasePose(o.input);
             ready = !doc.m_allParts.empty();
             if (!ready) std::fprintf(stderr, "corvina-render: no base pose %s in the archive of %s\n", o.input.c_str(), baseDir.c_str());
-            doc.SetTitle(std::filesystem::path(o.input).stem().string());
+            const std::string name = o.input.substr(scene::AfterLastBackslash(o.input));
+            doc.SetTitle(name.substr(0, name.rfind('.')));
         }
 
         if (ready) {
