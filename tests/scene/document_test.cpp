@@ -452,3 +452,47 @@ TEST(ResolvePicturePath, SearchesTheBaseFolders) {
 
 }  // namespace
 }  // namespace corvina::scene::testing
+
+namespace corvina::scene::testing {
+namespace {
+
+TEST(MarkerFrames, OnlyTheFirstFrameOfEachNameIsCleared) {
+    SceneFixture f;
+    f.AddModel("BODY\\body.x", {"FRM-BODY", true, {}, {{"ARM_L", false}, {"ARM_R", false}, {"HEAD", false},
+                                                      {"FRM-A", true, {}, {{"KEEP"}}}, {"A@0003"}, {"PAPA"}}});
+    f.LoadCharacter();
+    rm::Frame* model = f.doc.FindPartByPath("BODY\\body.x")->GetModel();
+    EXPECT_TRUE(ChildNamed(model, "FRM-A")->GetVisuals().empty());
+    EXPECT_EQ(ChildNamed(model, "KEEP")->GetVisuals().size(), 1u);  // a child of a marker frame keeps its meshes
+    EXPECT_EQ(ChildNamed(model, "A@0003")->GetVisuals().size(), 1u);
+    EXPECT_TRUE(ChildNamed(model, "PAPA")->GetVisuals().empty());
+}
+
+TEST(GiveUniqueNames, NamesEveryFrameBelowOnceInWalkOrder) {
+    Ref<rm::RetainedMode> rmObject = rm::RetainedMode::Create();
+    Ref<rm::Frame> root = rmObject->CreateFrame(nullptr);
+    Ref<rm::Frame> a = rmObject->CreateFrame(root.Get());
+    Ref<rm::Frame> a1 = rmObject->CreateFrame(a.Get());
+    Ref<rm::Frame> b = rmObject->CreateFrame(root.Get());
+    Ref<rm::Frame> c = rmObject->CreateFrame(root.Get());
+    root->SetName("ROOT");
+    a->SetName("A");
+    a1->SetName("");
+    b->SetName("B@77");
+    c->SetName("C");
+    const int32_t n = g_nUniqueName;
+    GiveUniqueNames(root.Get());
+    char expected[3][16];
+    std::snprintf(expected[0], 16, "A@%04d", n);
+    std::snprintf(expected[1], 16, "@%04d", n + 1);
+    std::snprintf(expected[2], 16, "C@%04d", n + 2);
+    EXPECT_EQ(root->GetName(), "ROOT");
+    EXPECT_EQ(a->GetName(), expected[0]);
+    EXPECT_EQ(a1->GetName(), expected[1]);
+    EXPECT_EQ(b->GetName(), "B@77");
+    EXPECT_EQ(c->GetName(), expected[2]);
+    EXPECT_EQ(g_nUniqueName, n + 3);
+}
+
+}  // namespace
+}  // namespace corvina::scene::testing
