@@ -61,14 +61,25 @@ uint32_t RenderQualityForMode(int mode) {
     }
 }
 
-Ref<dd::Surface> ReducePicture(const dd::Surface& rendered, int width, int height, bool antialias) {
+Ref<dd::Surface> ReducePicture(const dd::Surface& rendered, int width, int height, bool antialias,
+                               ui::IProgressDialog* progress, std::string_view text) {
     const int scale = antialias ? 2 : 1;
     if (width < 1 || height < 1 || rendered.Width() < width * scale || rendered.Height() < height * scale ||
         rendered.Format() != dd::kFormatXrgb32)
         return nullptr;
     Ref<dd::Surface> out = dd::Surface::Create(width, height, dd::kFormatXrgb32);
     if (!out) return nullptr;
-    for (int y = 0; y < height; ++y) {
+    int shown = -1;
+    for (int row = 0; row < height; ++row) {
+        const int y = height - 1 - row;
+        if (progress) {
+            const int percent = static_cast<int>(100ll * row / height);
+            if (percent != shown) {
+                progress->SetText(text);
+                progress->SetPos(percent);
+                shown = percent;
+            }
+        }
         uint32_t* dst = reinterpret_cast<uint32_t*>(out->Row(y));
         if (!antialias) {
             const uint32_t* src = reinterpret_cast<const uint32_t*>(rendered.Row(y));
@@ -155,9 +166,7 @@ RenderResult RenderToFile(scene::CMainDoc& doc, const RenderView* view) {
             device->Update();
 
             const std::string output = scene::ReadSettingString("render", "name", "");
-            Ref<dd::Surface> picture = ReducePicture(*surface, width, height, antialias);
-            progress->SetText(progressText);
-            progress->SetPos(100);
+            Ref<dd::Surface> picture = ReducePicture(*surface, width, height, antialias, progress.get(), progressText);
             ok = picture && !output.empty() && imaging::WriteBmp24(output, *picture);
         }
         progress->Close();

@@ -5,6 +5,7 @@
 // it needs comes from the settings and the document.
 #include "platform/dd/surface.h"
 #include "platform/rm/frame.h"
+#include "platform/ui/ports.h"
 
 namespace corvina::scene {
 class CMainDoc;
@@ -31,7 +32,10 @@ RenderResult RenderToFile(scene::CMainDoc& doc, const RenderView* view = nullptr
 // The picture of `width` x `height` from a rendered 32-bit surface: the surface itself, or
 // each 2 x 2 block's channels summed and divided by 4 (truncating) when antialiased.
 // Null when the surface is too small for that picture.
-Ref<dd::Surface> ReducePicture(const dd::Surface& rendered, int width, int height, bool antialias);
+// Rows go bottom first, as the file stores them; the progress (when given) shows the
+// percentage done with `text`.
+Ref<dd::Surface> ReducePicture(const dd::Surface& rendered, int width, int height, bool antialias,
+                               ui::IProgressDialog* progress = nullptr, std::string_view text = {});
 
 // The retained-mode quality for a "dev"/"mode" value: 0 wireframe, 1 flat, 3 Phong, every
 // other value (points included) Gouraud.
