@@ -55,6 +55,13 @@ std::optional<std::vector<char>> ReadArchiveEntry(std::string_view name) {
     return copy;
 }
 
+std::string TakeStartupFile() {
+    app::CCommunicator& c = app::GetCommunicator();
+    std::string file = c.GetStartupFile();
+    c.SetStartupFile("");
+    return file;
+}
+
 std::string BaseDirectory() { return app::GetCommunicator().GetBaseDirectory(); }
 
 }  // namespace corvina::scene

@@ -32,6 +32,9 @@ void WriteSettingFloat(std::string_view section, std::string_view name, float va
 // it in place); nullopt when no source holds it.
 std::optional<std::vector<char>> ReadArchiveEntry(std::string_view name);
 
+// The scene file named on the command line, emptied as it is taken ("" when none).
+std::string TakeStartupFile();
+
 // The base directory of the program, ending in "/".
 std::string BaseDirectory();
 

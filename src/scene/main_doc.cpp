@@ -103,6 +103,7 @@ void CMainDoc::InitCharacterItem() {
         tree->SetCheck(m_hCharacterItem, true);
         ui::GetPorts().windows->Send(ui::WindowId::MainView, ui::UM_SELECT_PART, m_hCharacterItem);
     }
+    if (const std::string file = TakeStartupFile(); !file.empty()) OnOpenDocument(file);
 }
 
 CPartObject* CMainDoc::FindPartByPath(std::string_view path) const {

@@ -272,5 +272,27 @@ TEST(SceneFile, SavingReplacesTheFileWhole) {
     EXPECT_EQ(f.ports.messageBox.shown.size(), 1u);
 }
 
+TEST(SceneFile, StartupFileOpensOnceTheTreeExists) {
+    SceneFixture f;
+    f.LoadCharacter();
+    const std::filesystem::path file = f.root / "start.cvn";
+    ASSERT_TRUE(f.doc.OnSaveDocument(file));
+    f.doc.OnNewDocument();
+    ASSERT_TRUE(f.doc.m_allParts.empty());
+
+    // Without a parts tree there is no main view yet: nothing is read.
+    app::CCommunicator& c = app::GetCommunicator();
+    c.m_pPartsTree = nullptr;
+    EXPECT_TRUE(f.doc.OnOpenDocument(file));
+    EXPECT_TRUE(f.doc.m_allParts.empty());
+    c.m_pPartsTree = &f.tree;
+
+    c.SetStartupFile(file.string());
+    f.doc.InitCharacterItem();
+    EXPECT_EQ(c.GetStartupFile(), "");
+    EXPECT_EQ(f.doc.m_allParts.size(), 9u);
+    EXPECT_EQ(f.doc.GetTitle(), "start");
+}
+
 }  // namespace
 }  // namespace corvina::scene::testing
