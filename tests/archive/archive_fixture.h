@@ -43,6 +43,11 @@ protected:
         CVolumeSource builder(m_settings);
         return builder.Build(Volume(name), Src(), extensions);
     }
+    static std::string Repeat(std::string_view s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    }
     static std::string AsString(const uint8_t* data, uint32_t size) {
         return std::string(reinterpret_cast<const char*>(data), size);
     }

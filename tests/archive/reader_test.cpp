@@ -18,15 +18,6 @@ using corvina::archive::testing::ArchiveTest;
 
 using Reader = ArchiveTest;
 
-namespace {
-
-std::string Repeat(std::string_view s, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i) out += s;
-    return out;
-}
-
-}  // namespace
 
 TEST_F(Reader, MissingDataFileWithoutShiftFailsWithShiftBuilds) {
     Write(m_root / "src" / "Parts" / "Head.x", "head");

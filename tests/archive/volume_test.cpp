@@ -18,15 +18,6 @@ using namespace corvina;
 using namespace corvina::archive;
 using corvina::archive::testing::ArchiveTest;
 
-namespace {
-
-std::string Repeat(std::string_view s, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i) out += s;
-    return out;
-}
-
-}  // namespace
 
 using Builder = ArchiveTest;
 using Volume = ArchiveTest;

@@ -54,6 +54,8 @@ private:
     ui::ConsoleProgressPort m_console;
 };
 
+ConsoleMessageBox* g_boxes = nullptr;
+
 int Usage() {
     std::fprintf(stderr,
                  "usage: corvina-vd build FOLDER OUTDIR NAME [--extensions LIST]\n"
@@ -74,25 +76,23 @@ std::string Dir(const fs::path& p) {
 }
 
 // Opens the volume the program's way: data file at path, header volume beside it.
-bool OpenVolume(const fs::path& path, archive::CVolumeSource** out, std::unique_ptr<archive::CVolumeSource>* holder) {
+std::unique_ptr<archive::CVolumeSource> OpenVolume(const fs::path& path) {
     if (!fs::is_regular_file(path)) {
         std::fprintf(stderr, "corvina-vd: %s: no such volume file\n", path.c_str());
-        return false;
+        return nullptr;
     }
     archive::SourceSettings settings;
     settings.baseDir = Dir(path);
-    *holder = std::make_unique<archive::CVolumeSource>(settings);
-    if (!(*holder)->Open(fs::absolute(path).string(), "", "")) {
-        std::fprintf(stderr, "corvina-vd: %s: the volume is damaged\n", path.c_str());
-        return false;
-    }
-    const fs::path header = fs::path(settings.baseDir) / (path.stem().string() + ".VDH");
     if (!os::ResolveCaseInsensitive(settings.baseDir, path.stem().string() + ".VDH")) {
-        std::fprintf(stderr, "corvina-vd: %s: header volume missing\n", header.c_str());
-        return false;
+        std::fprintf(stderr, "corvina-vd: %s: header volume %s.vdh missing\n", path.c_str(), path.stem().c_str());
+        return nullptr;
     }
-    *out = holder->get();
-    return true;
+    auto volume = std::make_unique<archive::CVolumeSource>(settings);
+    if (!volume->Open(fs::absolute(path).string(), "", "")) {
+        std::fprintf(stderr, "corvina-vd: %s: the volume is damaged\n", path.c_str());
+        return nullptr;
+    }
+    return volume;
 }
 
 const char* ResultText(archive::ReadResult r) {
@@ -131,15 +131,10 @@ int Build(const std::vector<std::string>& args) {
     std::string source = fs::absolute(folder).lexically_normal().string();
     if (source.back() != '/') source.push_back('/');
 
-    ConsoleMessageBox boxes;
-    Utf8Progress progress;
-    ui::Ports ports = ui::GetPorts();
-    ports.messageBox = &boxes;
-    ports.progress = &progress;
-    ui::ScopedPorts scope(ports);
     archive::CVolumeSource volume(settings);
+    const int shownBefore = g_boxes->shown;
     const bool built = volume.Build(settings.baseDir + name + ".vd", source, extensions);
-    if (!built || boxes.shown > 0) {
+    if (!built || g_boxes->shown > shownBefore) {
         std::fprintf(stderr, "corvina-vd: the volume was not built\n");
         return 1;
     }
@@ -149,13 +144,8 @@ int Build(const std::vector<std::string>& args) {
 
 int List(const std::vector<std::string>& args) {
     if (args.size() != 1) return Usage();
-    ConsoleMessageBox boxes;
-    ui::Ports ports = ui::GetPorts();
-    ports.messageBox = &boxes;
-    ui::ScopedPorts scope(ports);
-    std::unique_ptr<archive::CVolumeSource> holder;
-    archive::CVolumeSource* volume;
-    if (!OpenVolume(args[0], &volume, &holder)) return 1;
+    std::unique_ptr<archive::CVolumeSource> volume = OpenVolume(args[0]);
+    if (!volume) return 1;
     std::printf("%10s %10s %5s  %s\n", "offset", "stored", "lzw", "name");
     uint64_t stored = 0;
     for (size_t i = 0; i < volume->EntryCount(); ++i) {
@@ -171,13 +161,8 @@ int List(const std::vector<std::string>& args) {
 
 int Verify(const std::vector<std::string>& args) {
     if (args.size() != 1) return Usage();
-    ConsoleMessageBox boxes;
-    ui::Ports ports = ui::GetPorts();
-    ports.messageBox = &boxes;
-    ui::ScopedPorts scope(ports);
-    std::unique_ptr<archive::CVolumeSource> holder;
-    archive::CVolumeSource* volume;
-    if (!OpenVolume(args[0], &volume, &holder)) return 1;
+    std::unique_ptr<archive::CVolumeSource> volume = OpenVolume(args[0]);
+    if (!volume) return 1;
     const auto& h = volume->Header();
     size_t bad = 0;
     uint64_t expectedOffset = 0;
@@ -216,13 +201,8 @@ int Verify(const std::vector<std::string>& args) {
 
 int Extract(const std::vector<std::string>& args) {
     if (args.size() < 2 || args.size() > 3) return Usage();
-    ConsoleMessageBox boxes;
-    ui::Ports ports = ui::GetPorts();
-    ports.messageBox = &boxes;
-    ui::ScopedPorts scope(ports);
-    std::unique_ptr<archive::CVolumeSource> holder;
-    archive::CVolumeSource* volume;
-    if (!OpenVolume(args[0], &volume, &holder)) return 1;
+    std::unique_ptr<archive::CVolumeSource> volume = OpenVolume(args[0]);
+    if (!volume) return 1;
     const std::string entry = os::FileNameToSjis(args[1]);
     const uint8_t* data = nullptr;
     uint32_t size = 0;
@@ -254,6 +234,13 @@ int Extract(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     if (argc < 2) return Usage();
+    ConsoleMessageBox boxes;
+    Utf8Progress progress;
+    ui::Ports ports = ui::GetPorts();
+    ports.messageBox = &boxes;
+    ports.progress = &progress;
+    ui::ScopedPorts scope(ports);
+    g_boxes = &boxes;
     const std::string command = argv[1];
     const std::vector<std::string> args(argv + 2, argv + argc);
     if (command == "build") return Build(args);
