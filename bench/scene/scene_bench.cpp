@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -209,6 +210,11 @@ int main(int argc, char** argv) {
             const auto t1 = Clock::now();
             render::SmoothRecords(0.01, grid, nullptr, render::PairSearch::Grid);
             const auto t2 = Clock::now();
+            if (std::getenv("SCENE_BENCH_DETAIL")) {
+                const auto t3 = Clock::now();
+                render::SmoothRecords(0.01, grid, nullptr, render::PairSearch::Grid);
+                std::printf("  grid again with its tables made: %.2f ms\n", Ms(t3, Clock::now()));
+            }
             quadratic = std::min(quadratic, Ms(t0, t1));
             ours = std::min(ours, Ms(t1, t2));
             for (size_t i = 0; same && i < grid.size(); ++i)

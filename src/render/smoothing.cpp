@@ -117,6 +117,15 @@ VertexGrid::VertexGrid(const std::vector<rm::Vector>& vertices, double cellSize)
         m_order.push_back(keyed[k].second);
     }
     m_cellStarts.push_back(static_cast<uint32_t>(keyed.size()));
+    int bits = 4;
+    while ((size_t(1) << bits) < 2 * m_cellKeys.size()) ++bits;
+    m_slots.assign(size_t(1) << bits, 0);
+    m_slotShift = 64 - bits;
+    for (uint32_t c = 0; c < m_cellKeys.size(); ++c) {
+        size_t slot = (m_cellKeys[c] * 0x9E3779B97F4A7C15ull) >> m_slotShift;
+        while (m_slots[slot] != 0) slot = (slot + 1) & (m_slots.size() - 1);
+        m_slots[slot] = c + 1;
+    }
 }
 
 int64_t VertexGrid::Cell(double v) const {
@@ -127,6 +136,15 @@ int64_t VertexGrid::Cell(double v) const {
 uint64_t VertexGrid::Key(int64_t x, int64_t y, int64_t z) {
     const auto part = [](int64_t c) { return static_cast<uint64_t>(c + kCellLimit + 1) & 0x1FFFFF; };
     return part(x) << 42 | part(y) << 21 | part(z);
+}
+
+int32_t VertexGrid::FindCell(uint64_t key) const {
+    if (m_slots.empty()) return -1;
+    for (size_t slot = (key * 0x9E3779B97F4A7C15ull) >> m_slotShift;; slot = (slot + 1) & (m_slots.size() - 1)) {
+        const uint32_t c = m_slots[slot];
+        if (c == 0) return -1;
+        if (m_cellKeys[c - 1] == key) return static_cast<int32_t>(c - 1);
+    }
 }
 
 template <typename F>
@@ -142,10 +160,8 @@ void VertexGrid::ForEachNear(rm::Vector p, double reach, F&& visit) const {
     for (int64_t x = x0; x <= x1; ++x)
         for (int64_t y = y0; y <= y1; ++y)
             for (int64_t z = z0; z <= z1; ++z) {
-                const uint64_t key = Key(x, y, z);
-                auto it = std::lower_bound(m_cellKeys.begin(), m_cellKeys.end(), key);
-                if (it == m_cellKeys.end() || *it != key) continue;
-                const size_t cell = static_cast<size_t>(it - m_cellKeys.begin());
+                const int32_t cell = FindCell(Key(x, y, z));
+                if (cell < 0) continue;
                 for (uint32_t k = m_cellStarts[cell]; k < m_cellStarts[cell + 1]; ++k) visit(m_order[k]);
             }
 }
@@ -164,9 +180,8 @@ void SmoothMeshPair(double tolerance, MeshRecord& a, MeshRecord& b, ui::IProgres
     int lastShown = 0;
     const uint32_t count = static_cast<uint32_t>(a.vertices.size());
 
-    // A grid a little coarser than the tolerance: two points closer than it are never more
-    // than one cell apart, whatever the rounding.
-    const double cell = std::max(tolerance * 1.001, 1e-6);
+    // Cells of eight tolerances: a query cube then mostly falls into one cell an axis.
+    const double cell = std::max(tolerance * 8, 1e-6);
     if (search == PairSearch::Grid && (!b.grid || b.gridCell != cell)) {
         b.grid = std::make_unique<VertexGrid>(b.vertices, cell);
         b.gridCell = cell;

@@ -40,6 +40,10 @@ private:
     // ends where the next cell's starts.
     std::vector<uint64_t> m_cellKeys;
     std::vector<uint32_t> m_cellStarts;
+    // Open addressing over the cells: slot -> cell index + 1 (0: empty).
+    std::vector<uint32_t> m_slots;
+    int m_slotShift = 64;
+    int32_t FindCell(uint64_t key) const;
 };
 
 struct MeshRecord {
