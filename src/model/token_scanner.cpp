@@ -1,9 +1,8 @@
 #include "model/token_scanner.h"
 
+#include "platform/text/format.h"
+
 #include <bit>
-#include <charconv>
-#include <climits>
-#include <cmath>
 #include <cstring>
 
 #ifdef __SSE2__
@@ -207,44 +206,17 @@ bool TokenScanner::NextInt(int& value) {
     return true;
 }
 
-int TokenToInt(std::string_view token) {
-    const char* s = token.data();
-    const char* end = s + token.size();
-    bool negative = false;
-    if (s < end && (*s == '+' || *s == '-')) negative = (*s++ == '-');
-    long long value = 0;
-    for (; s < end && *s >= '0' && *s <= '9'; ++s) {
-        value = value * 10 + (*s - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
-}
-
+int TokenToInt(std::string_view token) { return text::AtoI(token); }
 
 double TokenToReal(std::string_view token) {
     const char* s = token.data();
     const char* end = s + token.size();
     bool negative = false;
     if (s < end && (*s == '+' || *s == '-')) negative = (*s++ == '-');
-    if (s < end && (*s == '+' || *s == '-')) return 0.0;
     double value = 0.0;
     const char* stop = nullptr;
-    if (FastReal(s, end, value, &stop)) return negative ? -value : value;
-    const auto r = std::from_chars(s, end, value, std::chars_format::general);
-    if (r.ec == std::errc::result_out_of_range) {
-        // Tell overflow from underflow by the exponent's sign, as strtod reports them.
-        bool tiny = false;
-        for (const char* e = s; e < r.ptr; ++e) {
-            if ((*e == 'e' || *e == 'E') && e + 1 < r.ptr && e[1] == '-') tiny = true;
-        }
-        value = tiny ? 0.0 : HUGE_VAL;
-    } else if (r.ec != std::errc()) {
-        value = 0.0;
-    }
-    return negative ? -value : value;
+    if (s < end && *s != '+' && *s != '-' && FastReal(s, end, value, &stop)) return negative ? -value : value;
+    return text::AtoF(token);
 }
 
 }  // namespace corvina::model

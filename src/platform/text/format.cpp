@@ -26,13 +26,18 @@ std::string FormatFloat(double value) {
     return std::string(buffer, r.ptr);
 }
 
-int AtoI(const char* s) {
-    if (s == nullptr) return 0;
-    while (IsBlank(*s)) ++s;
+int AtoI(const char* s) { return s == nullptr ? 0 : AtoI(std::string_view(s)); }
+
+double AtoF(const char* s) { return s == nullptr ? 0.0 : AtoF(std::string_view(s)); }
+
+int AtoI(std::string_view text) {
+    const char* s = text.data();
+    const char* end = s + text.size();
+    while (s < end && IsBlank(*s)) ++s;
     bool negative = false;
-    if (*s == '+' || *s == '-') negative = (*s++ == '-');
+    if (s < end && (*s == '+' || *s == '-')) negative = (*s++ == '-');
     long long value = 0;
-    for (; *s >= '0' && *s <= '9'; ++s) {
+    for (; s < end && *s >= '0' && *s <= '9'; ++s) {
         value = value * 10 + (*s - '0');
         if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
     }
@@ -42,19 +47,21 @@ int AtoI(const char* s) {
     return static_cast<int>(value);
 }
 
-double AtoF(const char* s) {
-    if (s == nullptr) return 0.0;
-    while (IsBlank(*s)) ++s;
+double AtoF(std::string_view text) {
+    const char* s = text.data();
+    const char* end = s + text.size();
+    while (s < end && IsBlank(*s)) ++s;
     bool negative = false;
-    if (*s == '+' || *s == '-') negative = (*s++ == '-');
-    if (*s == '+' || *s == '-') return 0.0;  // "--1" and "+-1" are not numbers
-    const char* end = s + std::strlen(s);
+    if (s < end && (*s == '+' || *s == '-')) negative = (*s++ == '-');
+    if (s < end && (*s == '+' || *s == '-')) return 0.0;  // "--1" and "+-1" are not numbers
     double value = 0.0;
     auto r = std::from_chars(s, end, value, std::chars_format::general);
     if (r.ec == std::errc::result_out_of_range) {
-        // Tell overflow from underflow by the exponent's sign.
-        const char* e = std::strpbrk(s, "eE");
-        bool tiny = e != nullptr && e < r.ptr && e[1] == '-';
+        // Tell overflow from underflow by the exponent's sign, as strtod reports them.
+        bool tiny = false;
+        for (const char* e = s; e + 1 < r.ptr; ++e) {
+            if ((*e == 'e' || *e == 'E') && e[1] == '-') tiny = true;
+        }
         value = tiny ? 0.0 : HUGE_VAL;
     } else if (r.ec != std::errc()) {
         value = 0.0;
