@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/temp_folder_test.h"
 #include "app/communicator.h"
 #include "platform/os/files.h"
 #include "platform/text/sjis.h"
@@ -13,24 +14,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Settings : public ::testing::Test {
+class Settings : public corvina::testing::TempFolderTest {
 protected:
     void SetUp() override {
-        m_dir = fs::path(::testing::TempDir()) /
-                ("corvina-settings-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
+        TempFolderTest::SetUp();
         m_comm.SetBaseDirectory(m_dir.string() + "/");
     }
-    void TearDown() override { fs::remove_all(m_dir); }
     std::vector<uint8_t> Saved() {
         EXPECT_TRUE(m_comm.SaveSettings("profile.dat"));
         return os::ReadWholeFile(m_dir / "profile.dat").value_or(std::vector<uint8_t>{});
     }
     void WriteFile(const std::vector<uint8_t>& bytes) { ASSERT_TRUE(os::WriteFileAtomic(m_dir / "profile.dat", bytes)); }
 
-    fs::path m_dir;
     app::CCommunicator m_comm;
 };
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/temp_folder_test.h"
 #include "app/startup.h"
 #include "platform/ui/memory_ports.h"
 
@@ -49,22 +50,7 @@ TEST(DriveFile, FirstLineIsTheFolderListCutAt255Bytes) {
     EXPECT_EQ(app::VolumeList("/b/"), "/b/disk1.vd|/b/disk2.vd|");
 }
 
-class Startup : public ::testing::Test {
-protected:
-    void SetUp() override {
-        m_dir = fs::path(::testing::TempDir()) /
-                ("corvina-startup-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-    void Write(const fs::path& p, std::string_view text) {
-        fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << text;
-    }
-    fs::path m_dir;
-};
+using Startup = corvina::testing::TempFolderTest;
 
 TEST_F(Startup, WithoutVolumesTheDriveFoldersServeTheEntries) {
     ui::MemoryPorts ports;

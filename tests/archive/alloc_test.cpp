@@ -38,8 +38,8 @@ using Allocation = corvina::archive::testing::ArchiveTest;
 TEST_F(Allocation, ReadingFromAnOpenVolumeAllocatesNothing) {
     std::string text;
     for (int i = 0; i < 2000; ++i) text += "Vector " + std::to_string(i) + ";\n";
-    Write(m_root / "src" / "Parts" / "a.x", text);
-    Write(m_root / "src" / "b.bmp", "stored as it is");
+    Write(m_dir / "src" / "Parts" / "a.x", text);
+    Write(m_dir / "src" / "b.bmp", "stored as it is");
     ASSERT_TRUE(BuildVolume());
     CVolumeSource volume(m_settings);
     ASSERT_TRUE(volume.Open(Volume(), Src(), ""));

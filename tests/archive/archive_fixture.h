@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "support/temp_folder_test.h"
 #include "archive/volume_source.h"
 #include "platform/os/files.h"
 #include "platform/ui/memory_ports.h"
@@ -16,24 +17,15 @@ namespace corvina::archive::testing {
 namespace fs = std::filesystem;
 
 // A base directory and a source folder in a fresh temporary folder, with in-memory ports.
-class ArchiveTest : public ::testing::Test {
+class ArchiveTest : public corvina::testing::TempFolderTest {
 protected:
     void SetUp() override {
-        m_root = fs::path(::testing::TempDir()) /
-                 ("corvina-archive-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_root);
-        fs::create_directories(m_root / "base");
-        fs::create_directories(m_root / "src");
-        m_settings.baseDir = (m_root / "base").string() + "/";
+        TempFolderTest::SetUp();
+        fs::create_directories(m_dir / "base");
+        fs::create_directories(m_dir / "src");
+        m_settings.baseDir = (m_dir / "base").string() + "/";
     }
-    void TearDown() override { fs::remove_all(m_root); }
-
-    void Write(const fs::path& p, std::string_view text) {
-        fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << text;
-    }
-    std::string Src() const { return (m_root / "src").string() + "/"; }
+    std::string Src() const { return (m_dir / "src").string() + "/"; }
     std::string Base() const { return m_settings.baseDir; }
     std::string Volume(const char* name = "disk1") const { return Base() + name + ".vd"; }
     std::vector<uint8_t> FileBytes(const fs::path& p) { return os::ReadWholeFile(p).value_or(std::vector<uint8_t>{}); }
@@ -53,7 +45,6 @@ protected:
     }
 
     ui::MemoryPorts m_ports;
-    fs::path m_root;
     SourceSettings m_settings;
 };
 

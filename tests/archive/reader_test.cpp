@@ -20,7 +20,7 @@ using Reader = ArchiveTest;
 
 
 TEST_F(Reader, MissingDataFileWithoutShiftFailsWithShiftBuilds) {
-    Write(m_root / "src" / "Parts" / "Head.x", "head");
+    Write(m_dir / "src" / "Parts" / "Head.x", "head");
     {
         CVolumeSource volume(m_settings);
         EXPECT_FALSE(volume.Open(Volume(), Src(), ".X;.TXT;"));
@@ -41,11 +41,11 @@ TEST_F(Reader, MissingDataFileWithoutShiftFailsWithShiftBuilds) {
 }
 
 TEST_F(Reader, DataFileFromTheSetupPathAndHeaderFromTheBaseDirectory) {
-    Write(m_root / "src" / "a.txt", "from the medium");
+    Write(m_dir / "src" / "a.txt", "from the medium");
     ASSERT_TRUE(BuildVolume());
-    fs::create_directories(m_root / "cd");
-    fs::rename(Volume(), m_root / "cd" / "DISK1.VD");  // media often carry upper-case names
-    m_settings.setupPath = (m_root / "cd").string();
+    fs::create_directories(m_dir / "cd");
+    fs::rename(Volume(), m_dir / "cd" / "DISK1.VD");  // media often carry upper-case names
+    m_settings.setupPath = (m_dir / "cd").string();
     CVolumeSource volume(m_settings);
     ASSERT_TRUE(volume.Open(Volume(), Src(), ""));
     const uint8_t* data;
@@ -56,7 +56,7 @@ TEST_F(Reader, DataFileFromTheSetupPathAndHeaderFromTheBaseDirectory) {
 }
 
 TEST_F(Reader, MissingHeaderVolumeAnswersNotHere) {
-    Write(m_root / "src" / "a.txt", "a");
+    Write(m_dir / "src" / "a.txt", "a");
     ASSERT_TRUE(BuildVolume());
     fs::remove(Base() + "disk1.vdh");
     CVolumeSource volume(m_settings);
@@ -71,8 +71,8 @@ TEST_F(Reader, MissingHeaderVolumeAnswersNotHere) {
 // give the stated result.
 TEST_F(Reader, DamagedVolumesFailCleanly) {
     const std::string text = Repeat("Frame frm-head { }\n", 40);
-    Write(m_root / "src" / "a.x", text);
-    Write(m_root / "src" / "b.bmp", "BM-stored");
+    Write(m_dir / "src" / "a.x", text);
+    Write(m_dir / "src" / "b.bmp", "BM-stored");
     ASSERT_TRUE(BuildVolume());
     const auto vd = FileBytes(Volume());
     const auto vdh = FileBytes(Base() + "disk1.vdh");
@@ -150,8 +150,8 @@ TEST_F(Reader, DamagedVolumesFailCleanly) {
 }
 
 TEST_F(Reader, FolderSourceRefusesNamesThatLeaveTheFolder) {
-    Write(m_root / "src" / "Parts" / "Eye.bmp", "eye");
-    Write(m_root / "secret.txt", "secret");
+    Write(m_dir / "src" / "Parts" / "Eye.bmp", "eye");
+    Write(m_dir / "secret.txt", "secret");
     CFolderSource folder;
     ASSERT_TRUE(folder.Open(Volume(), Src(), ""));
     const uint8_t* data;
@@ -169,11 +169,11 @@ TEST_F(Reader, FolderSourceRefusesNamesThatLeaveTheFolder) {
 
 TEST_F(Reader, ListServesDisk1FirstAndPromptsForAMissingCd) {
     // disk1 and disk2 both hold SHARED.TXT; only disk2 holds TWO.TXT.
-    Write(m_root / "src" / "shared.txt", "disk1");
+    Write(m_dir / "src" / "shared.txt", "disk1");
     ASSERT_TRUE(BuildVolume("disk1"));
-    fs::remove_all(m_root / "src");
-    Write(m_root / "src" / "shared.txt", "disk2");
-    Write(m_root / "src" / "two.txt", "only on two");
+    fs::remove_all(m_dir / "src");
+    Write(m_dir / "src" / "shared.txt", "disk2");
+    Write(m_dir / "src" / "two.txt", "only on two");
     ASSERT_TRUE(BuildVolume("disk2"));
     CDataSourceList list;
     ASSERT_EQ(list.OpenSources(Volume("disk1") + "|" + Volume("disk2") + "|", "f1|f2", ".X;.TXT;", m_settings), 2u);
@@ -183,7 +183,7 @@ TEST_F(Reader, ListServesDisk1FirstAndPromptsForAMissingCd) {
     EXPECT_EQ(AsString(data, size), "disk1");
 
     // The disk2 medium is taken out: the prompt; Cancel gives nothing.
-    fs::rename(Volume("disk2"), m_root / "away.vd");
+    fs::rename(Volume("disk2"), m_dir / "away.vd");
     m_ports.messageBox.Script({ui::MsgAnswer::Cancel});
     EXPECT_EQ(list.ReadEntry("two.txt", &size), nullptr);
     ASSERT_EQ(m_ports.messageBox.shown.size(), 1u);
@@ -195,7 +195,7 @@ TEST_F(Reader, ListServesDisk1FirstAndPromptsForAMissingCd) {
 
     // Retry after putting it back returns the entry.
     m_ports.messageBox.Script({ui::MsgAnswer::Retry});
-    m_ports.messageBox.onShow = [&](const ui::ShownMessage&) { fs::rename(m_root / "away.vd", Volume("disk2")); };
+    m_ports.messageBox.onShow = [&](const ui::ShownMessage&) { fs::rename(m_dir / "away.vd", Volume("disk2")); };
     data = list.ReadEntry("TWO.TXT", &size);
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(AsString(data, size), "only on two");
@@ -209,16 +209,16 @@ TEST_F(Reader, ListServesDisk1FirstAndPromptsForAMissingCd) {
 }
 
 TEST_F(Reader, DamagedEntryFallsThroughToTheNextSource) {
-    Write(m_root / "src" / "a.x", Repeat("abc ", 100));
+    Write(m_dir / "src" / "a.x", Repeat("abc ", 100));
     ASSERT_TRUE(BuildVolume("disk1"));
     auto vd = FileBytes(Volume("disk1"));
     const auto vdh = FileBytes(Base() + "disk1.vdh");
     vd[vdh.size() + 4] = 0xFF;  // unpacked length far beyond the buffer
     ASSERT_TRUE(os::WriteFileAtomic(Volume("disk1"), vd));
-    fs::rename(m_root / "src", m_root / "f2");
-    Write(m_root / "f2" / "a.x", "sound copy");
+    fs::rename(m_dir / "src", m_dir / "f2");
+    Write(m_dir / "f2" / "a.x", "sound copy");
     CDataSourceList list;
-    list.OpenSources(Volume("disk1") + "|" + Volume("disk2"), "f1|" + (m_root / "f2").string(), ".X;", m_settings);
+    list.OpenSources(Volume("disk1") + "|" + Volume("disk2"), "f1|" + (m_dir / "f2").string(), ".X;", m_settings);
     uint32_t size = 0;
     const uint8_t* data = list.ReadEntry("A.X", &size);
     ASSERT_NE(data, nullptr);

@@ -25,8 +25,8 @@ using SourceList = ArchiveTest;
 
 TEST_F(Builder, WritesTheLayoutByteForByte) {
     const std::string a = Repeat("Mesh { 1.0; }\n", 20);  // compresses
-    Write(m_root / "src" / "A.X", a);
-    Write(m_root / "src" / "SUB" / "B.TXT", "0123456789");  // 10 bytes: a block would not be shorter
+    Write(m_dir / "src" / "A.X", a);
+    Write(m_dir / "src" / "SUB" / "B.TXT", "0123456789");  // 10 bytes: a block would not be shorter
     ASSERT_TRUE(BuildVolume());
 
     const auto vd = FileBytes(Base() + "disk1.vd");
@@ -71,10 +71,10 @@ TEST_F(Builder, WritesTheLayoutByteForByte) {
 
 TEST_F(Builder, CompressesOnlyListedExtensionsAndOnlyWhenSmaller) {
     const std::string text = Repeat("abcabcabc ", 100);
-    Write(m_root / "src" / "model.x", text);
-    Write(m_root / "src" / "pic.bmp", text);       // not in the list: stored as it is
-    Write(m_root / "src" / "empty.txt", "");       // a block of an empty file is longer
-    Write(m_root / "src" / "short.TxT", "0123456789");
+    Write(m_dir / "src" / "model.x", text);
+    Write(m_dir / "src" / "pic.bmp", text);       // not in the list: stored as it is
+    Write(m_dir / "src" / "empty.txt", "");       // a block of an empty file is longer
+    Write(m_dir / "src" / "short.TxT", "0123456789");
     ASSERT_TRUE(BuildVolume());
     CVolumeSource volume(m_settings);
     ASSERT_TRUE(volume.Open(Volume(), Src(), ".X;.TXT;"));
@@ -98,11 +98,11 @@ TEST_F(Builder, CompressesOnlyListedExtensionsAndOnlyWhenSmaller) {
 }
 
 TEST_F(Builder, UnreadableFileAbortRetryIgnore) {
-    Write(m_root / "src" / "ok.txt", "fine");
-    Write(m_root / "src" / "old.vd", "");  // unrelated
+    Write(m_dir / "src" / "ok.txt", "fine");
+    Write(m_dir / "src" / "old.vd", "");  // unrelated
     // A file too large for any reader buffer is refused like an unreadable one; a sparse
     // file makes that cheap.
-    const fs::path big = m_root / "src" / "big.txt";
+    const fs::path big = m_dir / "src" / "big.txt";
     Write(big, "");
     fs::resize_file(big, (uint64_t(kMaxEntrySize) + 1));
     const std::string shown = text::MbsUpper(big.string());
@@ -158,21 +158,21 @@ public:
 }  // namespace
 
 TEST_F(Builder, FileChangingBetweenPassesFailsAndKeepsTheOldVolume) {
-    Write(m_root / "src" / "a.txt", Repeat("old old ", 50));
-    Write(m_root / "src" / "b.txt", Repeat("keep ", 50));
+    Write(m_dir / "src" / "a.txt", Repeat("old old ", 50));
+    Write(m_dir / "src" / "b.txt", Repeat("keep ", 50));
     ASSERT_TRUE(BuildVolume());
     const auto oldVd = FileBytes(Volume());
     const auto oldVdh = FileBytes(Base() + "disk1.vdh");
 
     struct Case { const char* what; std::function<void()> change; };
     const Case cases[] = {
-        {"vanishes", [&] { fs::remove(m_root / "src" / "a.txt"); }},
-        {"grows", [&] { Write(m_root / "src" / "a.txt", Repeat("new new ", 60)); }},
-        {"same size, other bytes", [&] { Write(m_root / "src" / "a.txt", Repeat("odd ", 100)); }},
+        {"vanishes", [&] { fs::remove(m_dir / "src" / "a.txt"); }},
+        {"grows", [&] { Write(m_dir / "src" / "a.txt", Repeat("new new ", 60)); }},
+        {"same size, other bytes", [&] { Write(m_dir / "src" / "a.txt", Repeat("odd ", 100)); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Write(m_root / "src" / "a.txt", Repeat("old old ", 50));
+        Write(m_dir / "src" / "a.txt", Repeat("old old ", 50));
         HookedProgress progress;
         progress.onCaption = [&](std::string_view caption) {
             if (caption == msg::WritingData()) c.change();
@@ -224,7 +224,7 @@ TEST_F(Builder, HundredsOfFilesRoundTripByteForByte) {
                 default: contents += "Vector " + std::to_string(rng() % 100) + ";\n";  // model-like
             }
         }
-        Write(m_root / "src" / name, contents);
+        Write(m_dir / "src" / name, contents);
         std::string asked = os::FileNameToSjis(name);
         for (size_t k = 0; k < asked.size(); ++k) {
             if (text::IsSjisLeadByte(static_cast<unsigned char>(asked[k]))) ++k;

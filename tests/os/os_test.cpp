@@ -6,6 +6,7 @@
 #include <fstream>
 #include <thread>
 
+#include "support/temp_folder_test.h"
 #include "platform/os/files.h"
 #include "platform/os/system.h"
 #include "platform/os/user_profile.h"
@@ -16,22 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TempDir : public ::testing::Test {
-protected:
-    void SetUp() override {
-        m_dir = fs::path(::testing::TempDir()) /
-                ("corvina-os-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-    void Write(const fs::path& p, std::string_view text) {
-        fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << text;
-    }
-    fs::path m_dir;
-};
+using TempDir = corvina::testing::TempFolderTest;
 
 std::string Str(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
 
