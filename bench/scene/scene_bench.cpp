@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include "platform/text/sjis.h"
 #include "platform/ui/memory_ports.h"
 #include "platform/ui/tree_port.h"
+#include "render/headless_core.h"
 #include "render/render_to_file.h"
 #include "render/smoothing.h"
 #include "scene/context.h"
@@ -133,15 +135,8 @@ int main(int argc, char** argv) {
     baseDir = app::WithTrailingSlash(std::filesystem::absolute(baseDir).string());
 
     ui::MemoryPorts ports;
-    app::CCommunicator& comm = app::GetCommunicator();
-    app::CommandLine commandLine;
-    commandLine.baseDir = baseDir;
-    app::StartCore(comm, commandLine, "?");
-    imaging::InstallTextureLoader();
-    Ref<rm::RetainedMode> rmObject = rm::RetainedMode::Create();
-    ui::MemoryTree tree;
-    comm.m_lpD3DRM3 = rmObject.Get();
-    comm.m_pPartsTree = &tree;
+    std::optional<render::HeadlessCore> core(std::in_place, baseDir, "?");
+    app::CCommunicator& comm = core->Comm();
     int status = 0;
     {
         scene::CMainDoc doc;
@@ -228,9 +223,7 @@ int main(int argc, char** argv) {
         doc.ClearParts();
         scene::PublishDocument(nullptr);
     }
-    comm.m_pPartsTree = nullptr;
-    comm.m_lpD3DRM3 = nullptr;
-    comm.m_sources.CloseSources();
+    core.reset();  // closes the archive before its folder goes
     if (!temp.empty()) std::filesystem::remove_all(temp);
     return status;
 }

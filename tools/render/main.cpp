@@ -20,6 +20,7 @@
 #include "platform/text/sjis.h"
 #include "platform/ui/memory_ports.h"
 #include "platform/ui/tree_port.h"
+#include "render/headless_core.h"
 #include "render/render_to_file.h"
 #include "scene/context.h"
 #include "scene/frame_search.h"
@@ -264,16 +265,8 @@ int main(int argc, char** argv) {
     std::string baseDir = !o.baseDir.empty() ? o.baseDir : home && *home ? home : os::ProgramDirectory().string();
     baseDir = app::WithTrailingSlash(std::filesystem::absolute(baseDir).lexically_normal().string());
 
-    app::CCommunicator& comm = app::GetCommunicator();
-    app::CommandLine commandLine;
-    commandLine.baseDir = baseDir;
-    app::StartCore(comm, commandLine, os::GetUserProfile().GetString("setup", "setup-path", "?"));
-
-    imaging::InstallTextureLoader();
-    Ref<rm::RetainedMode> rmObject = rm::RetainedMode::Create();
-    ui::MemoryTree tree;
-    comm.m_lpD3DRM3 = rmObject.Get();
-    comm.m_pPartsTree = &tree;
+    render::HeadlessCore core(baseDir, os::GetUserProfile().GetString("setup", "setup-path", "?"));
+    app::CCommunicator& comm = core.Comm();
 
     int status = 0;
     {
@@ -282,7 +275,7 @@ int main(int argc, char** argv) {
         doc.InitCharacterItem();
         bool ready = false;
         if (!o.modelFile.empty()) {
-            ready = LoadModelFile(o.modelFile, *rmObject, doc);
+            ready = LoadModelFile(o.modelFile, core.Rm(), doc);
             // The lens a base pose sets.
             comm.WriteSettingFloat("view", "field", 4.0f);
             doc.SetTitle(std::filesystem::path(o.modelFile).stem().string());
@@ -338,8 +331,5 @@ int main(int argc, char** argv) {
         doc.ClearParts();
         scene::PublishDocument(nullptr);
     }
-    comm.m_pPartsTree = nullptr;
-    comm.m_lpD3DRM3 = nullptr;
-    comm.m_sources.CloseSources();
     return status;
 }

@@ -1,0 +1,24 @@
+#include "render/headless_core.h"
+
+#include "app/startup.h"
+#include "imaging/picture.h"
+
+namespace corvina::render {
+
+HeadlessCore::HeadlessCore(const std::string& baseDir, const std::string& setupPath)
+    : m_comm(app::GetCommunicator()), m_rm(rm::RetainedMode::Create()) {
+    app::CommandLine commandLine;
+    commandLine.baseDir = baseDir;
+    app::StartCore(m_comm, commandLine, setupPath);
+    imaging::InstallTextureLoader();
+    m_comm.m_lpD3DRM3 = m_rm.Get();
+    m_comm.m_pPartsTree = &m_tree;
+}
+
+HeadlessCore::~HeadlessCore() {
+    m_comm.m_pPartsTree = nullptr;
+    m_comm.m_lpD3DRM3 = nullptr;
+    m_comm.m_sources.CloseSources();
+}
+
+}  // namespace corvina::render
