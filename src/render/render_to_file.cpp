@@ -14,6 +14,7 @@
 #include "scene/context.h"
 #include "scene/main_doc.h"
 #include "scene/messages.h"
+#include "view3d/devices.h"
 
 namespace corvina::render {
 
@@ -50,16 +51,16 @@ void DrawBackground(dd::Surface& surface) {
     if (!done) dd::StretchBlt(surface, surface.Bounds(), *picture, picture->Bounds(), dd::RasterOp::SrcCopy);
 }
 
-}  // namespace
-
-uint32_t RenderQualityForMode(int mode) {
-    switch (mode) {
-        case 0: return rm::kRenderWireframe;
-        case 1: return rm::kRenderFlat;
-        case 3: return rm::kRenderPhong;
-        default: return rm::kRenderGouraud;
-    }
+// The software RGB emulation driver, whatever driver the view uses; null when the system
+// reports none, and the render then fails like any device that cannot be made.
+const rm::DriverGuid* PictureDriver() {
+    view3d::DeviceTable& table = view3d::GetDeviceTable();
+    if (table.count == 0) view3d::EnumerateDevices();
+    const int index = view3d::FindDevice("RGB E");
+    return index >= 0 ? &table.records[static_cast<size_t>(index)].guid : nullptr;
 }
+
+}  // namespace
 
 Ref<dd::Surface> ReducePicture(const dd::Surface& rendered, int width, int height, bool antialias,
                                ui::IProgressDialog* progress, std::string_view text) {
@@ -128,7 +129,8 @@ RenderResult RenderToFile(scene::CMainDoc& doc, const RenderView* view) {
         Ref<dd::Surface> surface;
         if (width >= 1 && height >= 1 && width <= dd::kMaxSurfaceSide / scale && height <= dd::kMaxSurfaceSide / scale)
             surface = dd::Surface::Create(width * scale, height * scale, dd::kFormatXrgb32);
-        Ref<rm::Device> device = surface ? rmObject->CreateDeviceFromSurface(surface, &rm::SoftwareRgbDriverGuid()) : nullptr;
+        const rm::DriverGuid* driver = PictureDriver();
+        Ref<rm::Device> device = surface && driver ? rmObject->CreateDeviceFromSurface(surface, driver) : nullptr;
 
         Ref<rm::Frame> ownRoot, ownCamera;
         rm::Frame* root = view ? view->root : nullptr;
@@ -146,7 +148,7 @@ RenderResult RenderToFile(scene::CMainDoc& doc, const RenderView* view) {
             viewport->SetFront(scene::ReadSettingFloat("view", "front", 10.0f));
             viewport->SetBack(scene::ReadSettingFloat("view", "back", 200.0f));
             viewport->SetField(scene::ReadSettingFloat("view", "field", 1.5f));
-            device->SetQuality(RenderQualityForMode(scene::ReadSettingInt("dev", "mode", 2)));
+            device->SetQuality(view3d::PictureQualityForMode(scene::ReadSettingInt("dev", "mode", 2)));
             device->SetDither(false);
             device->SetTextureQuality(rm::TextureQuality::MipLinear);
             device->SetShades(256);

@@ -37,8 +37,4 @@ RenderResult RenderToFile(scene::CMainDoc& doc, const RenderView* view = nullptr
 Ref<dd::Surface> ReducePicture(const dd::Surface& rendered, int width, int height, bool antialias,
                                ui::IProgressDialog* progress = nullptr, std::string_view text = {});
 
-// The retained-mode quality for a "dev"/"mode" value: 0 wireframe, 1 flat, 3 Phong, every
-// other value (points included) Gouraud.
-uint32_t RenderQualityForMode(int mode);
-
 }  // namespace corvina::render

@@ -8,6 +8,7 @@
 #include "platform/os/files.h"
 #include "platform/rm/device.h"
 #include "platform/text/sjis.h"
+#include "view3d/devices.h"
 #include "../scene/scene_fixture.h"
 
 namespace corvina::render {
@@ -34,12 +35,12 @@ TEST(ReducePicture, AveragesEachBlockTruncating) {
     EXPECT_FALSE(ReducePicture(*big, 0, 1, false));
 }
 
-TEST(RenderQualityForMode, PointsRenderShaded) {
-    EXPECT_EQ(RenderQualityForMode(0), rm::kRenderWireframe);
-    EXPECT_EQ(RenderQualityForMode(1), rm::kRenderFlat);
-    EXPECT_EQ(RenderQualityForMode(2), rm::kRenderGouraud);
-    EXPECT_EQ(RenderQualityForMode(3), rm::kRenderPhong);
-    EXPECT_EQ(RenderQualityForMode(4), rm::kRenderGouraud);
+TEST(PictureQuality, PointsRenderShaded) {
+    EXPECT_EQ(view3d::PictureQualityForMode(0), rm::kRenderWireframe);
+    EXPECT_EQ(view3d::PictureQualityForMode(1), rm::kRenderFlat);
+    EXPECT_EQ(view3d::PictureQualityForMode(2), rm::kRenderGouraud);
+    EXPECT_EQ(view3d::PictureQualityForMode(3), rm::kRenderPhong);
+    EXPECT_EQ(view3d::PictureQualityForMode(4), rm::kRenderGouraud);
 }
 
 class RenderFixture : public ::testing::Test {
