@@ -9,26 +9,30 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/os/serial.h"
+
 namespace corvina::scene {
 
 class RecordWriter {
 public:
-    void U8(uint8_t v) { m_bytes.push_back(v); }
-    void U32(uint32_t v);
-    void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
-    void F32(float v);
-    void String(std::string_view s);
-    void Bytes(std::span<const uint8_t> b) { m_bytes.insert(m_bytes.end(), b.begin(), b.end()); }
-    const std::vector<uint8_t>& Data() const { return m_bytes; }
-    std::vector<uint8_t>& Data() { return m_bytes; }
+    void U8(uint8_t v) { m_out.WriteU8(v); }
+    void U32(uint32_t v) { m_out.WriteU32(v); }
+    void I32(int32_t v) { m_out.WriteI32(v); }
+    void F32(float v) { m_out.WriteF32(v); }
+    void String(std::string_view s) { m_out.WriteString(s); }
+    void Bytes(std::span<const uint8_t> b) { m_out.WriteBytes(b); }
+    const std::vector<uint8_t>& Data() const { return m_out.Bytes(); }
+    std::vector<uint8_t>& Data() { return m_out.Bytes(); }
 
 private:
-    std::vector<uint8_t> m_bytes;
+    os::SerialWriter m_out;
 };
 
+// The shared serial reader with a reason kept for the first failure, so that a refused
+// scene file can say what was wrong.
 class RecordReader {
 public:
-    explicit RecordReader(std::span<const uint8_t> data) : m_data(data) {}
+    explicit RecordReader(std::span<const uint8_t> data) : m_in(data) {}
     bool U32(uint32_t& v);
     bool I32(int32_t& v);
     bool F32(float& v);
@@ -36,15 +40,16 @@ public:
     bool String(std::string& s, size_t maxLength = 1u << 16);
     bool Bytes(size_t n, std::span<const uint8_t>& out);
     bool Ok() const { return !m_failed; }
-    size_t Position() const { return m_pos; }
-    size_t Remaining() const { return m_data.size() - m_pos; }
+    size_t Position() const { return m_in.Position(); }
+    size_t Remaining() const { return m_in.Remaining(); }
     // Marks the data as wrong (a value out of range); the first reason is kept.
     bool Fail(const char* reason);
     const char* Reason() const { return m_reason; }
 
 private:
-    std::span<const uint8_t> m_data;
-    size_t m_pos = 0;
+    // After a read from m_in: fails with "truncated" when it ran past the data.
+    bool Check();
+    os::SerialReader m_in;
     bool m_failed = false;
     const char* m_reason = "";
 };
