@@ -2,6 +2,7 @@
 #include "figure_common.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <numbers>
 
@@ -438,28 +439,49 @@ PartModel GlassesModel(const Proportions& p) {
 
 // ---------------------------------------------------------------- limbs
 
-PartModel UpperArmModel(const Proportions& p, int side) {
-    std::string s = side > 0 ? "L" : "R";
-    PartModel part{p.dir + "\\" + s + "UARM\\" + (side > 0 ? "luarm.x" : "ruarm.x"),
-                   XFrame{s + "UARM_MODEL", {}, {}, {}}, {}};
-    auto rings = LimbRings(p.upperArm, p.upperArmTop, p.elbow, 0.05, p.upperArmTop);
-    part.model.Child("SKIN_" + s + "UARM").meshes.push_back({"skin", Lathe(rings, kLimbSegments), Matte(p.skin, 18, 0.15)});
-    Mesh sleeve = Lathe(Shell(rings, -p.upperArm * 0.38, 100, 0.07), kLimbSegments);
-    part.model.Child("SLEEVE_" + s + "UARM").meshes.push_back({"sleeve", sleeve, Matte(p.shirt, 8, 0.08)});
-    part.model.Child(s + "FARM", Mat4::Translation({0, -p.upperArm, 0}));
-    part.colours = {{"SKIN_" + s + "UARM", "肌", "上腕"}, {"SLEEVE_" + s + "UARM", "服", "袖"}};
+// A limb segment of one side: a lathed skin tube between its joint rings, an optional
+// garment shell over its upper part, and the frame its child part hangs on at the far joint.
+// `dir` is the part's directory below the figure's, `slot` its name (UARM, FARM, ...).
+struct Garment {
+    const char* frame;  // frame prefix, e.g. "SLEEVE_"
+    const char* mesh;
+    double coverage;    // of the limb's length, from the top
+    double thickness;
+    Colour colour;
+    const char* general;
+    const char* local;
+};
+
+PartModel LimbModel(const Proportions& p, int side, const std::string& dir, const std::string& slot,
+                    const std::string& childSlot, const std::vector<Ring>& rings, double length,
+                    const char* skinName, const Garment* garment) {
+    const std::string s = side > 0 ? "L" : "R";
+    std::string file = slot;
+    for (char& c : file) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    PartModel part{p.dir + "\\" + dir + (side > 0 ? "l" : "r") + file + ".x", XFrame{s + slot + "_MODEL", {}, {}, {}}, {}};
+    part.model.Child("SKIN_" + s + slot).meshes.push_back({"skin", Lathe(rings, kLimbSegments), Matte(p.skin, 18, 0.15)});
+    part.colours = {{"SKIN_" + s + slot, "肌", skinName}};
+    if (garment) {
+        Mesh shell = Lathe(Shell(rings, -length * garment->coverage, 100, garment->thickness), kLimbSegments);
+        const std::string frame = garment->frame + s + slot;
+        part.model.Child(frame).meshes.push_back({garment->mesh, shell, Matte(garment->colour, 8, 0.08)});
+        part.colours.push_back({frame, garment->general, garment->local});
+    }
+    part.model.Child(s + childSlot, Mat4::Translation({0, -length, 0}));
     return part;
 }
 
+PartModel UpperArmModel(const Proportions& p, int side) {
+    const std::string s = side > 0 ? "L" : "R";
+    const Garment sleeve{"SLEEVE_", "sleeve", 0.38, 0.07, p.shirt, "服", "袖"};
+    return LimbModel(p, side, s + "UARM\\", "UARM", "FARM",
+                     LimbRings(p.upperArm, p.upperArmTop, p.elbow, 0.05, p.upperArmTop), p.upperArm, "上腕", &sleeve);
+}
+
 PartModel ForearmModel(const Proportions& p, int side) {
-    std::string s = side > 0 ? "L" : "R";
-    PartModel part{p.dir + "\\" + s + "UARM\\" + s + "FARM\\" + (side > 0 ? "lfarm.x" : "rfarm.x"),
-                   XFrame{s + "FARM_MODEL", {}, {}, {}}, {}};
-    auto rings = LimbRings(p.forearm, p.elbow, p.wrist, 0.06, p.elbow * 0.9);
-    part.model.Child("SKIN_" + s + "FARM").meshes.push_back({"skin", Lathe(rings, kLimbSegments), Matte(p.skin, 18, 0.15)});
-    part.model.Child(s + "HAND", Mat4::Translation({0, -p.forearm, 0}));
-    part.colours = {{"SKIN_" + s + "FARM", "肌", "前腕"}};
-    return part;
+    const std::string s = side > 0 ? "L" : "R";
+    return LimbModel(p, side, s + "UARM\\" + s + "FARM\\", "FARM", "HAND",
+                     LimbRings(p.forearm, p.elbow, p.wrist, 0.06, p.elbow * 0.9), p.forearm, "前腕", nullptr);
 }
 
 enum class HandPose { Open, Fist, Point };
@@ -518,27 +540,16 @@ PartModel HandModel(const Proportions& p, int side, HandPose pose, const std::st
 }
 
 PartModel ThighModel(const Proportions& p, int side) {
-    std::string s = side > 0 ? "L" : "R";
-    PartModel part{p.dir + "\\" + s + "THIGH\\" + (side > 0 ? "lthigh.x" : "rthigh.x"), XFrame{s + "THIGH_MODEL", {}, {}, {}},
-                   {}};
-    auto rings = LimbRings(p.thigh, p.thighTop, p.knee, 0.04, p.thighTop);
-    part.model.Child("SKIN_" + s + "THIGH").meshes.push_back({"skin", Lathe(rings, kLimbSegments), Matte(p.skin, 18, 0.15)});
-    Mesh shorts = Lathe(Shell(rings, -p.thigh * 0.42, 100, 0.06), kLimbSegments);
-    part.model.Child("SHORTS_" + s + "THIGH").meshes.push_back({"shorts", shorts, Matte(p.pants, 8, 0.08)});
-    part.model.Child(s + "SHIN", Mat4::Translation({0, -p.thigh, 0}));
-    part.colours = {{"SKIN_" + s + "THIGH", "肌", "太もも"}, {"SHORTS_" + s + "THIGH", "ズボン", "ズボン"}};
-    return part;
+    const std::string s = side > 0 ? "L" : "R";
+    const Garment shorts{"SHORTS_", "shorts", 0.42, 0.06, p.pants, "ズボン", "ズボン"};
+    return LimbModel(p, side, s + "THIGH\\", "THIGH", "SHIN",
+                     LimbRings(p.thigh, p.thighTop, p.knee, 0.04, p.thighTop), p.thigh, "太もも", &shorts);
 }
 
 PartModel ShinModel(const Proportions& p, int side) {
-    std::string s = side > 0 ? "L" : "R";
-    PartModel part{p.dir + "\\" + s + "THIGH\\" + s + "SHIN\\" + (side > 0 ? "lshin.x" : "rshin.x"),
-                   XFrame{s + "SHIN_MODEL", {}, {}, {}}, {}};
-    auto rings = LimbRings(p.shin, p.knee, p.ankle, 0.07, p.knee * 0.9);
-    part.model.Child("SKIN_" + s + "SHIN").meshes.push_back({"skin", Lathe(rings, kLimbSegments), Matte(p.skin, 18, 0.15)});
-    part.model.Child(s + "FOOT", Mat4::Translation({0, -p.shin, 0}));
-    part.colours = {{"SKIN_" + s + "SHIN", "肌", "すね"}};
-    return part;
+    const std::string s = side > 0 ? "L" : "R";
+    return LimbModel(p, side, s + "THIGH\\" + s + "SHIN\\", "SHIN", "FOOT",
+                     LimbRings(p.shin, p.knee, p.ankle, 0.07, p.knee * 0.9), p.shin, "すね", nullptr);
 }
 
 PartModel FootModel(const Proportions& p, int side) {
