@@ -1,0 +1,76 @@
+#include "app/frame_commands.h"
+
+#include "platform/ui/ports.h"
+
+namespace corvina::app {
+
+namespace {
+
+constexpr std::string_view kDev = "dev", kMode = "mode", kView = "view";
+
+struct ShadingButton {
+    int id;
+    int mode;
+};
+constexpr ShadingButton kShadingButtons[] = {
+    {kIdShadePoints, kShadePoints},
+    {kIdShadeWireframe, kShadeWireframe},
+    {kIdShadeFlat, kShadeFlat},
+    {kIdShadeGouraud, kShadeGouraud},
+};
+constexpr int kAxisButtons[] = {kIdAxisX, kIdAxisY, kIdAxisZ, kIdAxisFree};  // by lock 0..3
+
+std::string_view ToggleName(ViewToggle which) {
+    return which == ViewToggle::SimpleDisplay ? "s_mode" : "mask";
+}
+int ToggleDefault(ViewToggle which) { return which == ViewToggle::SimpleDisplay ? 1 : 0; }
+
+void TellView3D() { ui::GetPorts().windows->Post(ui::WindowId::View3D, ui::UM_SETTINGS_CHANGED); }
+
+}  // namespace
+
+int ShadingModeOfCommand(int id) {
+    for (const ShadingButton& b : kShadingButtons) {
+        if (b.id == id) return b.mode;
+    }
+    return -1;
+}
+
+int AxisLockOfCommand(int id) {
+    for (int lock = 0; lock < 4; ++lock) {
+        if (kAxisButtons[lock] == id) return lock;
+    }
+    return -1;
+}
+
+bool ChooseShadingMode(CCommunicator& comm, int mode) {
+    if (comm.ReadSettingInt(kDev, kMode, kDefaultShadingMode) == mode) return false;
+    comm.WriteSettingInt(kDev, kMode, mode);
+    TellView3D();
+    return true;
+}
+
+void ToggleViewSetting(CCommunicator& comm, ViewToggle which) {
+    const int value = comm.ReadSettingInt(kView, ToggleName(which), ToggleDefault(which));
+    comm.WriteSettingInt(kView, ToggleName(which), value == 0 ? 1 : 0);
+    TellView3D();
+}
+
+void ChooseAxisLock(CCommunicator& comm, int lock) { comm.m_nAxisLock = lock; }
+
+std::array<ToolbarCheck, 10> ToolbarChecks(const CCommunicator& comm) {
+    std::array<ToolbarCheck, 10> checks{};
+    size_t n = 0;
+    const int mode = comm.ReadSettingInt(kDev, kMode, kDefaultShadingMode);
+    for (const ShadingButton& b : kShadingButtons) checks[n++] = {b.id, b.mode == mode};
+    checks[n++] = {kIdRenderMask, comm.ReadSettingInt(kView, "mask", 0) != 0};
+    checks[n++] = {kIdSimpleDisplay, comm.ReadSettingInt(kView, "s_mode", 1) != 0};
+    for (int lock = 0; lock < 4; ++lock) checks[n++] = {kAxisButtons[lock], comm.m_nAxisLock == lock};
+    return checks;
+}
+
+std::string HelpFilePath(const CCommunicator& comm) {
+    return comm.GetBaseDirectory() + std::string(kHelpFileName);
+}
+
+}  // namespace corvina::app
