@@ -1,9 +1,9 @@
 // Frames per second of our rasterizer and of Mesa's llvmpipe (through the peer program
-// osmesa_bench) on the same figure, camera and lights, side by side in one run.
+// llvmpipe_peer) on the same figure, camera and lights, side by side in one run.
 //
 //   bench_raster [-peer PATH] [-t SECONDS] [-threads N] [-sizes WxH,...] [-modes smooth,flat,wire,points]
 //                [-ppm FILE]     (our 1024 x 768 Gouraud picture, to look at)
-//                [-figure FILE -ours]   (a dumped figure, ours alone: for profiling)
+//                [-ours]         (ours alone: for profiling)
 //
 // Ours with N threads is compared with llvmpipe given the same number of rasterizer
 // threads (LP_NUM_THREADS = N, or 0 — the calling thread alone — when N is 1). The two
@@ -22,10 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "figure.h"
-#include "platform/dd/surface.h"
-#include "platform/rm/device.h"
-#include "platform/rm/viewport.h"
+#include "peer/rm_scene.h"
 
 namespace fs = std::filesystem;
 using namespace corvina;
@@ -63,31 +60,12 @@ long StatusKb(const char* key) {
 }
 
 struct Ours {
-    Ref<rm::RetainedMode> rm;
-    bench::FigureScene scene;
-    Ref<dd::Surface> surface;
-    Ref<rm::Device> device;
-    Ref<rm::Viewport> viewport;
+    scenes::RmScene scene;
 
-    Ours(const bench::Figure& figure, int w, int h, int threads, uint32_t quality) {
-        rm = rm::RetainedMode::Create();
-        scene = bench::BuildScene(*rm, figure);
-        surface = dd::Surface::Create(w, h, dd::kFormatXrgb32);
-        device = rm->CreateDeviceFromSurface(surface);
-        device->SetThreadCount(threads);
-        device->SetQuality(quality);
-        viewport = rm->CreateViewport(device, scene.camera, 0, 0, w, h);
-        // tan(half the horizontal angle) = field / front, the width being the larger side.
-        viewport->SetFront(figure.front);
-        viewport->SetBack(figure.back);
-        viewport->SetField(figure.tanHalf * figure.front);
-        viewport->SetBackground(0xFF606060);
-    }
-    void Frame() {
-        viewport->Clear();
-        viewport->Render(*scene.root);
-        device->Update();
-    }
+    Ours(const scenes::Scene& figure, int w, int h, int threads, uint32_t quality)
+        : scene(scenes::BuildRmScene(figure, w, h, quality, threads)) {}
+    void Frame() { scene.Frame(); }
+    const dd::Surface& Picture() const { return *scene.surface; }
 };
 
 struct Rate {
@@ -163,8 +141,8 @@ bool WritePpm(const dd::Surface& s, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string peer = (fs::path(argv[0]).parent_path() / "osmesa_bench").string();
-    std::string ppm, figurePath, sizes = "1024x768,3200x2400", modes = "smooth,flat,wire,points";
+    std::string peer = (fs::path(argv[0]).parent_path() / "llvmpipe_peer").string();
+    std::string ppm, sizes = "1024x768,3200x2400", modes = "smooth,flat,wire,points";
     double seconds = 2.0;
     int threads = 2;
     bool rssOnly = false, skipPeer = false;
@@ -177,42 +155,30 @@ int main(int argc, char** argv) {
         else if (a == "-sizes") sizes = next();
         else if (a == "-modes") modes = next();
         else if (a == "-ppm") ppm = next();
-        else if (a == "-figure") figurePath = next();
         else if (a == "-rss") rssOnly = true;
-        else if (a == "-ours") skipPeer = true;  // ours alone (profiling); needs -figure
+        else if (a == "-ours") skipPeer = true;  // ours alone (profiling)
         else { std::fprintf(stderr, "unknown option %s\n", a.c_str()); return 2; }
     }
     fs::path work = fs::temp_directory_path() / ("bench_raster." + std::to_string(getpid()));
-    if (figurePath.empty()) {
-        fs::create_directories(work);
-        figurePath = (work / "figure.txt").string();
-        std::string cmd = "'" + peer + "' -dump '" + figurePath + "' > /dev/null";
-        if (std::system(cmd.c_str()) != 0) {
-            std::fprintf(stderr, "cannot run the peer %s to dump the figure\n", peer.c_str());
-            return 1;
-        }
-    }
-    std::string error;
-    auto figure = bench::ReadFigure(figurePath, &error);
-    if (!figure) { std::fprintf(stderr, "%s\n", error.c_str()); return 1; }
+    const scenes::Scene figure = scenes::Figure();
 
     if (rssOnly) {
         // The large picture alone in this process: colour + depth + the scene.
-        Ours ours(*figure, 3200, 2400, threads, rm::kRenderGouraud);
+        Ours ours(figure, 3200, 2400, threads, rm::kRenderGouraud);
         for (int i = 0; i < 3; ++i) ours.Frame();
         std::printf("%ld %ld\n", StatusKb("VmRSS:"), StatusKb("VmHWM:"));
         return 0;
     }
     if (!ppm.empty()) {
-        Ours ours(*figure, 1024, 768, threads, rm::kRenderGouraud);
+        Ours ours(figure, 1024, 768, threads, rm::kRenderGouraud);
         ours.Frame();
-        WritePpm(*ours.surface, ppm);
+        WritePpm(ours.Picture(), ppm);
     }
 
     if (!skipPeer) {
         // How far our picture is from llvmpipe's: same figure, camera, lights and size.
         const int w = 1024, h = 768;
-        Ours ours(*figure, w, h, threads, rm::kRenderGouraud);
+        Ours ours(figure, w, h, threads, rm::kRenderGouraud);
         ours.Frame();
         std::string peerPpm = (work / "peer.ppm").string();
         fs::create_directories(work);
@@ -222,7 +188,7 @@ int main(int argc, char** argv) {
             long total = 0, differ = 0;
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) {
-                    uint32_t c = ours.surface->GetRgb(x, y);
+                    uint32_t c = ours.Picture().GetRgb(x, y);
                     const uint8_t* t = &theirs[(static_cast<size_t>(y) * w + x) * 3];
                     int d = std::max({std::abs(int(c >> 16 & 0xFF) - t[0]), std::abs(int(c >> 8 & 0xFF) - t[1]),
                                       std::abs(int(c & 0xFF) - t[2])});
@@ -234,7 +200,7 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("figure: %zu parts, %zu triangles; %d thread(s) each (llvmpipe LP_NUM_THREADS=%d); %.1f s per measure\n",
-                figure->parts.size(), figure->TriangleCount(), threads, threads > 1 ? threads : 0, seconds);
+                figure.parts.size(), figure.TriangleCount(), threads, threads > 1 ? threads : 0, seconds);
     std::printf("%-10s %-7s %10s %13s %8s   %12s %12s\n", "size", "mode", "ours fps", "llvmpipe fps", "ratio",
                 "ours cpu ms", "llvm cpu ms");
     size_t pos = 0;
@@ -248,7 +214,7 @@ int main(int argc, char** argv) {
             if (modes.find(mode.name) == std::string::npos) continue;
             Rate ours, theirs;
             {
-                Ours o(*figure, w, h, threads, mode.quality);
+                Ours o(figure, w, h, threads, mode.quality);
                 ours = MeasureOurs(o, seconds);
             }
             if (!skipPeer) theirs = MeasurePeer(peer, w, h, mode.name, threads, seconds);
@@ -258,8 +224,7 @@ int main(int argc, char** argv) {
         }
     }
     // Resident memory of a process holding only the 3200 x 2400 render.
-    std::string self = "'" + std::string(argv[0]) + "' -rss -figure '" + figurePath + "' -threads " +
-                       std::to_string(threads);
+    std::string self = "'" + std::string(argv[0]) + "' -rss -threads " + std::to_string(threads);
     if (FILE* p = popen(self.c_str(), "r")) {
         long rss = 0, hwm = 0;
         if (std::fscanf(p, "%ld %ld", &rss, &hwm) == 2)

@@ -1,18 +1,17 @@
-// Our picture of the peer's figure against the one Mesa's llvmpipe draws of it: same mesh,
-// camera, lights and materials. They may differ only along silhouettes, where two
-// rasterizers round coverage differently.
+// Our pictures against the ones Mesa's llvmpipe draws of the same scenes (the peer program
+// of bench/peer): same meshes, camera, lights and materials. They may differ only along
+// silhouettes, where two rasterizers round coverage differently, and by a unit of rounding.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "figure.h"
-#include "platform/rm/device.h"
-#include "platform/rm/viewport.h"
+#include "peer/rm_scene.h"
 
 namespace corvina {
 namespace {
@@ -22,6 +21,7 @@ namespace fs = std::filesystem;
 struct Picture {
     int w = 0, h = 0;
     std::vector<uint8_t> rgb;
+    const uint8_t* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * w + x) * 3]; }
 };
 
 bool ReadPpm(const fs::path& path, Picture& p) {
@@ -38,65 +38,85 @@ bool ReadPpm(const fs::path& path, Picture& p) {
     return ok;
 }
 
-struct PeerCase {
-    const char* mode;
-    uint32_t quality;
-    double meanDifference;  // per pixel, the largest channel difference averaged
-    double offShare;        // pixels differing by more than 8
+class AgainstLlvmpipe : public ::testing::Test {
+protected:
+    void SetUp() override { fs::create_directories(m_dir); }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    // The peer's picture of a scene; false (and the test skipped) when it cannot render here.
+    bool Theirs(const char* scene, const char* mode, int w, int h, Picture& out) {
+        const fs::path ppm = m_dir / (std::string(scene) + "." + mode + ".ppm");
+        const std::string cmd = "GALLIUM_DRIVER=llvmpipe LP_NUM_THREADS=0 ASAN_OPTIONS=detect_leaks=0 '" +
+                                std::string(CORVINA_LLVMPIPE_PEER) + "' -scene " + scene + " -w " +
+                                std::to_string(w) + " -h " + std::to_string(h) + " -t 0.05 -mode " + mode +
+                                " -ppm '" + ppm.string() + "' > /dev/null 2>&1";
+        if (std::system(cmd.c_str()) != 0) return false;
+        EXPECT_TRUE(ReadPpm(ppm, out));
+        EXPECT_EQ(out.w, w);
+        EXPECT_EQ(out.h, h);
+        return out.w == w && out.h == h;
+    }
+
+    // Ours: 0x00RRGGBB per pixel, rows top first.
+    static std::vector<uint32_t> Ours(const scenes::Scene& scene, uint32_t quality, int w, int h, int threads) {
+        scenes::RmScene s = scenes::BuildRmScene(scene, w, h, quality, threads);
+        EXPECT_TRUE(s.Frame());
+        std::vector<uint32_t> px;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) px.push_back(s.surface->GetRgb(x, y));
+        return px;
+    }
+
+    // The largest channel difference at a pixel.
+    static int Difference(uint32_t ours, const uint8_t* theirs) {
+        int d = 0;
+        for (int k = 0; k < 3; ++k)
+            d = std::max(d, std::abs(static_cast<int>(ours >> (16 - 8 * k) & 0xFF) - theirs[k]));
+        return d;
+    }
+
+    struct Comparison {
+        double mean = 0;      // the largest channel difference, averaged over the pixels
+        double offShare = 0;  // share of pixels differing by more than 8
+        double covered = 0;   // share of pixels that are not the background
+    };
+    static Comparison Compare(const std::vector<uint32_t>& ours, const Picture& theirs) {
+        long total = 0, off = 0, covered = 0;
+        for (int y = 0; y < theirs.h; ++y)
+            for (int x = 0; x < theirs.w; ++x) {
+                const uint32_t o = ours[static_cast<size_t>(y) * theirs.w + x];
+                const int d = Difference(o, theirs.At(x, y));
+                total += d;
+                off += d > 8;
+                covered += o != 0x606060;
+            }
+        const double n = static_cast<double>(theirs.w) * theirs.h;
+        return {total / n, off / n, covered / n};
+    }
+
+    const fs::path m_dir = fs::temp_directory_path() / ("rm_vs_llvmpipe." + std::to_string(getpid()));
 };
 
-TEST(AgainstLlvmpipe, TheFigureLooksTheSame) {
-    const fs::path dir = fs::temp_directory_path() / ("rm_vs_llvmpipe." + std::to_string(getpid()));
-    fs::create_directories(dir);
-    const std::string peer = CORVINA_OSMESA_PEER;
-    ASSERT_EQ(std::system(("'" + peer + "' -dump '" + (dir / "figure.txt").string() + "' > /dev/null").c_str()), 0);
-    std::string error;
-    auto figure = bench::ReadFigure((dir / "figure.txt").string(), &error);
-    ASSERT_TRUE(figure) << error;
-
+TEST_F(AgainstLlvmpipe, TheFigureLooksTheSame) {
+    struct Case {
+        const char* mode;
+        uint32_t quality;
+        double mean, offShare;  // limits
+    };
     // Flat faces are lit here as a whole, at their centre with their own normal; the peer
     // takes one corner's lit colour, so flat pictures agree less closely.
-    const PeerCase cases[] = {{"smooth", rm::kRenderGouraud, 0.5, 0.005}, {"flat", rm::kRenderFlat, 1.5, 0.05}};
+    const Case cases[] = {{"smooth", rm::kRenderGouraud, 0.5, 0.005}, {"flat", rm::kRenderFlat, 1.5, 0.05}};
+    const scenes::Scene figure = scenes::Figure();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         const int w = 320, h = 240;
-        const fs::path ppm = dir / (std::string(c.mode) + ".ppm");
-        std::string cmd = "GALLIUM_DRIVER=llvmpipe LP_NUM_THREADS=0 '" + peer + "' -w 320 -h 240 -t 0.05 -mode " +
-                          c.mode + " -ppm '" + ppm.string() + "' > /dev/null 2>&1";
-        if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "the peer cannot render here";
         Picture theirs;
-        ASSERT_TRUE(ReadPpm(ppm, theirs));
-        ASSERT_EQ(theirs.w, w);
-
-        auto rm = rm::RetainedMode::Create();
-        auto scene = bench::BuildScene(*rm, *figure);
-        auto surface = dd::Surface::Create(w, h, dd::kFormatXrgb32);
-        auto device = rm->CreateDeviceFromSurface(surface);
-        device->SetQuality(c.quality);
-        auto viewport = rm->CreateViewport(device, scene.camera, 0, 0, w, h);
-        viewport->SetFront(figure->front);
-        viewport->SetBack(figure->back);
-        viewport->SetField(figure->tanHalf * figure->front);
-        viewport->SetBackground(0xFF606060);
-        viewport->Clear();
-        ASSERT_TRUE(viewport->Render(*scene.root));
-
-        long total = 0, off = 0, covered = 0;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const uint32_t ours = surface->GetRgb(x, y);
-                const uint8_t* t = &theirs.rgb[(static_cast<size_t>(y) * w + x) * 3];
-                int d = 0;
-                for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(static_cast<int>(ours >> (16 - 8 * k) & 0xFF) - t[k]));
-                total += d;
-                off += d > 8;
-                covered += ours != 0x606060;
-            }
-        EXPECT_GT(covered, w * h / 30);  // the figure is there at all
-        EXPECT_LT(static_cast<double>(total) / (w * h), c.meanDifference);
-        EXPECT_LT(static_cast<double>(off) / (w * h), c.offShare);
+        if (!Theirs("figure", c.mode, w, h, theirs)) GTEST_SKIP() << "the peer cannot render here";
+        const Comparison cmp = Compare(Ours(figure, c.quality, w, h, 0), theirs);
+        EXPECT_GT(cmp.covered, 1.0 / 30);  // the figure is there at all
+        EXPECT_LT(cmp.mean, c.mean);
+        EXPECT_LT(cmp.offShare, c.offShare);
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace
