@@ -1,0 +1,53 @@
+#pragma once
+// The 3D view's undo list: where frames were before they were dragged or centred, newest
+// first. A snapshot names its frame rather than holding it, so a frame deleted since then
+// is simply not found.
+#include <cstddef>
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "platform/rm/frame.h"
+#include "platform/rm/math.h"
+#include "platform/rm/retained_mode.h"
+
+namespace corvina::view3d {
+
+inline constexpr size_t kMaxUndoSnapshots = 64;
+
+struct UndoSnapshot {
+    std::string name;  // the frame's name, Shift-JIS
+    rm::Vector position;  // all relative to the world
+    rm::Vector dir;
+    rm::Vector up;
+};
+
+UndoSnapshot SnapshotOf(const rm::Frame& frame);
+
+class UndoList {
+public:
+    // Records `frame` as the pending snapshot, replacing any pending one.
+    void Take(const rm::Frame& frame);
+    // Forgets the pending snapshot without recording anything (a frame that may not be undone).
+    void DropPending() { m_pending.reset(); }
+    bool HasPending() const { return m_pending.has_value(); }
+    // Puts the pending snapshot at the head of the list; the oldest beyond 64 is dropped.
+    void Commit();
+    // Takes the newest snapshot off the list and puts the frame of that name back where it
+    // was; a name that no longer names a frame changes nothing. False when the list is empty.
+    bool UndoLast(const rm::RetainedMode& rm);
+    // Drops every snapshot of a frame of that name.
+    void Forget(const std::string& name);
+    void Clear();
+
+    size_t Size() const { return m_list.size(); }
+    bool Empty() const { return m_list.empty(); }
+    // Newest first.
+    const std::deque<UndoSnapshot>& Snapshots() const { return m_list; }
+
+private:
+    std::optional<UndoSnapshot> m_pending;
+    std::deque<UndoSnapshot> m_list;
+};
+
+}  // namespace corvina::view3d

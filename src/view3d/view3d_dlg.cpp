@@ -1,0 +1,362 @@
+#include "view3d/view3d_dlg.h"
+
+#include <atomic>
+
+#include "app/communicator.h"
+#include "imaging/picture.h"
+#include "platform/dd/draw.h"
+#include "platform/rm/retained_mode.h"
+#include "platform/text/format.h"
+#include "platform/ui/ports.h"
+#include "scene/context.h"
+#include "scene/main_doc.h"
+#include "view3d/devices.h"
+
+namespace corvina::view3d {
+
+namespace {
+
+std::atomic<int> g_nProxyCounter{0};
+
+scene::CMainDoc* Doc() { return app::GetCommunicator().m_pDoc; }
+
+void PostSceneChanged() { ui::GetPorts().windows->Post(ui::WindowId::MainView, ui::UM_SCENE_CHANGED); }
+
+// A frame's own box when one was set, else the box of everything below it.
+rm::Box FrameBox(const rm::Frame& frame) {
+    if (std::optional<rm::Box> own = frame.GetBox()) return *own;
+    return frame.GetHierarchyBox().value_or(rm::Box{});
+}
+
+void CopyPlacement(rm::Frame& to, const rm::Frame& from) {
+    const rm::Orientation o = from.GetOrientation(nullptr);
+    to.SetOrientation(nullptr, o.dir, o.up);
+    to.SetPosition(nullptr, from.GetPosition(nullptr));
+}
+
+}  // namespace
+
+int NextProxyNumber() { return g_nProxyCounter.load(); }
+
+C3DViewDlg::C3DViewDlg() = default;
+
+C3DViewDlg::~C3DViewDlg() {
+    ReleasePivot();
+    m_lpBackground.Reset();
+    m_lpMaskViewport.Reset();
+    m_lpViewport.Reset();
+    m_lpRenderTarget.Reset();
+    m_lpDevice.Reset();
+    m_lpfRoot.Reset();
+    m_lpfBoundingBox.Reset();
+    m_lpfCamera.Reset();
+    m_undo.Clear();
+}
+
+// --- window events ---
+
+void C3DViewDlg::OnInitDialog(ViewSize size) {
+    m_size = size;
+    m_limits.nearLimit = scene::ReadSettingFloat("view", "f_limit", 15.0f);
+    m_limits.farLimit = scene::ReadSettingFloat("view", "b_limit", 100.0f);
+    rm::RetainedMode* rmObject = scene::SceneRm();
+    if (!rmObject) return;
+    m_lpfRoot = rmObject->CreateFrame(nullptr);
+    m_lpfCamera = rmObject->CreateFrame(m_lpfRoot);
+    m_bInitialised = true;
+    CreateViewDevice();
+    CreateViewports();
+}
+
+void C3DViewDlg::OnSize(ViewSize size) {
+    m_size = size;
+    CreateViewDevice();
+    CreateViewports();
+}
+
+void C3DViewDlg::OnSettingsChanged() {
+    CreateViewDevice();
+    CreateViewports();
+    PostSceneChanged();
+}
+
+// --- building ---
+
+void C3DViewDlg::CreateViewDevice() {
+    if (!m_bInitialised || !IsBuildableSize(m_size.width, m_size.height)) return;
+    rm::RetainedMode* rmObject = scene::SceneRm();
+    if (!rmObject) return;
+    m_lpMaskViewport.Reset();
+    m_lpViewport.Reset();
+    m_lpBackground.Reset();
+    m_lpRenderTarget.Reset();
+    m_lpDevice.Reset();
+
+    DeviceTable& table = GetDeviceTable();
+    if (table.count == 0) EnumerateDevices();
+    auto create = [&](int index) {
+        if (index >= 0 && !m_lpDevice)
+            m_lpDevice = rmObject->CreateDeviceForWindow(m_size.width, m_size.height,
+                                                         &table.records[static_cast<size_t>(index)].guid);
+    };
+    if (scene::ReadSettingInt("system", "disable_d3dhal", 0) == 0) create(FindDevice("HAL"));
+    create(FindDevice("RGB E"));
+    if (table.count > 0) create(0);
+    if (!m_lpDevice) return;
+
+    m_lpDevice->SetQuality(ViewQualityForMode(scene::ReadSettingInt("dev", "mode", 2)));
+    m_lpDevice->SetTextureQuality(rm::TextureQuality::MipLinear);
+    m_lpDevice->SetShades(256);
+    m_lpDevice->SetRenderMode(rm::kRenderModeBlendedTransparency | rm::kRenderModeSortedTransparency);
+    m_lpRenderTarget = m_lpDevice->GetRenderTarget();
+    m_grayPixel = dd::MatchSurfaceColor(*m_lpRenderTarget, kGrayColor);
+}
+
+void C3DViewDlg::CreateViewports() {
+    ViewSettings settings;
+    settings.mask = scene::ReadSettingInt("view", "mask", 0);
+    settings.backgroundWhileEditing = scene::ReadSettingInt("bg", "edit", 0);
+    const std::string backgroundPath = scene::ReadSettingString("render", "bg", "");
+    settings.hasBackgroundPath = !backgroundPath.empty();
+    const std::optional<ViewportLayout> layout = LayoutViewports(m_size.width, m_size.height, settings);
+    if (!m_bInitialised || !layout) return;
+    m_pictureArea = layout->pictureArea;
+
+    m_lpBackground.Reset();
+    m_lpMaskViewport.Reset();
+    m_lpViewport.Reset();
+    rm::RetainedMode* rmObject = scene::SceneRm();
+    if (!rmObject || !m_lpDevice) return;
+
+    // The device may be older than the client size when the last resize could not build one.
+    auto makeViewport = [&](const dd::Rect& r) {
+        return rmObject->CreateViewport(m_lpDevice, m_lpfCamera, r.left, r.top, r.Width(), r.Height());
+    };
+    m_lpViewport = makeViewport(layout->main);
+    if (layout->mask) m_lpMaskViewport = makeViewport(*layout->mask);
+    if (layout->loadsBackground) {
+        ui::WaitCursor wait;
+        m_lpBackground = imaging::LoadPicture(backgroundPath, m_pictureArea.Width(), m_pictureArea.Height());
+    }
+    if (m_lpViewport) {
+        m_lpViewport->SetFront(scene::ReadSettingFloat("view", "front", 10.0f));
+        m_lpViewport->SetBack(scene::ReadSettingFloat("view", "back", 200.0f));
+        m_lpViewport->SetField(scene::ReadSettingFloat("view", "field", 1.5f));
+        m_lpViewport->SetBackground(rm::ArgbFromColor({96.0f / 255.0f, 96.0f / 255.0f, 96.0f / 255.0f}));
+    }
+    for (rm::Frame* frame : {m_lpfCamera.Get(), m_lpfRoot.Get()}) {
+        frame->SetPosition(nullptr, {0, 0, 0});
+        frame->SetOrientation(nullptr, {0, 0, 1}, {0, 1, 0});
+    }
+}
+
+// --- mouse ---
+
+bool C3DViewDlg::IsItemSelected() const {
+    ui::ITreePort* tree = scene::PartsTree();
+    return tree && tree->GetSelectedItem() != 0;
+}
+
+void C3DViewDlg::OnLButtonDown(MousePoint p) {
+    // A press that finds a scene drag still open (its release went elsewhere) ends it first,
+    // or the scene would stay under a pivot nobody releases.
+    ReleasePivot();
+    m_bButtonDown = true;
+    m_bMoved = false;
+    m_press = p;
+
+    scene::CMainDoc* doc = Doc();
+    rm::Frame* target = doc ? doc->GetEditTarget() : nullptr;
+    m_lpfDragged = Ref<rm::Frame>(target);
+    if (target && IsItemSelected()) {
+        TakeUndoSnapshot(target);
+    } else if (target) {
+        if (rm::RetainedMode* rmObject = scene::SceneRm()) {
+            // About the centre of the scene's box, wherever the scene stands in the world.
+            const std::optional<rm::Box> box = target->GetHierarchyBox();
+            const rm::Vector centre = box ? (box->min + box->max) * 0.5f : rm::Vector{};
+            m_lpfPivot = rmObject->CreateFrame(nullptr);
+            m_lpfPivot->SetPosition(nullptr, target->Transform(centre));
+            m_lpfPivotChild = m_lpfDragged;
+            m_lpfPivotChildParent = Ref<rm::Frame>(target->GetParent());
+            m_pivotChildTransform = target->GetTransform();
+            const rm::Matrix world = target->GetWorldMatrix();
+            m_lpfPivot->AddChild(m_lpfDragged);
+            // The scene keeps its place in the world under the pivot.
+            if (std::optional<rm::Matrix> toPivot = rm::Inverse(m_lpfPivot->GetWorldMatrix()))
+                target->AddTransform(rm::CombineType::Replace, world * *toPivot);
+            m_lpfDragged = m_lpfPivot;
+        }
+    }
+
+    m_last = p;
+    m_bDragging = true;
+    m_lpfBoundingBox.Reset();
+    if (m_lpfDragged && scene::ReadSettingInt("view", "s_mode", 1) == 1) {
+        if (rm::RetainedMode* rmObject = scene::SceneRm()) {
+            m_lpfBoundingBox = rmObject->CreateFrame(nullptr);
+            std::string name = kProxyNameFormat;
+            name.replace(name.find("%d"), 2, text::FormatInt(g_nProxyCounter.fetch_add(1)));
+            m_lpfBoundingBox->SetName(std::move(name));
+            CopyPlacement(*m_lpfBoundingBox, *m_lpfDragged);
+            m_dragBox = FrameBox(*m_lpfDragged);
+        }
+    }
+}
+
+void C3DViewDlg::OnMouseMove(MousePoint p) {
+    if (!m_bDragging || p == m_press) return;
+    CommitUndoSnapshot();
+    ApplyDrag(p);
+    m_bMoved = true;
+}
+
+void C3DViewDlg::OnLButtonUp(MousePoint p) {
+    // Whatever the selection is now: a scene left under the pivot would be lost to the document.
+    ReleasePivot();
+    m_lpfBoundingBox.Reset();
+    m_bDragging = false;
+    if (m_bMoved && p != m_press) PostSceneChanged();
+    m_bButtonDown = false;
+    m_bMoved = false;
+    m_last = p;
+    m_press = p;
+    m_lpfDragged.Reset();
+}
+
+void C3DViewDlg::OnLButtonDblClk(MousePoint p) {
+    if (m_bButtonDown)
+        OnLButtonUp(p);
+    else
+        OnLButtonDown(p);
+}
+
+std::optional<ContextMenu> C3DViewDlg::OnRButtonUp(MousePoint) {
+    if (m_bDragging) return std::nullopt;
+    return BuildContextMenu(MenuState());
+}
+
+std::optional<ContextMenu> C3DViewDlg::HandleMouse(const MouseEvent& event) {
+    switch (event.action) {
+        case MouseAction::LeftDown: OnLButtonDown(event.point); break;
+        case MouseAction::Move: OnMouseMove(event.point); break;
+        case MouseAction::LeftUp: OnLButtonUp(event.point); break;
+        case MouseAction::LeftDoubleClick: OnLButtonDblClk(event.point); break;
+        case MouseAction::RightUp: return OnRButtonUp(event.point);
+    }
+    return std::nullopt;
+}
+
+ContextMenuState C3DViewDlg::MenuState() const {
+    ContextMenuState state;
+    state.undoListEmpty = m_undo.Empty();
+    ui::ITreePort* tree = scene::PartsTree();
+    scene::CMainDoc* doc = Doc();
+    const ui::TreeItem selected = tree ? tree->GetSelectedItem() : 0;
+    if (doc && selected != 0)
+        if (const std::string* kind = doc->GetItemKind(tree->GetParentItem(selected)))
+            state.selectionIsAddedPart = kind->find("ADD") != std::string::npos;
+    return state;
+}
+
+bool C3DViewDlg::OnCommand(int command) {
+    app::CCommunicator& comm = app::GetCommunicator();
+    if (command == kCmdPlaneMove || command == kCmdZMove || command == kCmdRotate) {
+        const EditState state = *EditStateAfterCommand(command, {comm.m_nEditOp, comm.m_nAxisLock});
+        comm.m_nEditOp = state.op;
+        comm.m_nAxisLock = state.axis;
+        if (scene::CMainDoc* doc = Doc(); doc && doc->m_hooks.refreshToolbar) doc->m_hooks.refreshToolbar();
+        return true;
+    }
+    switch (command) {
+        case kCmdSelectCamera:
+            ui::GetPorts().windows->Post(ui::WindowId::MainView, ui::UM_SELECT_PART, 0);
+            return true;
+        case kCmdCentre:
+            Centre();
+            return true;
+        case kCmdDelete:
+            if (scene::CMainDoc* doc = Doc()) doc->DeleteSelectedPart();
+            return true;
+        case kCmdUndo:
+            UndoLast();
+            PostSceneChanged();
+            return true;
+        default:
+            return false;
+    }
+}
+
+// --- editing ---
+
+void C3DViewDlg::ApplyDrag(MousePoint p) {
+    const int dx = p.x - m_last.x;
+    const int dy = p.y - m_last.y;
+    m_last = p;
+    if (!m_lpfDragged) return;
+    app::CCommunicator& comm = app::GetCommunicator();
+    if (comm.m_nEditOp == kEditMove) {
+        if (m_lpViewport) {
+            // Only a selected part keeps its depth limits; the whole scene may go anywhere.
+            const DepthLimits* limits = IsItemSelected() ? &m_limits : nullptr;
+            if (std::optional<rm::Vector> moved = MovedPosition(*m_lpViewport, m_lpfDragged->GetPosition(nullptr), dx,
+                                                                dy, comm.m_nAxisLock, limits))
+                m_lpfDragged->SetPosition(nullptr, *moved);
+        }
+    } else if (comm.m_nEditOp == kEditRotate) {
+        if (std::optional<Turn> turn = TurnForDrag(dx, dy, comm.m_nAxisLock))
+            ApplyTurn(*m_lpfDragged, m_lpfCamera.Get(), *turn);
+    }
+    if (m_lpfBoundingBox) CopyPlacement(*m_lpfBoundingBox, *m_lpfDragged);
+    PostSceneChanged();
+}
+
+void C3DViewDlg::ReleasePivot() {
+    if (!m_lpfPivot) return;
+    if (m_lpfPivotChild) {
+        if (m_lpfPivotChildParent)
+            m_lpfPivotChildParent->AddChild(m_lpfPivotChild);
+        else
+            m_lpfPivot->DeleteChild(m_lpfPivotChild.Get());
+        m_lpfPivotChild->AddTransform(rm::CombineType::Replace, m_pivotChildTransform);
+    }
+    if (m_lpfDragged == m_lpfPivot) m_lpfDragged = m_lpfPivotChild;
+    m_lpfPivotChild.Reset();
+    m_lpfPivotChildParent.Reset();
+    m_lpfPivot.Reset();
+}
+
+void C3DViewDlg::Centre() {
+    scene::CMainDoc* doc = Doc();
+    rm::Frame* target = doc ? doc->GetEditTarget() : nullptr;
+    if (!target) return;
+    TakeUndoSnapshot(target);
+    CommitUndoSnapshot();
+    target->SetPosition(m_lpfCamera.Get(), {0, 0, 100});
+    target->SetOrientation(nullptr, {0, 0, 1}, {0, 1, 0});
+    Redraw();
+}
+
+void C3DViewDlg::TakeUndoSnapshot(rm::Frame* frame) {
+    m_undo.DropPending();
+    if (!frame) return;
+    scene::CMainDoc* doc = Doc();
+    ui::ITreePort* tree = scene::PartsTree();
+    // The option frame is worth undoing only while added parts hang on it.
+    if (doc && frame == doc->m_lpfOption.Get() &&
+        !(tree && doc->m_hOptionItem != 0 && tree->ItemHasChildren(doc->m_hOptionItem)))
+        return;
+    m_undo.Take(*frame);
+}
+
+void C3DViewDlg::CommitUndoSnapshot() { m_undo.Commit(); }
+
+void C3DViewDlg::UndoLast() {
+    if (rm::RetainedMode* rmObject = scene::SceneRm()) m_undo.UndoLast(*rmObject);
+}
+
+void C3DViewDlg::ForgetUndoSnapshots(const rm::Frame* frame) {
+    if (frame) m_undo.Forget(frame->GetName());
+}
+
+}  // namespace corvina::view3d

@@ -1,0 +1,171 @@
+#pragma once
+// The 3D view without its window: the device and viewports, the picture area, drawing the
+// scene or the drag outlines into the device's picture, and editing with the mouse (move
+// and turn under the axis locks, the whole scene through a pivot, centring, delete, undo,
+// the context menu). The window translates its events into the plain structs below, shows
+// the context menu this object describes, and paints Picture() after each Redraw.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/base/ref.h"
+#include "platform/dd/surface.h"
+#include "platform/rm/device.h"
+#include "platform/rm/frame.h"
+#include "platform/rm/math.h"
+#include "platform/rm/viewport.h"
+#include "view3d/context_menu.h"
+#include "view3d/drag.h"
+#include "view3d/undo.h"
+#include "view3d/view_layout.h"
+
+namespace corvina::view3d {
+
+// Positions are device pixels in the view's client area.
+struct MousePoint {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const MousePoint&, const MousePoint&) = default;
+};
+
+enum class MouseAction {
+    LeftDown,
+    Move,
+    LeftUp,
+    LeftDoubleClick,  // a button-up while the button is down, else a button-down
+    RightUp,          // the context menu
+};
+
+struct MouseEvent {
+    MouseAction action;
+    MousePoint point;
+};
+
+// The client area in device pixels.
+struct ViewSize {
+    int width = 0;
+    int height = 0;
+};
+
+// Format of the names of the frames that stand for the dragged frame in the outline display;
+// numbered over the whole run.
+inline constexpr const char* kProxyNameFormat = "m_lpfBoundingBox(%d)_By3DView";
+// The number the next proxy takes.
+int NextProxyNumber();
+
+// Pens of the outline display (colours as the window system writes them, 0x00BBGGRR).
+inline constexpr uint32_t kPartOutlineColor = 0x0080FF00;     // RGB(0, 255, 128)
+inline constexpr uint32_t kDraggedOutlineColor = 0x0000FFFF;  // RGB(255, 255, 0)
+inline constexpr uint32_t kGrayColor = 0x00606060;            // RGB(96, 96, 96)
+
+class C3DViewDlg {
+public:
+    C3DViewDlg();
+    // Puts a scene that is being dragged back where it was, releases everything.
+    ~C3DViewDlg();
+    C3DViewDlg(const C3DViewDlg&) = delete;
+    C3DViewDlg& operator=(const C3DViewDlg&) = delete;
+
+    // --- window events ---
+    // Once, when the window exists: frames, device and viewports for the client area.
+    void OnInitDialog(ViewSize size);
+    // Rebuilds device and viewports; below 64 x 64 everything stays as it was.
+    void OnSize(ViewSize size);
+    // A view setting changed: rebuild, then tell the main view the scene changed.
+    void OnSettingsChanged();
+
+    void OnLButtonDown(MousePoint p);
+    void OnMouseMove(MousePoint p);
+    void OnLButtonUp(MousePoint p);
+    void OnLButtonDblClk(MousePoint p);
+    // The context menu to show at the cursor, or nothing during a drag.
+    std::optional<ContextMenu> OnRButtonUp(MousePoint p);
+    // Any of the above by its struct; the context menu when a right click opens one.
+    std::optional<ContextMenu> HandleMouse(const MouseEvent& event);
+    // A command chosen from the context menu; false for one the view does not handle.
+    bool OnCommand(int command);
+
+    // --- drawing ---
+    // Draws the scene, or the outline boxes while a simple-display drag is under way, and
+    // presents the device's picture.
+    void Redraw();
+    // The picture the window paints: 32-bit, the size of the client area of the last build.
+    const dd::Surface* Picture() const;
+
+    // --- building ---
+    void CreateViewDevice();
+    void CreateViewports();
+
+    // --- editing ---
+    void ApplyDrag(MousePoint p);
+    void Centre();
+    void TakeUndoSnapshot(rm::Frame* frame);
+    void CommitUndoSnapshot();
+    void UndoLast();
+    // Drops the undo steps of a frame about to be deleted.
+    void ForgetUndoSnapshots(const rm::Frame* frame);
+
+    // --- state, for the window and the tests ---
+    bool IsInitialised() const { return m_bInitialised; }
+    bool IsDragging() const { return m_bDragging; }
+    bool IsButtonDown() const { return m_bButtonDown; }
+    ViewSize GetClientSize() const { return m_size; }
+    const dd::Rect& GetPictureArea() const { return m_pictureArea; }
+    rm::Frame* GetCameraFrame() const { return m_lpfCamera.Get(); }
+    rm::Frame* GetRootFrame() const { return m_lpfRoot.Get(); }
+    rm::Viewport* GetMainViewport() const { return m_lpViewport.Get(); }
+    rm::Viewport* GetMaskViewport() const { return m_lpMaskViewport.Get(); }
+    rm::Device* GetDevice() const { return m_lpDevice.Get(); }
+    const dd::Surface* GetBackgroundPicture() const { return m_lpBackground.Get(); }
+    uint32_t GetGrayPixel() const { return m_grayPixel; }
+    rm::Frame* GetDraggedFrame() const { return m_lpfDragged.Get(); }
+    const rm::Box& GetDraggedBox() const { return m_dragBox; }
+    rm::Frame* GetPivotFrame() const { return m_lpfPivot.Get(); }
+    rm::Frame* GetProxyFrame() const { return m_lpfBoundingBox.Get(); }
+    const DepthLimits& GetDepthLimits() const { return m_limits; }
+    const UndoList& GetUndoList() const { return m_undo; }
+
+private:
+    bool IsItemSelected() const;
+    ContextMenuState MenuState() const;
+    // Ends a scene drag: the scene goes back under its parent as it was, the pivot goes.
+    void ReleasePivot();
+    void DrawOutlines();
+    void DrawFrameBox(dd::Surface& target, const rm::Frame& frame, const rm::Box& box, uint32_t colorref,
+                      int penWidth) const;
+    void RenderScene();
+
+    bool m_bInitialised = false;
+    ViewSize m_size;
+    dd::Rect m_pictureArea;
+    uint32_t m_grayPixel = 0;
+
+    Ref<rm::Frame> m_lpfRoot;    // the view's own root; the document's root hangs here to render
+    Ref<rm::Frame> m_lpfCamera;  // child of m_lpfRoot
+    Ref<rm::Device> m_lpDevice;
+    Ref<rm::Viewport> m_lpViewport;
+    Ref<rm::Viewport> m_lpMaskViewport;
+    Ref<dd::Surface> m_lpRenderTarget;
+    Ref<dd::Surface> m_lpBackground;
+
+    // The drag.
+    Ref<rm::Frame> m_lpfDragged;
+    rm::Box m_dragBox;
+    bool m_bDragging = false;
+    MousePoint m_last;
+    DepthLimits m_limits;
+    bool m_bButtonDown = false;
+    bool m_bMoved = false;
+    MousePoint m_press;
+    Ref<rm::Frame> m_lpfBoundingBox;  // exists only during a simple-display drag
+    // A drag with nothing selected turns the whole scene about the centre of its box: the
+    // scene hangs under the pivot meanwhile and goes back under its parent, as it was, after.
+    Ref<rm::Frame> m_lpfPivot;
+    Ref<rm::Frame> m_lpfPivotChild;
+    Ref<rm::Frame> m_lpfPivotChildParent;
+    rm::Matrix m_pivotChildTransform;
+
+    UndoList m_undo;
+};
+
+}  // namespace corvina::view3d

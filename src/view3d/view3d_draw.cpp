@@ -1,0 +1,105 @@
+// Drawing the 3D view: the scene through the main viewport, the black mask and gray picture
+// area around it, and during a simple-display drag the outline boxes instead of the scene.
+#include <algorithm>
+#include <cmath>
+
+#include "app/communicator.h"
+#include "platform/dd/draw.h"
+#include "platform/ui/ports.h"
+#include "scene/context.h"
+#include "scene/main_doc.h"
+#include "view3d/view3d_dlg.h"
+
+namespace corvina::view3d {
+
+namespace {
+
+// Screen points of corners behind the camera can be anywhere; a line is clipped to the
+// surface anyway, so far-off ends are held where an int can carry them.
+int ToPixel(float v) {
+    constexpr float kFar = 1 << 24;
+    if (std::isnan(v)) return 0;
+    return static_cast<int>(std::clamp(v, -kFar, kFar));
+}
+
+}  // namespace
+
+const dd::Surface* C3DViewDlg::Picture() const { return m_lpDevice ? m_lpDevice->GetColorSurface().Get() : nullptr; }
+
+void C3DViewDlg::DrawFrameBox(dd::Surface& target, const rm::Frame& frame, const rm::Box& box, uint32_t colorref,
+                              int penWidth) const {
+    const rm::Vector a = box.min, b = box.max;
+    const rm::Vector corners[8] = {
+        {b.x, b.y, b.z}, {a.x, b.y, b.z}, {a.x, a.y, b.z}, {b.x, a.y, b.z},
+        {b.x, b.y, a.z}, {a.x, b.y, a.z}, {a.x, a.y, a.z}, {b.x, a.y, a.z},
+    };
+    int x[8], y[8];
+    for (int i = 0; i < 8; ++i) {
+        rm::Vector4 s;
+        m_lpViewport->Transform(&s, frame.Transform(corners[i]));
+        if (s.w != 0) {
+            s.x /= s.w;
+            s.y /= s.w;
+        }
+        x[i] = ToPixel(s.x);
+        y[i] = ToPixel(s.y);
+    }
+    static constexpr int kEdges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
+                                          {6, 7}, {7, 4}, {1, 5}, {2, 6}, {3, 7}, {0, 4}};
+    const dd::Pen pen{colorref, penWidth};
+    for (const auto& e : kEdges) dd::DrawLine(target, x[e[0]], y[e[0]], x[e[1]], y[e[1]], pen);
+}
+
+void C3DViewDlg::DrawOutlines() {
+    dd::Surface& target = *m_lpRenderTarget;
+    if (scene::CMainDoc* doc = app::GetCommunicator().m_pDoc)
+        for (const scene::CPartObject* part : doc->m_allParts)
+            if (part->IsShown() && part->GetModel())
+                DrawFrameBox(target, *part->GetModel(), part->m_box, kPartOutlineColor, 1);
+    if (m_lpfDragged) DrawFrameBox(target, *m_lpfDragged, m_dragBox, kDraggedOutlineColor, 2);
+
+    // The lines may have crossed into the mask around the picture area.
+    const int vx = m_lpViewport->GetX(), vy = m_lpViewport->GetY();
+    const int vw = m_lpViewport->GetWidth(), vh = m_lpViewport->GetHeight();
+    const int w = target.Width(), h = target.Height();
+    const uint32_t black = 0;
+    if (vy != 0) {
+        dd::FillRect(target, {0, 0, w, vy}, black);
+        dd::FillRect(target, {0, vy + vh, w, h}, black);
+    }
+    if (vx != 0) {
+        dd::FillRect(target, {0, 0, vx, h}, black);
+        dd::FillRect(target, {vx + vw, 0, w, h}, black);
+    }
+}
+
+void C3DViewDlg::RenderScene() {
+    rm::Frame* docRoot = app::GetCommunicator().m_lpfRoot;
+    const bool wholeScene = m_lpfPivot && !IsItemSelected();
+    const Ref<rm::Frame> scene = wholeScene ? m_lpfPivot : Ref<rm::Frame>(docRoot);
+    std::optional<ui::WaitCursor> wait;
+    if (scene::ReadSettingInt("view", "s_mode", 1) != 0) wait.emplace();
+    m_lpfRoot->AddChild(scene);
+    m_lpViewport->Render(*m_lpfRoot);
+    m_lpfRoot->DeleteChild(scene.Get());
+}
+
+void C3DViewDlg::Redraw() {
+    if (!m_bInitialised || !m_lpViewport || !app::GetCommunicator().m_lpfRoot) return;
+    m_lpViewport->ForceUpdate(0, 0, m_lpViewport->GetWidth(), m_lpViewport->GetHeight());
+    m_lpViewport->Clear(rm::Viewport::kClearAll);
+    if (m_lpMaskViewport) {
+        m_lpMaskViewport->ForceUpdate(0, 0, m_lpMaskViewport->GetWidth(), m_lpMaskViewport->GetHeight());
+        dd::FillRect(*m_lpRenderTarget, {0, 0, m_lpDevice->GetWidth(), m_lpDevice->GetHeight()}, 0);
+        dd::FillRect(*m_lpRenderTarget, m_pictureArea, m_grayPixel);
+        if (m_lpBackground)
+            dd::StretchCopy(*m_lpRenderTarget, m_pictureArea, *m_lpBackground, m_lpBackground->Bounds());
+    }
+    if (m_lpfBoundingBox)
+        DrawOutlines();
+    else
+        RenderScene();
+    m_lpDevice->Update();
+}
+
+}  // namespace corvina::view3d

@@ -1,0 +1,589 @@
+// The 3D view driven the way its window drives it, by mouse structs, over the demo
+// character loaded from the built volumes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/communicator.h"
+#include "imaging/picture.h"
+#include "platform/dd/draw.h"
+#include "platform/rm/retained_mode.h"
+#include "platform/text/format.h"
+#include "platform/text/sjis.h"
+#include "platform/ui/memory_ports.h"
+#include "platform/ui/tree_port.h"
+#include "scene/context.h"
+#include "scene/main_doc.h"
+#include "view3d/view3d_dlg.h"
+
+namespace corvina::view3d {
+namespace {
+
+const std::string kBase = std::string(CORVINA_DEMO_DIR) + "/";
+
+void ExpectNear(const rm::Matrix& a, const rm::Matrix& b, float tolerance) {
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) EXPECT_NEAR(a.m[r][c], b.m[r][c], tolerance) << "element " << r << "," << c;
+}
+
+MouseEvent Down(int x, int y) { return {MouseAction::LeftDown, {x, y}}; }
+MouseEvent Move(int x, int y) { return {MouseAction::Move, {x, y}}; }
+MouseEvent Up(int x, int y) { return {MouseAction::LeftUp, {x, y}}; }
+
+class ViewDemo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        imaging::InstallTextureLoader();
+        app::CCommunicator& c = app::GetCommunicator();
+        c.m_mapSettings.Clear();
+        c.SetBaseDirectory(kBase);
+        c.m_sources.CloseSources();
+        archive::SourceSettings settings;
+        settings.baseDir = kBase;
+        c.m_sources.OpenSources(kBase + "disk1.vd|" + kBase + "disk2.vd|", "demo/disk1/|demo/disk2/|", ".X;.TXT;",
+                                settings);
+        c.m_lpD3DRM3 = rmObject.Get();
+        c.m_pPartsTree = &tree;
+        c.m_nEditOp = kEditMove;
+        c.m_nAxisLock = kAxisFree;
+        scene::g_bBasePoseLoaded = false;
+        doc.OnNewDocument();
+        doc.InitCharacterItem();
+        doc.m_hooks.forgetUndoSnapshots = [this](rm::Frame* f) { view.ForgetUndoSnapshots(f); };
+    }
+    void TearDown() override {
+        doc.ClearParts();
+        app::CCommunicator& c = app::GetCommunicator();
+        c.m_sources.CloseSources();
+        c.m_pPartsTree = nullptr;
+        c.m_lpD3DRM3 = nullptr;
+        scene::PublishDocument(nullptr);
+    }
+
+    void LoadCharacter() {
+        tree.SelectItem(doc.m_hCharacterItem);
+        doc.OpenCollectionFile("STD\\std.OBJ", text::Utf8ToSjis("標準体型"));
+        ASSERT_TRUE(ports.messageBox.shown.empty());
+    }
+    // The item of the tree labelled so, selected.
+    scene::CPartObject* Select(const char* label) {
+        const ui::TreeItem item = doc.FindItemByLabel(text::Utf8ToSjis(label));
+        EXPECT_NE(item, 0u) << label;
+        tree.SelectItem(item);
+        return doc.FindPartForItem(item);
+    }
+    // A prop added on the option frame, its item selected: a part whose own model frame the
+    // view edits (the character's part items edit the character's root frame).
+    scene::CPartObject* AddBall() {
+        tree.SelectItem(doc.m_hOptionItem);
+        doc.OpenCollectionFile("OPTION\\ball.x", text::Utf8ToSjis("ボール"));
+        EXPECT_TRUE(ports.messageBox.shown.empty());
+        const ui::TreeItem item = tree.GetChildItem(doc.m_hOptionItem);
+        EXPECT_NE(item, 0u);
+        tree.SelectItem(item);
+        scene::CPartObject* part = doc.FindPartForItem(item);
+        EXPECT_NE(part, nullptr);
+        EXPECT_EQ(doc.GetEditTarget(), part->GetModel());
+        return part;
+    }
+    void Drive(std::initializer_list<MouseEvent> events) {
+        for (const MouseEvent& e : events) view.HandleMouse(e);
+    }
+    void Drag(int op, int axis, int dx, int dy) {
+        app::CCommunicator& c = app::GetCommunicator();
+        c.m_nEditOp = op;
+        c.m_nAxisLock = axis;
+        Drive({Down(300, 200), Move(300 + dx / 2, 200 + dy / 2), Move(300 + dx, 200 + dy), Up(300 + dx, 200 + dy)});
+    }
+    size_t Posted(unsigned message) const {
+        size_t n = 0;
+        for (const ui::PostedMessage& m : ports.windows.messages) n += m.message == message;
+        return n;
+    }
+
+    ui::MemoryPorts ports;
+    ui::MemoryTree tree;
+    Ref<rm::RetainedMode> rmObject = rm::RetainedMode::Create();
+    scene::CMainDoc doc;
+    C3DViewDlg view;
+};
+
+TEST_F(ViewDemo, DragsMoveAPartOnlyAlongTheLockedAxisAndUndoPutsItBack) {
+    LoadCharacter();
+    view.OnInitDialog({640, 480});
+    rm::Frame* model = AddBall()->GetModel();
+    const rm::Matrix original = model->GetTransform();
+
+    struct Case {
+        const char* what;
+        int axis;
+        bool x, y, z;
+    };
+    const Case cases[] = {
+        {"X only", kAxisX, true, false, false},
+        {"Y only", kAxisY, false, true, false},
+        {"Z only", kAxisZ, false, false, true},
+        {"free", kAxisFree, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const rm::Vector before = model->GetPosition(nullptr);
+        const rm::Orientation turnedBefore = model->GetOrientation(nullptr);
+        Drag(kEditMove, c.axis, 24, 16);
+        const rm::Vector after = model->GetPosition(nullptr);
+        EXPECT_EQ(std::abs(after.x - before.x) > 1e-3f, c.x) << after.x - before.x;
+        EXPECT_EQ(std::abs(after.y - before.y) > 1e-3f, c.y) << after.y - before.y;
+        EXPECT_EQ(std::abs(after.z - before.z) > 1e-3f, c.z) << after.z - before.z;
+        EXPECT_NEAR(model->GetOrientation(nullptr).dir.z, turnedBefore.dir.z, 1e-6f);
+        EXPECT_FALSE(view.IsDragging());
+        EXPECT_EQ(view.GetProxyFrame(), nullptr);
+    }
+    // Turning keeps the part where it stands.
+    const rm::Vector standing = model->GetPosition(nullptr);
+    const rm::Vector facing = model->GetOrientation(nullptr).dir;
+    Drag(kEditRotate, kAxisFree, 40, -10);
+    EXPECT_GT(Modulus(model->GetOrientation(nullptr).dir - facing), 0.05f);
+    EXPECT_NEAR(Modulus(model->GetPosition(nullptr) - standing), 0.0f, 1e-4f);
+
+    ASSERT_EQ(view.GetUndoList().Size(), 5u);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(view.OnCommand(kCmdUndo));
+    EXPECT_TRUE(view.GetUndoList().Empty());
+    ExpectNear(model->GetTransform(), original, 1e-5f);
+}
+
+TEST_F(ViewDemo, APartItemOfTheCharacterMovesTheWholeCharacter) {
+    LoadCharacter();
+    view.OnInitDialog({640, 480});
+    scene::CPartObject* head = Select("頭");
+    ASSERT_NE(head, nullptr);
+    rm::Frame* character = doc.m_lpfCharacter.Get();
+    const rm::Matrix headPose = head->GetModel()->GetTransform();
+    const rm::Vector before = character->GetPosition(nullptr);
+    Drag(kEditMove, kAxisY, 30, 30);
+    const rm::Vector after = character->GetPosition(nullptr);
+    EXPECT_NEAR(after.x, before.x, 1e-4f);
+    EXPECT_GT(std::abs(after.y - before.y), 1e-2f);
+    EXPECT_NEAR(after.z, before.z, 1e-4f);
+    EXPECT_EQ(head->GetModel()->GetTransform(), headPose);
+    ASSERT_EQ(view.GetUndoList().Size(), 1u);
+    EXPECT_EQ(view.GetUndoList().Snapshots().front().name, character->GetName());
+}
+
+TEST_F(ViewDemo, TheSixtyFifthEditDropsTheOldest) {
+    LoadCharacter();
+    view.OnInitDialog({640, 480});
+    rm::Frame* model = AddBall()->GetModel();
+    std::vector<rm::Vector> places{model->GetPosition(nullptr)};
+    for (int i = 0; i < 65; ++i) {
+        Drag(kEditMove, kAxisX, 2, 0);
+        places.push_back(model->GetPosition(nullptr));
+    }
+    EXPECT_EQ(view.GetUndoList().Size(), kMaxUndoSnapshots);
+    while (!view.GetUndoList().Empty()) view.OnCommand(kCmdUndo);
+    // Back 64 steps: where the first drag left it, not where it started.
+    EXPECT_NEAR(model->GetPosition(nullptr).x, places[1].x, 1e-4f);
+    EXPECT_GT(std::abs(places[1].x - places[0].x), 1e-3f);
+}
+
+TEST_F(ViewDemo, WithNothingSelectedTheWholeSceneTurnsAboutItsCentreAndComesBack) {
+    LoadCharacter();
+    view.OnInitDialog({640, 480});
+    tree.SelectItem(0);
+    rm::Frame* sceneFrame = doc.m_lpfScene.Get();
+    const rm::Matrix original = sceneFrame->GetTransform();
+    const rm::Matrix world = sceneFrame->GetWorldMatrix();
+    const rm::Box box = *sceneFrame->GetHierarchyBox();
+    const rm::Vector centre = sceneFrame->Transform((box.min + box.max) * 0.5f);
+    ports.windows.messages.clear();
+
+    for (int op : {kEditRotate, kEditMove}) {
+        SCOPED_TRACE(op);
+        app::GetCommunicator().m_nEditOp = op;
+        view.HandleMouse(Down(300, 200));
+        ASSERT_NE(view.GetPivotFrame(), nullptr);
+        EXPECT_EQ(view.GetDraggedFrame(), view.GetPivotFrame());
+        EXPECT_EQ(sceneFrame->GetParent(), view.GetPivotFrame());
+        // The pivot stands at the centre of the scene's box, and taking hold moves nothing.
+        EXPECT_NEAR(Modulus(view.GetPivotFrame()->GetPosition(nullptr) - centre), 0.0f, 1e-4f);
+        ExpectNear(sceneFrame->GetWorldMatrix(), world, 1e-4f);
+        Drive({Move(340, 230), Move(380, 260)});
+        EXPECT_GT(Modulus(sceneFrame->GetWorldMatrix().Position() - world.Position()) +
+                      Modulus(sceneFrame->GetWorldMatrix().Row(2) - world.Row(2)),
+                  1e-2f);
+        view.HandleMouse(Up(380, 260));
+        EXPECT_EQ(view.GetPivotFrame(), nullptr);
+        EXPECT_EQ(sceneFrame->GetParent(), doc.m_lpfRoot.Get());
+        EXPECT_EQ(sceneFrame->GetTransform(), original);
+    }
+    // A scene drag is no edit: nothing to undo; each drag refreshed the main view.
+    EXPECT_TRUE(view.GetUndoList().Empty());
+    EXPECT_GE(Posted(ui::UM_SCENE_CHANGED), 2u);
+}
+
+TEST_F(ViewDemo, TurningTheSceneAboutItsCentreKeepsTheCentreInPlace) {
+    LoadCharacter();
+    view.OnInitDialog({640, 480});
+    tree.SelectItem(0);
+    rm::Frame* sceneFrame = doc.m_lpfScene.Get();
+    const rm::Box box = *sceneFrame->GetHierarchyBox();
+    const rm::Vector centre = sceneFrame->Transform((box.min + box.max) * 0.5f);
+    app::GetCommunicator().m_nEditOp = kEditRotate;
+    Drive({Down(300, 200), Move(360, 200), Move(420, 240)});
+    // The centre of the box, carried by the turned scene, is where it was.
+    const rm::Vector carried = sceneFrame->Transform((box.min + box.max) * 0.5f);
+    EXPECT_NEAR(Modulus(carried - centre), 0.0f, 1e-3f);
+    view.HandleMouse(Up(420, 240));
+}
+
+TEST_F(ViewDemo, DepthLimitsHoldForASelectedPartOnly) {
+    LoadCharacter();
+    view.OnInitDialog({640, 480});
+    // The whole scene has no limits: it may come as near as it likes.
+    tree.SelectItem(0);
+    rm::Frame* sceneFrame = doc.m_lpfScene.Get();
+    app::GetCommunicator().m_nAxisLock = kAxisZ;
+    Drive({Down(300, 200), Move(0, 0)});  // 62.5 units towards the camera
+    EXPECT_LT(view.GetPivotFrame()->GetPosition(nullptr).z, 15.0f);
+    EXPECT_LT(sceneFrame->GetWorldMatrix().Position().z, 0.0f);
+    view.HandleMouse(Up(0, 0));
+
+    rm::Frame* model = AddBall()->GetModel();
+    Drag(kEditMove, kAxisZ, -600, -600);  // 150 units towards the camera
+    EXPECT_FLOAT_EQ(model->GetPosition(nullptr).z, 15.0f);
+    Drag(kEditMove, kAxisZ, 600, 600);
+    EXPECT_FLOAT_EQ(model->GetPosition(nullptr).z, 100.0f);
+    // So does a character part, which moves the character.
+    Select("頭");
+    Drag(kEditMove, kAxisZ, -600, 0);
+    EXPECT_FLOAT_EQ(doc.m_lpfCharacter->GetPosition(nullptr).z, 15.0f);
+}
+
+TEST_F(ViewDemo, MouseSequences) {
+    LoadCharacter();
+    view.OnInitDialog({640, 480});
+    rm::Frame* model = AddBall()->GetModel();
+    struct Case {
+        const char* what;
+        std::vector<MouseEvent> events;
+        size_t presses;  // each takes the target, whose item the document checks and reports
+        size_t undoSteps;
+        bool moved;
+        bool refreshed;  // the view told the main view
+        bool draggingAfter;
+    };
+    const MouseEvent dbl{MouseAction::LeftDoubleClick, {100, 100}};
+    const Case cases[] = {
+        {"a click without moving", {Down(100, 100), Up(100, 100)}, 1, 0, false, false, false},
+        {"a move back to the press point", {Down(100, 100), Move(100, 100), Up(100, 100)}, 1, 0, false, false, false},
+        {"a drag", {Down(100, 100), Move(120, 100), Up(120, 100)}, 1, 1, true, true, false},
+        {"released where it was pressed", {Down(100, 100), Move(120, 100), Up(100, 100)}, 1, 1, true, true, false},
+        {"a move without the button", {Move(120, 100)}, 0, 0, false, false, false},
+        {"a double click while up presses", {dbl, Move(130, 100)}, 1, 1, true, true, true},
+        {"a double click while down releases", {Down(100, 100), dbl, Move(130, 100)}, 1, 0, false, false, false},
+        {"the usual double click", {Down(100, 100), Up(100, 100), dbl, Up(100, 100)}, 2, 0, false, false, false},
+    };
+    app::GetCommunicator().m_nAxisLock = kAxisX;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        while (!view.GetUndoList().Empty()) view.OnCommand(kCmdUndo);
+        const rm::Vector before = model->GetPosition(nullptr);
+        ports.windows.messages.clear();
+        for (const MouseEvent& e : c.events) view.HandleMouse(e);
+        EXPECT_EQ(view.GetUndoList().Size(), c.undoSteps);
+        EXPECT_EQ(Modulus(model->GetPosition(nullptr) - before) > 1e-3f, c.moved);
+        EXPECT_EQ(view.IsDragging(), c.draggingAfter);
+        if (c.refreshed)
+            EXPECT_GT(Posted(ui::UM_SCENE_CHANGED), c.presses);
+        else
+            EXPECT_EQ(Posted(ui::UM_SCENE_CHANGED), c.presses);
+        if (view.IsButtonDown()) view.HandleMouse(Up(0, 0));
+    }
+}
+
+TEST_F(ViewDemo, AClickWithNothingSelectedPostsNothing) {
+    LoadCharacter();
+    view.OnInitDialog({640, 480});
+    tree.SelectItem(0);
+    ports.windows.messages.clear();
+    Drive({Down(50, 50), Up(50, 50)});
+    EXPECT_TRUE(ports.windows.messages.empty());
+    EXPECT_TRUE(view.GetUndoList().Empty());
+}
+
+TEST_F(ViewDemo, XOnlyTurnOfAVerticalMoveTurnsNothing) {
+    LoadCharacter();
+    view.OnInitDialog({640, 480});
+    rm::Frame* model = AddBall()->GetModel();
+    const rm::Matrix before = model->GetTransform();
+    Drag(kEditRotate, kAxisX, 0, 40);
+    EXPECT_EQ(model->GetTransform(), before);
+    Drag(kEditRotate, kAxisY, 40, 0);
+    EXPECT_EQ(model->GetTransform(), before);
+    Drag(kEditRotate, kAxisY, 0, 40);
+    EXPECT_NE(model->GetTransform(), before);
+}
+
+TEST_F(ViewDemo, ProxiesAreNumberedOverTheWholeRun) {
+    LoadCharacter();
+    view.OnInitDialog({640, 480});
+    Select("頭");
+    const int first = NextProxyNumber();
+    auto name = [](int n) { return "m_lpfBoundingBox(" + text::FormatInt(n) + ")_By3DView"; };
+    view.HandleMouse(Down(10, 10));
+    ASSERT_NE(view.GetProxyFrame(), nullptr);
+    EXPECT_EQ(view.GetProxyFrame()->GetName(), name(first));
+    EXPECT_EQ(view.GetProxyFrame()->GetParent(), nullptr);
+    view.HandleMouse(Up(10, 10));
+    EXPECT_EQ(view.GetProxyFrame(), nullptr);
+    // A new document does not start the count again.
+    doc.OnNewDocument();
+    doc.InitCharacterItem();
+    view.HandleMouse(Down(10, 10));
+    EXPECT_EQ(view.GetProxyFrame()->GetName(), name(first + 1));
+    view.HandleMouse(Up(10, 10));
+    // Without simple display there is no proxy, and the drag renders the scene.
+    app::GetCommunicator().WriteSettingInt("view", "s_mode", 0);
+    view.HandleMouse(Down(10, 10));
+    EXPECT_EQ(view.GetProxyFrame(), nullptr);
+    view.HandleMouse(Up(10, 10));
+    EXPECT_EQ(NextProxyNumber(), first + 2);
+}
+
+TEST_F(ViewDemo, TheProxyFollowsTheDraggedFrameAndKeepsItsBox) {
+    LoadCharacter();
+    view.OnInitDialog({640, 480});
+    rm::Frame* model = AddBall()->GetModel();
+    Drive({Down(300, 200), Move(330, 220)});
+    ASSERT_NE(view.GetProxyFrame(), nullptr);
+    EXPECT_EQ(view.GetDraggedFrame(), model);
+    EXPECT_NEAR(Modulus(view.GetProxyFrame()->GetPosition(nullptr) - model->GetPosition(nullptr)), 0.0f, 1e-4f);
+    EXPECT_EQ(view.GetDraggedBox(), *model->GetHierarchyBox());
+    view.HandleMouse(Up(330, 220));
+}
+
+// Counts of pixels of one colour in a rectangle of the picture.
+int CountColour(const dd::Surface& s, const dd::Rect& r, uint32_t rgb) {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) n += s.GetRgb(x, y) == rgb;
+    return n;
+}
+
+TEST_F(ViewDemo, ADragInSimpleDisplayDrawsOutlinesInsteadOfTheScene) {
+    LoadCharacter();
+    app::GetCommunicator().WriteSettingInt("view", "mask", 1);
+    view.OnInitDialog({800, 400});
+    Select("頭");
+    view.Redraw();
+    const dd::Surface& picture = *view.Picture();
+    const dd::Rect area = view.GetPictureArea();
+    EXPECT_EQ(area, (dd::Rect{133, 0, 666, 400}));
+    EXPECT_EQ(CountColour(picture, area, 0x00FF80), 0);
+
+    Drive({Down(300, 200), Move(330, 220)});
+    view.Redraw();
+    EXPECT_GT(CountColour(picture, area, 0x00FF80), 100);  // every shown part's box
+    EXPECT_GT(CountColour(picture, area, 0xFFFF00), 20);   // the dragged one, two pixels wide
+    // The scene itself is not drawn: the picture area holds only gray and lines.
+    const int gray = CountColour(picture, area, 0x606060);
+    const int lines = CountColour(picture, area, 0x00FF80) + CountColour(picture, area, 0xFFFF00);
+    EXPECT_EQ(gray + lines, area.Width() * area.Height());
+    // The bands beside the picture area stay black.
+    EXPECT_EQ(CountColour(picture, {0, 0, 133, 400}, 0), 133 * 400);
+    EXPECT_EQ(CountColour(picture, {666, 0, 800, 400}, 0), 134 * 400);
+    view.HandleMouse(Up(330, 220));
+    view.Redraw();
+    EXPECT_EQ(CountColour(picture, area, 0xFFFF00), 0);
+}
+
+TEST_F(ViewDemo, TheContextMenuFollowsTheSelection) {
+    LoadCharacter();
+    view.OnInitDialog({640, 480});
+    // An added part: a prop hung on the option frame.
+    tree.SelectItem(doc.m_hOptionItem);
+    doc.OpenCollectionFile("OPTION\\ball.x", text::Utf8ToSjis("ボール"));
+    ASSERT_TRUE(ports.messageBox.shown.empty());
+    scene::CPartObject* ball = doc.m_allParts.back();
+    const ui::TreeItem ballItem = tree.GetChildItem(doc.m_hOptionItem);
+    ASSERT_NE(ballItem, 0u);
+
+    struct Case {
+        const char* what;
+        ui::TreeItem item;
+        bool deleteEnabled;
+    };
+    const Case cases[] = {
+        {"nothing selected", 0, false},
+        {"the character", doc.m_hCharacterItem, false},
+        {"a part of the character", doc.FindItemByLabel(text::Utf8ToSjis("頭")), false},
+        {"the props' item", doc.m_hOptionItem, false},
+        {"an added prop", ballItem, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tree.SelectItem(c.item);
+        const std::optional<ContextMenu> menu = view.HandleMouse({MouseAction::RightUp, {5, 5}});
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(menu->Find(kCmdDelete)->enabled, c.deleteEnabled);
+        EXPECT_EQ(menu->Find(kCmdUndo)->enabled, !view.GetUndoList().Empty());
+    }
+    // No menu during a drag.
+    tree.SelectItem(ballItem);
+    view.HandleMouse(Down(300, 200));
+    EXPECT_FALSE(view.HandleMouse({MouseAction::RightUp, {5, 5}}));
+    view.HandleMouse(Move(320, 200));
+    view.HandleMouse(Up(320, 200));
+    EXPECT_TRUE(view.HandleMouse({MouseAction::RightUp, {5, 5}})->Find(kCmdUndo)->enabled);
+
+    // Deleting the prop forgets its undo steps.
+    const std::string ballName = ball->GetModel()->GetName();
+    ASSERT_TRUE(view.OnCommand(kCmdDelete));
+    EXPECT_EQ(tree.GetChildItem(doc.m_hOptionItem), 0u);
+    for (const UndoSnapshot& s : view.GetUndoList().Snapshots()) EXPECT_NE(s.name, ballName);
+}
+
+TEST_F(ViewDemo, TheOptionFrameIsUndoneOnlyWithPropsOnIt) {
+    LoadCharacter();
+    view.OnInitDialog({640, 480});
+    tree.SelectItem(doc.m_hOptionItem);
+    Drag(kEditMove, kAxisX, 20, 0);
+    EXPECT_TRUE(view.GetUndoList().Empty());
+    doc.OpenCollectionFile("OPTION\\ball.x", text::Utf8ToSjis("ボール"));
+    tree.SelectItem(doc.m_hOptionItem);
+    Drag(kEditMove, kAxisX, 20, 0);
+    ASSERT_EQ(view.GetUndoList().Size(), 1u);
+    EXPECT_EQ(view.GetUndoList().Snapshots().front().name, doc.m_lpfOption->GetName());
+}
+
+TEST_F(ViewDemo, CommandsOfTheMenu) {
+    LoadCharacter();
+    view.OnInitDialog({640, 480});
+    app::CCommunicator& c = app::GetCommunicator();
+    int refreshes = 0;
+    doc.m_hooks.refreshToolbar = [&] { ++refreshes; };
+    struct EditCase {
+        int command;
+        EditState state;
+    };
+    for (const EditCase& e : {EditCase{kCmdRotate, {kEditRotate, kAxisFree}}, EditCase{kCmdZMove, {kEditMove, kAxisZ}},
+                              EditCase{kCmdPlaneMove, {kEditMove, kAxisFree}}}) {
+        EXPECT_TRUE(view.OnCommand(e.command));
+        EXPECT_EQ((EditState{c.m_nEditOp, c.m_nAxisLock}), e.state);
+    }
+    EXPECT_EQ(refreshes, 3);
+
+    ports.windows.messages.clear();
+    EXPECT_TRUE(view.OnCommand(kCmdSelectCamera));
+    ASSERT_EQ(ports.windows.messages.size(), 1u);
+    EXPECT_EQ(ports.windows.messages[0].message, ui::UM_SELECT_PART);
+    EXPECT_EQ(ports.windows.messages[0].target, ui::WindowId::MainView);
+    EXPECT_EQ(ports.windows.messages[0].wParam, 0u);
+    EXPECT_FALSE(ports.windows.messages[0].sent);
+
+    // Undo on an empty list only tells the main view.
+    ports.windows.messages.clear();
+    EXPECT_TRUE(view.OnCommand(kCmdUndo));
+    EXPECT_EQ(Posted(ui::UM_SCENE_CHANGED), 1u);
+    EXPECT_FALSE(view.OnCommand(32774));
+}
+
+TEST_F(ViewDemo, CentringPutsTheTargetInFrontOfTheCamera) {
+    LoadCharacter();
+    view.OnInitDialog({640, 480});
+    rm::Frame* model = AddBall()->GetModel();
+    const rm::Matrix before = model->GetTransform();
+    ASSERT_TRUE(view.OnCommand(kCmdCentre));
+    const rm::Vector p = model->GetPosition(view.GetCameraFrame());
+    EXPECT_NEAR(Modulus(p - rm::Vector{0, 0, 100}), 0.0f, 1e-4f);
+    const rm::Orientation o = model->GetOrientation(nullptr);
+    EXPECT_NEAR(o.dir.z, 1.0f, 1e-6f);
+    EXPECT_NEAR(o.up.y, 1.0f, 1e-6f);
+    ASSERT_EQ(view.GetUndoList().Size(), 1u);
+    view.OnCommand(kCmdUndo);
+    ExpectNear(model->GetTransform(), before, 1e-5f);
+}
+
+TEST_F(ViewDemo, RebuildsFollowTheSizeAndTheSettings) {
+    app::CCommunicator& c = app::GetCommunicator();
+    view.OnInitDialog({640, 480});
+    rm::Device* device = view.GetDevice();
+    ASSERT_NE(device, nullptr);
+    ASSERT_NE(view.GetMainViewport(), nullptr);
+    EXPECT_EQ(view.GetMaskViewport(), nullptr);
+    EXPECT_EQ(view.GetGrayPixel(), 0x606060u);
+    EXPECT_EQ(view.GetMainViewport()->GetFront(), 10.0f);
+    EXPECT_EQ(view.GetMainViewport()->GetBack(), 200.0f);
+    EXPECT_EQ(view.GetMainViewport()->GetField(), 1.5f);
+
+    // Too small: nothing is rebuilt, nothing released.
+    rm::Viewport* viewport = view.GetMainViewport();
+    view.OnSize({63, 480});
+    EXPECT_EQ(view.GetDevice(), device);
+    EXPECT_EQ(view.GetMainViewport(), viewport);
+    view.OnSize({640, 63});
+    EXPECT_EQ(view.GetDevice(), device);
+
+    view.OnSize({640, 480});
+    // Every rebuild puts the camera and the view's root back at the origin.
+    view.GetCameraFrame()->SetPosition(nullptr, {1, 2, 3});
+    view.GetRootFrame()->SetOrientation(nullptr, {1, 0, 0}, {0, 1, 0});
+    struct Case {
+        int mode;
+        uint32_t quality;
+    };
+    for (const Case& q : {Case{4, rm::kRenderPoints}, Case{7, rm::kRenderGouraud}, Case{0, rm::kRenderWireframe}}) {
+        c.WriteSettingInt("dev", "mode", q.mode);
+        view.OnSettingsChanged();
+        EXPECT_EQ(view.GetDevice()->GetQuality(), q.quality) << q.mode;
+    }
+    EXPECT_EQ(view.GetCameraFrame()->GetPosition(nullptr), (rm::Vector{0, 0, 0}));
+    EXPECT_EQ(view.GetRootFrame()->GetOrientation(nullptr).dir, (rm::Vector{0, 0, 1}));
+    EXPECT_EQ(view.GetDevice()->GetRenderMode(),
+              rm::kRenderModeBlendedTransparency | rm::kRenderModeSortedTransparency);
+
+    c.WriteSettingInt("view", "mask", 1);
+    view.OnSize({400, 800});
+    EXPECT_EQ(view.GetPictureArea(), (dd::Rect{0, 250, 400, 550}));
+    ASSERT_NE(view.GetMaskViewport(), nullptr);
+    EXPECT_EQ(view.GetMainViewport()->GetY(), 250);
+    EXPECT_EQ(view.GetMainViewport()->GetHeight(), 300);
+}
+
+TEST_F(ViewDemo, TheBackgroundPictureShowsOnlyWithTheMaskAndTheEditingUse) {
+    app::CCommunicator& c = app::GetCommunicator();
+    // A real picture of the demo content.
+    const std::string picture = kBase + "BACKGROUND/bg_sky.jpg";
+    ASSERT_TRUE(std::filesystem::exists(picture));
+    c.WriteSettingString("render", "bg", picture);
+    struct Case {
+        int mask, edit;
+        bool shown;
+    };
+    view.OnInitDialog({800, 400});
+    for (const Case& k : {Case{0, 1, false}, Case{1, 0, false}, Case{1, 1, true}}) {
+        SCOPED_TRACE(k.mask * 10 + k.edit);
+        c.WriteSettingInt("view", "mask", k.mask);
+        c.WriteSettingInt("bg", "edit", k.edit);
+        view.OnSettingsChanged();
+        EXPECT_EQ(view.GetBackgroundPicture() != nullptr, k.shown);
+        view.Redraw();
+        const dd::Surface& s = *view.Picture();
+        const dd::Rect area = view.GetPictureArea();
+        // An empty scene: the picture area is gray unless the picture covers it.
+        const int gray = CountColour(s, area, 0x606060);
+        if (k.shown)
+            EXPECT_LT(gray, area.Width() * area.Height() / 2);
+        else
+            EXPECT_EQ(gray, area.Width() * area.Height());
+        if (k.mask) {
+            EXPECT_EQ(CountColour(s, {0, 0, 133, 400}, 0), 133 * 400);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace corvina::view3d
