@@ -4,15 +4,11 @@
 
 namespace corvina::view3d {
 
-std::optional<EditState> EditStateAfterCommand(int command, EditState current) {
+std::optional<EditState> EditStateOfCommand(int command) {
     switch (command) {
         case kCmdPlaneMove: return EditState{kEditMove, kAxisFree};
         case kCmdZMove: return EditState{kEditMove, kAxisZ};
         case kCmdRotate: return EditState{kEditRotate, kAxisFree};
-        case kCmdAxisFree: return EditState{current.op, kAxisFree};
-        case kCmdAxisX: return EditState{current.op, kAxisX};
-        case kCmdAxisY: return EditState{current.op, kAxisY};
-        case kCmdAxisZ: return EditState{current.op, kAxisZ};
         default: return std::nullopt;
     }
 }

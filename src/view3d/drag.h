@@ -13,15 +13,11 @@ namespace corvina::view3d {
 enum EditOp : int { kEditMove = 0, kEditRotate = 1 };
 enum AxisLock : int { kAxisX = 0, kAxisY = 1, kAxisZ = 2, kAxisFree = 3 };
 
-// Commands that set the edit state: the context menu's three operations and the main
-// frame's four axis buttons.
+// The context menu's three operations, each with its axis lock. (The main frame's axis
+// buttons keep the operation: app/frame_commands.h.)
 inline constexpr int kCmdPlaneMove = 32771;
 inline constexpr int kCmdZMove = 32772;
 inline constexpr int kCmdRotate = 32773;
-inline constexpr int kCmdAxisFree = 32777;
-inline constexpr int kCmdAxisX = 32778;
-inline constexpr int kCmdAxisY = 32779;
-inline constexpr int kCmdAxisZ = 32780;
 
 struct EditState {
     int op = kEditMove;
@@ -29,9 +25,8 @@ struct EditState {
     friend bool operator==(const EditState&, const EditState&) = default;
 };
 
-// The edit state after one of the commands above; nothing for any other command. The axis
-// buttons keep the operation.
-std::optional<EditState> EditStateAfterCommand(int command, EditState current);
+// The edit state after one of the commands above; nothing for any other command.
+std::optional<EditState> EditStateOfCommand(int command);
 
 // How far a Z move may bring a selected part towards or away from the camera ("view"/
 // "f_limit" and "view"/"b_limit").

@@ -261,10 +261,9 @@ ContextMenuState C3DViewDlg::MenuState() const {
 
 bool C3DViewDlg::OnCommand(int command) {
     app::CCommunicator& comm = app::GetCommunicator();
-    if (command == kCmdPlaneMove || command == kCmdZMove || command == kCmdRotate) {
-        const EditState state = *EditStateAfterCommand(command, {comm.m_nEditOp, comm.m_nAxisLock});
-        comm.m_nEditOp = state.op;
-        comm.m_nAxisLock = state.axis;
+    if (const std::optional<EditState> state = EditStateOfCommand(command)) {
+        comm.m_nEditOp = state->op;
+        comm.m_nAxisLock = state->axis;
         if (scene::CMainDoc* doc = Doc(); doc && doc->m_hooks.refreshToolbar) doc->m_hooks.refreshToolbar();
         return true;
     }

@@ -60,25 +60,11 @@ TEST(ViewLayout, PictureAreaAndViewports) {
 }
 
 TEST(EditCommands, SetOperationAndAxis) {
-    struct Case {
-        int command;
-        EditState before;
-        std::optional<EditState> after;
-    };
-    const Case cases[] = {
-        {kCmdPlaneMove, {kEditRotate, kAxisZ}, EditState{kEditMove, kAxisFree}},
-        {kCmdZMove, {kEditRotate, kAxisX}, EditState{kEditMove, kAxisZ}},
-        {kCmdRotate, {kEditMove, kAxisY}, EditState{kEditRotate, kAxisFree}},
-        {kCmdAxisFree, {kEditRotate, kAxisX}, EditState{kEditRotate, kAxisFree}},
-        {kCmdAxisX, {kEditMove, kAxisFree}, EditState{kEditMove, kAxisX}},
-        {kCmdAxisY, {kEditRotate, kAxisFree}, EditState{kEditRotate, kAxisY}},
-        {kCmdAxisZ, {kEditMove, kAxisFree}, EditState{kEditMove, kAxisZ}},
-        {kCmdCentre, {kEditMove, kAxisFree}, std::nullopt},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.command);
-        EXPECT_EQ(EditStateAfterCommand(c.command, c.before), c.after);
-    }
+    EXPECT_EQ(EditStateOfCommand(kCmdPlaneMove), (EditState{kEditMove, kAxisFree}));
+    EXPECT_EQ(EditStateOfCommand(kCmdZMove), (EditState{kEditMove, kAxisZ}));
+    EXPECT_EQ(EditStateOfCommand(kCmdRotate), (EditState{kEditRotate, kAxisFree}));
+    EXPECT_EQ(EditStateOfCommand(kCmdCentre), std::nullopt);
+    EXPECT_EQ(EditStateOfCommand(32778), std::nullopt);  // the main frame's axis buttons
 }
 
 TEST(DragMaths, DepthLimits) {
