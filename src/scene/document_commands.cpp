@@ -1,0 +1,135 @@
+#include "scene/document_commands.h"
+
+#include <fstream>
+
+#include "platform/text/sjis.h"
+#include "platform/ui/ports.h"
+#include "scene/main_doc.h"
+#include "scene/messages.h"
+
+namespace corvina::scene {
+
+namespace {
+
+const std::string& ApplicationName() { return msg::Sjis("Corvina"); }
+
+bool Readable(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    std::ifstream in(path, std::ios::binary);
+    return in.good();
+}
+
+}  // namespace
+
+std::string SaveChangesQuestion(const std::string& title) {
+    return msg::Format(msg::Sjis("%s への変更を保存しますか?"), {title});
+}
+
+DocumentCommands::DocumentCommands(CMainDoc& doc, app::RecentFileList& recent, DocumentWindows windows)
+    : m_doc(doc), m_recent(recent), m_windows(std::move(windows)) {
+    if (m_doc.GetTitle().empty()) m_doc.SetTitle(kDefaultTitle);
+}
+
+std::string DocumentCommands::Title() const { return m_doc.GetTitle().empty() ? kDefaultTitle : m_doc.GetTitle(); }
+
+bool DocumentCommands::IsModified() const { return m_doc.IsModified(); }
+
+void DocumentCommands::Changed() {
+    if (m_windows.changed) m_windows.changed();
+}
+
+bool DocumentCommands::SaveModified() {
+    if (!m_doc.IsModified()) return true;
+    switch (ui::MessageBox(SaveChangesQuestion(Title()), ApplicationName(), ui::MsgButtons::YesNoCancel,
+                           ui::MsgIcon::Warning)) {
+    case ui::MsgAnswer::Yes: return Save();
+    case ui::MsgAnswer::No: return true;
+    default: return false;
+    }
+}
+
+void DocumentCommands::New() {
+    if (!SaveModified()) return;
+    m_doc.OnNewDocument();
+    m_doc.SetTitle(kDefaultTitle);
+    m_doc.SetModifiedFlag(false);
+    m_path.clear();
+    if (m_windows.initialUpdate) m_windows.initialUpdate();
+    Changed();
+}
+
+bool DocumentCommands::Open() {
+    if (!SaveModified()) return false;
+    if (!m_windows.chooseOpen) return false;
+    const std::optional<std::filesystem::path> path = m_windows.chooseOpen();
+    return path && Load(*path);
+}
+
+bool DocumentCommands::OpenFile(const std::filesystem::path& path) {
+    if (!SaveModified()) return false;
+    return Load(path);
+}
+
+bool DocumentCommands::OpenRecent(size_t index) {
+    if (index >= m_recent.Files().size()) return false;
+    const std::filesystem::path path = m_recent.Files()[index];
+    if (!SaveModified()) return false;
+    if (Load(path)) return true;
+    // An entry that cannot be opened leaves the list, as it would only fail again.
+    for (size_t i = 0; i < m_recent.Files().size(); ++i)
+        if (m_recent.Files()[i] == path.string()) {
+            m_recent.Remove(i);
+            break;
+        }
+    Changed();
+    return false;
+}
+
+bool DocumentCommands::Load(const std::filesystem::path& path) {
+    if (!Readable(path)) {
+        ui::MessageBox(msg::Format(msg::SceneFileUnreadable(), {path.string()}), msg::SceneFileCaption(),
+                       ui::MsgButtons::Ok, ui::MsgIcon::Error);
+        return false;
+    }
+    // A damaged file is reported by the reader, which touches the scene only once the whole
+    // file has been checked.
+    if (!m_doc.OnOpenDocument(path)) return false;
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    m_path = ec ? path : absolute.lexically_normal();
+    m_doc.SetTitle(text::Utf8ToSjis(m_path.stem().string()));
+    m_doc.SetModifiedFlag(false);
+    m_recent.Add(m_path.string());
+    Changed();
+    return true;
+}
+
+bool DocumentCommands::Save() {
+    if (m_path.empty()) return SaveAs();
+    return DoSave(m_path);
+}
+
+bool DocumentCommands::SaveAs() {
+    if (!m_windows.chooseSave) return false;
+    std::filesystem::path suggested = m_path.empty() ? std::filesystem::path(Title() + kSceneExtension) : m_path;
+    std::optional<std::filesystem::path> path = m_windows.chooseSave(suggested);
+    if (!path || path->empty()) return false;
+    // A name typed without an extension gets the scene's.
+    if (!path->has_extension()) *path += kSceneExtension;
+    return DoSave(*path);
+}
+
+bool DocumentCommands::DoSave(const std::filesystem::path& path) {
+    if (!m_doc.OnSaveDocument(path)) return false;  // the writer has told the user
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    m_path = ec ? path : absolute.lexically_normal();
+    m_doc.SetTitle(text::Utf8ToSjis(m_path.stem().string()));
+    m_doc.SetModifiedFlag(false);
+    m_recent.Add(m_path.string());
+    Changed();
+    return true;
+}
+
+}  // namespace corvina::scene

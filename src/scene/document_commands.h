@@ -1,0 +1,68 @@
+#pragma once
+// The File menu's commands on the one document: new, open, save, save as, a recent file, a
+// dropped file or one named on the command line, and closing the window. Unsaved work is
+// never lost without a question: before the scene is replaced or the window closes, a
+// modified scene asks "<title> への変更を保存しますか?" (Yes saves first, No drops the
+// changes, Cancel keeps everything as it is). A file that cannot be read or is damaged is
+// reported and leaves the current scene and the recent-file list's other entries alone.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/recent_files.h"
+
+namespace corvina::scene {
+
+class CMainDoc;
+
+inline constexpr const char* kDefaultTitle = "Corvin";
+inline constexpr const char* kSceneExtension = ".cvn";
+
+// What the commands ask of the windows. Each may stay empty (a test, a tool).
+struct DocumentWindows {
+    // The file dialogs: a path, or nothing when the user cancelled.
+    std::function<std::optional<std::filesystem::path>()> chooseOpen;
+    std::function<std::optional<std::filesystem::path>(const std::filesystem::path& suggested)> chooseSave;
+    // After a new scene: the main view's initial update (fresh tree with the character item).
+    std::function<void()> initialUpdate;
+    // Title, modified flag or recent files changed: caption and File menu follow.
+    std::function<void()> changed;
+};
+
+class DocumentCommands {
+public:
+    DocumentCommands(CMainDoc& doc, app::RecentFileList& recent, DocumentWindows windows);
+
+    void New();
+    bool Open();
+    // Opens a given file (recent entry, drop, command line) after the unsaved-work question.
+    bool OpenFile(const std::filesystem::path& path);
+    bool OpenRecent(size_t index);
+    bool Save();
+    bool SaveAs();
+    // The question about unsaved work; false when the user cancelled (or saving failed).
+    bool SaveModified();
+
+    // The scene's file, empty for a scene never saved.
+    const std::filesystem::path& PathName() const { return m_path; }
+    // The document's title (Shift-JIS): the file's name without folder and extension, or
+    // "Corvin" for a new scene. The window shows the modified state in its own way.
+    std::string Title() const;
+    bool IsModified() const;
+
+private:
+    bool DoSave(const std::filesystem::path& path);
+    bool Load(const std::filesystem::path& path);
+    void Changed();
+
+    CMainDoc& m_doc;
+    app::RecentFileList& m_recent;
+    DocumentWindows m_windows;
+    std::filesystem::path m_path;
+};
+
+// The question's text for a document title, Shift-JIS.
+std::string SaveChangesQuestion(const std::string& title);
+
+}  // namespace corvina::scene
