@@ -585,5 +585,49 @@ TEST_F(ViewDemo, TheBackgroundPictureShowsOnlyWithTheMaskAndTheEditingUse) {
     }
 }
 
+TEST_F(ViewDemo, ASceneDragLeftOpenIsClosedByTheNextPressOrByTheViewGoing) {
+    LoadCharacter();
+    tree.SelectItem(0);
+    rm::Frame* sceneFrame = doc.m_lpfScene.Get();
+    const rm::Matrix original = sceneFrame->GetTransform();
+    {
+        C3DViewDlg other;
+        other.OnInitDialog({640, 480});
+        app::GetCommunicator().m_nEditOp = kEditRotate;
+        other.HandleMouse(Down(300, 200));
+        other.HandleMouse(Move(350, 200));
+        // The release went elsewhere; the next press finds the scene under the pivot.
+        other.HandleMouse(Down(300, 200));
+        EXPECT_EQ(sceneFrame->GetParent(), other.GetPivotFrame());
+        // Put back first, then taken again where it stands.
+        ExpectNear(sceneFrame->GetWorldMatrix(), original, 1e-4f);
+        other.HandleMouse(Move(350, 240));
+    }
+    EXPECT_EQ(sceneFrame->GetParent(), doc.m_lpfRoot.Get());
+    EXPECT_EQ(sceneFrame->GetTransform(), original);
+}
+
+TEST_F(ViewDemo, ASceneDragWithoutSimpleDisplayShowsTheSceneUnderThePivot) {
+    LoadCharacter();
+    app::GetCommunicator().WriteSettingInt("view", "s_mode", 0);
+    view.OnInitDialog({320, 240});
+    tree.SelectItem(0);
+    const dd::Surface& picture = *view.Picture();
+    const dd::Rect all{0, 0, 320, 240};
+    view.Redraw();
+    const int grayAtRest = CountColour(picture, all, 0x606060);
+    ASSERT_LT(grayAtRest, 320 * 240);  // the figure is in the picture
+    app::GetCommunicator().m_nEditOp = kEditRotate;
+    Drive({Down(160, 120), Move(170, 120)});
+    ASSERT_NE(view.GetPivotFrame(), nullptr);
+    EXPECT_EQ(view.GetProxyFrame(), nullptr);
+    view.Redraw();
+    const int grayTurned = CountColour(picture, all, 0x606060);
+    EXPECT_LT(grayTurned, 320 * 240);
+    view.HandleMouse(Up(170, 120));
+    view.Redraw();
+    EXPECT_EQ(CountColour(picture, all, 0x606060), grayAtRest);
+}
+
 }  // namespace
 }  // namespace corvina::view3d
