@@ -1,0 +1,180 @@
+#include "gui/view3d_widget.h"
+
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <cmath>
+
+#include "app/communicator.h"
+#include "gui/text_seam.h"
+#include "scene/context.h"
+#include "scene/main_doc.h"
+
+namespace corvina::gui {
+
+namespace {
+
+size_t PartCount() {
+    const scene::CMainDoc* doc = app::GetCommunicator().m_pDoc;
+    return doc ? doc->m_allParts.size() : 0;
+}
+
+}  // namespace
+
+C3DViewWidget::C3DViewWidget(QWidget* parent) : QWidget(parent), m_core(std::make_unique<view3d::C3DViewDlg>()) {
+    // The picture covers every pixel: Qt need not erase underneath first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::ClickFocus);
+    setCursor(Qt::CrossCursor);
+    runMenu = [](QMenu& menu, const QPoint& at) { return menu.exec(at); };
+}
+
+C3DViewWidget::~C3DViewWidget() = default;
+
+view3d::MousePoint C3DViewWidget::ToDevice(const QPointF& logical) const {
+    const qreal ratio = devicePixelRatioF();
+    return {static_cast<int>(std::floor(logical.x() * ratio)), static_cast<int>(std::floor(logical.y() * ratio))};
+}
+
+view3d::ViewSize C3DViewWidget::DeviceSize() const {
+    const qreal ratio = devicePixelRatioF();
+    return {static_cast<int>(std::lround(width() * ratio)), static_cast<int>(std::lround(height() * ratio))};
+}
+
+void C3DViewWidget::EnsureInitialised() {
+    if (m_core->IsInitialised() || !scene::SceneRm()) return;
+    m_builtFor = DeviceSize();
+    m_core->OnInitDialog(m_builtFor);
+    m_stale = true;
+}
+
+void C3DViewWidget::Resized() {
+    EnsureInitialised();
+    if (!m_core->IsInitialised()) return;
+    const view3d::ViewSize size = DeviceSize();
+    if (size.width == m_builtFor.width && size.height == m_builtFor.height) return;
+    m_builtFor = size;
+    m_core->OnSize(size);
+    m_stale = true;
+}
+
+void C3DViewWidget::Redraw() {
+    m_stale = true;
+    update();
+}
+
+void C3DViewWidget::RedrawNow() {
+    m_stale = true;
+    repaint();
+}
+
+void C3DViewWidget::SettingsChanged() {
+    EnsureInitialised();
+    m_core->OnSettingsChanged();
+    Redraw();
+}
+
+bool C3DViewWidget::event(QEvent* event) {
+    // Moving to a screen of another pixel ratio changes the device size without a resize.
+    if (event->type() == QEvent::ScreenChangeInternal) {
+        Resized();
+        Redraw();
+    }
+    return QWidget::event(event);
+}
+
+void C3DViewWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Resized();
+}
+
+void C3DViewWidget::paintEvent(QPaintEvent*) {
+    Resized();
+    if (m_stale && m_core->IsInitialised()) {
+        m_stale = false;
+        m_core->Redraw();
+        ++m_renders;
+    }
+    QPainter painter(this);
+    const dd::Surface* picture = m_core->Picture();
+    if (!picture || picture->Format().bitCount != 32) {
+        painter.fillRect(rect(), QColor(96, 96, 96));
+        return;
+    }
+    // Wraps the device's memory: the drawImage below is the frame's one copy.
+    QImage image(picture->Pixels(), picture->Width(), picture->Height(), picture->Pitch(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(devicePixelRatioF());
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QPointF(0, 0), image);
+}
+
+void C3DViewWidget::mousePressEvent(QMouseEvent* event) {
+    EnsureInitialised();
+    if (event->button() != Qt::LeftButton || !m_core->IsInitialised()) return QWidget::mousePressEvent(event);
+    m_press = ToDevice(event->position());
+    m_core->OnLButtonDown(m_press);
+    m_moved = false;
+    Redraw();
+}
+
+void C3DViewWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_core->IsInitialised()) return QWidget::mouseMoveEvent(event);
+    const view3d::MousePoint p = ToDevice(event->position());
+    // With nothing selected the whole scene turns under a pivot and goes back at the end:
+    // that is looking, not editing.
+    if (m_core->IsDragging() && !m_core->GetPivotFrame() && p != m_press) m_moved = true;
+    m_core->OnMouseMove(p);
+    QWidget::mouseMoveEvent(event);
+}
+
+void C3DViewWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (!m_core->IsInitialised()) return QWidget::mouseReleaseEvent(event);
+    const view3d::MousePoint p = ToDevice(event->position());
+    if (event->button() == Qt::LeftButton) {
+        const bool edited = m_moved;
+        m_core->OnLButtonUp(p);
+        m_moved = false;
+        Redraw();
+        if (edited) emit SceneEdited();
+        return;
+    }
+    if (event->button() == Qt::RightButton) {
+        if (std::optional<view3d::ContextMenu> menu = m_core->OnRButtonUp(p))
+            ShowContextMenu(*menu, event->globalPosition().toPoint());
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void C3DViewWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !m_core->IsInitialised()) return QWidget::mouseDoubleClickEvent(event);
+    m_core->OnLButtonDblClk(ToDevice(event->position()));
+    Redraw();
+}
+
+void C3DViewWidget::ShowContextMenu(const view3d::ContextMenu& menu, const QPoint& globalPos) {
+    QMenu qmenu(this);
+    for (const view3d::MenuItem& item : menu.items) {
+        if (item.command == 0) {
+            qmenu.addSeparator();
+            continue;
+        }
+        QAction* action = qmenu.addAction(FromSjis(item.text));
+        action->setData(item.command);
+        action->setEnabled(item.enabled);
+    }
+    QAction* chosen = runMenu ? runMenu(qmenu, globalPos) : nullptr;
+    if (!chosen || !chosen->isEnabled()) return;
+    const int command = chosen->data().toInt();
+    const size_t undoSteps = m_core->GetUndoList().Size();
+    const size_t parts = PartCount();
+    m_core->OnCommand(command);
+    const bool edited = (command == view3d::kCmdCentre) ||
+                        (command == view3d::kCmdUndo && m_core->GetUndoList().Size() < undoSteps) ||
+                        (command == view3d::kCmdDelete && PartCount() < parts);
+    Redraw();
+    if (edited) emit SceneEdited();
+}
+
+}  // namespace corvina::gui

@@ -1,0 +1,197 @@
+// The 3D view's window over the demo character, driven by real mouse events: a drag moves
+// the selected prop and stays under the cursor at any pixel ratio, the context menu shows
+// the core's enabled and greyed entries, undo puts the prop back, and redraws are merged.
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/communicator.h"
+#include "gui/parts_tree.h"
+#include "gui/view3d_widget.h"
+#include "imaging/picture.h"
+#include "platform/rm/retained_mode.h"
+#include "platform/text/sjis.h"
+#include "platform/ui/memory_ports.h"
+#include "scene/context.h"
+#include "scene/main_doc.h"
+
+namespace corvina::gui {
+namespace {
+
+const std::string kBase = std::string(CORVINA_DEMO_DIR) + "/";
+
+class View3DWidgetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        imaging::InstallTextureLoader();
+        app::CCommunicator& c = app::GetCommunicator();
+        c.m_mapSettings.Clear();
+        c.SetBaseDirectory(kBase);
+        c.m_sources.CloseSources();
+        archive::SourceSettings settings;
+        settings.baseDir = kBase;
+        c.m_sources.OpenSources(kBase + "disk1.vd|" + kBase + "disk2.vd|", "demo/disk1/|demo/disk2/|", ".X;.TXT;",
+                                settings);
+        c.m_lpD3DRM3 = rmObject.Get();
+        c.m_pPartsTree = &tree;
+        c.m_nEditOp = view3d::kEditMove;
+        c.m_nAxisLock = view3d::kAxisFree;
+        scene::g_bBasePoseLoaded = false;
+        doc.OnNewDocument();
+        doc.InitCharacterItem();
+        doc.m_hooks.forgetUndoSnapshots = [this](rm::Frame* f) { view.Core().ForgetUndoSnapshots(f); };
+        tree.SelectItem(doc.m_hCharacterItem);
+        doc.OpenCollectionFile("STD\\std.OBJ", text::Utf8ToSjis("標準体型"));
+        tree.SelectItem(doc.m_hOptionItem);
+        doc.OpenCollectionFile("OPTION\\ball.x", text::Utf8ToSjis("ボール"));
+        ASSERT_TRUE(ports.messageBox.shown.empty());
+        ballItem = tree.GetChildItem(doc.m_hOptionItem);
+        ASSERT_NE(ballItem, 0u);
+        ball = doc.FindPartForItem(ballItem)->GetModel();
+        tree.SelectItem(ballItem);
+
+        view.resize(400, 300);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(view.Core().IsInitialised());
+    }
+    void TearDown() override {
+        doc.ClearParts();
+        app::CCommunicator& c = app::GetCommunicator();
+        c.m_sources.CloseSources();
+        c.m_pPartsTree = nullptr;
+        c.m_lpD3DRM3 = nullptr;
+        scene::PublishDocument(nullptr);
+    }
+    // Where the ball's origin is on the screen, in the widget's logical pixels.
+    QPointF BallOnScreen() {
+        rm::Vector4 s;
+        EXPECT_TRUE(view.Core().GetMainViewport()->Transform(&s, ball->GetPosition(nullptr)));
+        const qreal ratio = view.devicePixelRatioF();
+        return {s.x / s.w / ratio, s.y / s.w / ratio};
+    }
+    // The context menu of a right click at p: its entries by command, enabled or not, and
+    // the entry `choose` (0: none) picked.
+    std::map<int, bool> RightClick(QPoint p, int choose = 0) {
+        std::map<int, bool> entries;
+        view.runMenu = [&](QMenu& menu, const QPoint&) -> QAction* {
+            QAction* chosen = nullptr;
+            for (QAction* a : menu.actions()) {
+                if (a->isSeparator()) continue;
+                entries[a->data().toInt()] = a->isEnabled();
+                if (a->data().toInt() == choose) chosen = a;
+            }
+            return chosen;
+        };
+        QTest::mouseClick(&view, Qt::RightButton, {}, p);
+        return entries;
+    }
+
+    ui::MemoryPorts ports;
+    CPartsTree tree;
+    Ref<rm::RetainedMode> rmObject = rm::RetainedMode::Create();
+    scene::CMainDoc doc;
+    C3DViewWidget view;
+    ui::TreeItem ballItem = 0;
+    rm::Frame* ball = nullptr;
+};
+
+TEST_F(View3DWidgetTest, PictureAndMouseAreInDevicePixels) {
+    const qreal ratio = view.devicePixelRatioF();
+    const view3d::ViewSize size = view.DeviceSize();
+    EXPECT_EQ(size.width, std::lround(400 * ratio));
+    EXPECT_EQ(size.height, std::lround(300 * ratio));
+    view.RedrawNow();
+    ASSERT_NE(view.Core().Picture(), nullptr);
+    EXPECT_EQ(view.Core().Picture()->Width(), size.width);
+    EXPECT_EQ(view.Core().Picture()->Height(), size.height);
+    EXPECT_EQ(view.ToDevice(QPointF(10.5, 20)), (view3d::MousePoint{int(std::floor(10.5 * ratio)), int(20 * ratio)}));
+    // The figure is drawn: the picture is not all background grey.
+    const dd::Surface& picture = *view.Core().Picture();
+    int figure = 0;
+    for (int y = 0; y < picture.Height(); y += 4)
+        for (int x = 0; x < picture.Width(); x += 4) figure += (picture.GetRgb(x, y) & 0xFFFFFF) != 0x606060;
+    EXPECT_GT(figure, 50);
+}
+
+TEST_F(View3DWidgetTest, ADragMovesThePropUnderTheCursorAndUndoPutsItBack) {
+    QSignalSpy edited(&view, &C3DViewWidget::SceneEdited);
+    const rm::Vector before = ball->GetPosition(nullptr);
+    const QPointF start = BallOnScreen();
+    const QPoint press(200, 150);
+    QTest::mousePress(&view, Qt::LeftButton, {}, press);
+    for (int i = 1; i <= 4; ++i) QTest::mouseMove(&view, press + QPoint(10 * i, 5 * i));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, press + QPoint(40, 20));
+    EXPECT_EQ(edited.count(), 1);
+    EXPECT_EQ(view.Core().GetUndoList().Size(), 1u);
+    // The prop went as far as the cursor did, in logical pixels, whatever the pixel ratio.
+    const QPointF moved = BallOnScreen() - start;
+    EXPECT_NEAR(moved.x(), 40, 1.5);
+    EXPECT_NEAR(moved.y(), 20, 1.5);
+
+    // A click without a move edits nothing.
+    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(100, 100));
+    EXPECT_EQ(edited.count(), 1);
+    EXPECT_EQ(view.Core().GetUndoList().Size(), 1u);
+
+    const std::map<int, bool> menu = RightClick(QPoint(50, 50), view3d::kCmdUndo);
+    EXPECT_TRUE(menu.at(view3d::kCmdUndo));
+    EXPECT_TRUE(menu.at(view3d::kCmdDelete));  // the prop was added: it may go
+    EXPECT_EQ(edited.count(), 2);
+    EXPECT_TRUE(view.Core().GetUndoList().Empty());
+    const rm::Vector after = ball->GetPosition(nullptr);
+    EXPECT_NEAR(after.x, before.x, 1e-4);
+    EXPECT_NEAR(after.y, before.y, 1e-4);
+    EXPECT_NEAR(after.z, before.z, 1e-4);
+}
+
+TEST_F(View3DWidgetTest, ContextMenuGreysWhatCannotBeDone) {
+    struct Case {
+        const char* what;
+        ui::TreeItem item;
+        bool deleteEnabled;
+    };
+    const Case cases[] = {
+        {"nothing selected", 0, false},
+        {"the character", doc.m_hCharacterItem, false},
+        {"an added prop", ballItem, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tree.SelectItem(c.item);
+        const std::map<int, bool> menu = RightClick(QPoint(30, 30));
+        EXPECT_FALSE(menu.at(view3d::kCmdUndo));  // nothing to undo yet
+        EXPECT_EQ(menu.at(view3d::kCmdDelete), c.deleteEnabled);
+        EXPECT_TRUE(menu.at(view3d::kCmdCentre));
+        EXPECT_TRUE(menu.at(view3d::kCmdPlaneMove) && menu.at(view3d::kCmdZMove) && menu.at(view3d::kCmdRotate));
+    }
+    // A greyed entry does nothing even when it is handed back.
+    QSignalSpy edited(&view, &C3DViewWidget::SceneEdited);
+    RightClick(QPoint(30, 30), view3d::kCmdUndo);
+    EXPECT_EQ(edited.count(), 0);
+    // The menu's edit commands set the operation the next drag uses.
+    RightClick(QPoint(30, 30), view3d::kCmdRotate);
+    EXPECT_EQ(app::GetCommunicator().m_nEditOp, view3d::kEditRotate);
+}
+
+TEST_F(View3DWidgetTest, MouseMovesOfADragAreRenderedOncePerPaint) {
+    app::GetCommunicator().WriteSettingInt("view", "s_mode", 1);
+    QCoreApplication::processEvents();
+    const uint64_t before = view.RenderCount();
+    QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(200, 150));
+    for (int i = 1; i <= 20; ++i) QTest::mouseMove(&view, QPoint(200 + i, 150));
+    // Twenty moves have asked for twenty redraws; one paint serves them all.
+    QCoreApplication::processEvents();
+    view.repaint();
+    EXPECT_LE(view.RenderCount() - before, 2u);
+    EXPECT_NE(view.Core().GetProxyFrame(), nullptr);  // outline boxes while dragging
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(220, 150));
+    EXPECT_EQ(view.Core().GetProxyFrame(), nullptr);
+}
+
+}  // namespace
+}  // namespace corvina::gui
