@@ -1,0 +1,8 @@
+file(STRINGS ${FILE} lines REGEX "^MimeType")
+if(lines)
+  message(FATAL_ERROR "${FILE} registers file types: ${lines}")
+endif()
+file(STRINGS ${FILE} exec REGEX "^Exec=")
+if(NOT exec)
+  message(FATAL_ERROR "${FILE} has no Exec line")
+endif()

@@ -1,0 +1,100 @@
+#include "snapview_app.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSettings>
+
+#include "main_frame.h"
+#include "snapview_view.h"
+
+namespace snapview {
+
+namespace {
+
+QString FullPath(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+
+QString AskOpenPath(QWidget* parent) {
+    std::unique_ptr<QFileDialog> dialog = MakeOpenDialog(parent);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
+    return dialog->selectedFiles().constFirst();
+}
+
+void ReportCannotOpen(QWidget* parent, const QString& path) {
+    QMessageBox::warning(parent, QStringLiteral("Snapview"),
+                         QStringLiteral("%1\nこのファイルを開くことができません。").arg(QDir::toNativeSeparators(path)));
+}
+
+}  // namespace
+
+std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* parent) {
+    auto dialog = std::make_unique<QFileDialog>(parent);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    // A desktop's own dialog would add the file to its list of recent documents.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setNameFilters({QStringLiteral("Snapview ﾌｧｲﾙ (*.bmp)"), QStringLiteral("PNG ﾌｧｲﾙ (*.png)")});
+    // Names match their pattern whatever their case, as on the file systems the filter
+    // comes from: only the filter's case flag is dropped.
+    dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
+    dialog->setDefaultSuffix(QStringLiteral("bmp"));
+    return dialog;
+}
+
+void KeepQtSettingsUnwritten() {
+    // /dev/null is no folder and none can be made there: reads find nothing, writes fail
+    // quietly, whoever runs the program.
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
+}
+
+CSnapviewApp::CSnapviewApp()
+    : m_askOpenPath(AskOpenPath), m_reportCannotOpen(ReportCannotOpen), m_pFrame(std::make_unique<CMainFrame>(*this, &m_doc)) {}
+
+CSnapviewApp::~CSnapviewApp() = default;
+
+bool CSnapviewApp::InitInstance(const QStringList& arguments) {
+    if (!arguments.isEmpty()) {
+        if (!OpenDocumentFile(arguments.constFirst())) return false;
+    } else {
+        OnFileNew();
+    }
+    m_pFrame->show();
+    return true;
+}
+
+bool CSnapviewApp::OpenDocumentFile(const QString& path) {
+    const QString full = FullPath(path);
+    if (m_doc.HasPicture() && m_doc.GetPathName() == full) {
+        m_pFrame->Activate();
+        return true;
+    }
+    switch (m_doc.OnOpenDocument(full)) {
+    case PictureStatus::CannotOpen:
+        m_reportCannotOpen(m_pFrame->isVisible() ? m_pFrame.get() : nullptr, full);
+        return false;
+    case PictureStatus::NotPicture:
+        // The old picture is already gone; caption and scroll range stay as they were.
+        m_pFrame->View()->viewport()->update();
+        return false;
+    case PictureStatus::Loaded:
+        break;
+    }
+    m_doc.SetPathName(full);
+    m_pFrame->View()->OnInitialUpdate();
+    if (m_pFrame->isVisible()) m_pFrame->Activate();
+    return true;
+}
+
+void CSnapviewApp::OnFileNew() {
+    m_doc.OnNewDocument();
+    m_pFrame->View()->OnInitialUpdate();
+}
+
+void CSnapviewApp::OnFileOpen() {
+    const QString path = m_askOpenPath(m_pFrame.get());
+    if (!path.isEmpty()) OpenDocumentFile(path);
+}
+
+}  // namespace snapview
