@@ -1,9 +1,247 @@
 #include "gui/main_frame.h"
 
+#include <QAction>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+
+#include "app/frame_commands.h"
+#include "gui/artwork.h"
+#include "gui/command_texts.h"
+#include "gui/main_view.h"
+#include "gui/splash_window.h"
+#include "gui/text_seam.h"
+#include "platform/ui/ports.h"
+
 namespace corvina::gui {
 
-CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
-    setWindowTitle(QStringLiteral("Corvin - Moldravol.1"));
+using namespace app;
+
+namespace {
+
+// Texts of the help command's two failures.
+constexpr const char* kNoHelpFile = "ヘルプファイルが見つかりません。";
+constexpr const char* kNoBrowser = "HTMLブラウザが正常にセットアップされていません。";
+
+void FrameMessage(const char* utf8) {
+    ui::MessageBox(ToSjis(QString::fromUtf8(utf8)), "Corvina", ui::MsgButtons::Ok, ui::MsgIcon::None);
+}
+
+bool IsFileCommand(int id) {
+    return id == kIdFileNew || id == kIdFileOpen || id == kIdFileSave || id == kIdFileSaveAs;
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(CCommunicator& comm, Splash splash, QWidget* parent)
+    : QMainWindow(parent), m_comm(comm), m_splash(splash) {
+    setObjectName(QStringLiteral("mainFrame"));
+    setWindowIcon(WindowIcon());
+    BuildMenus();
+    BuildToolbar();
+
+    m_idle = new QLabel(QString::fromUtf8("レディ"));
+    statusBar()->addWidget(m_idle, 1);
+
+    // The view lays itself out for at least 604 × 300 and scrolls in a smaller frame.
+    m_view = new CMainView;
+    m_scroll = new QScrollArea;
+    m_scroll->setObjectName(QStringLiteral("mainViewScroller"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setWidget(m_view);
+    setCentralWidget(m_scroll);
+    connect(m_view, &CMainView::TabChanged, this, &CMainFrame::UpdateToolbar);
+
+    SetDocumentTitle(QStringLiteral("Corvin"));
+    if (QScreen* s = screen()) {
+        const QSize avail = s->availableGeometry().size();
+        resize(qMin(1180, avail.width() * 9 / 10), qMin(760, avail.height() * 9 / 10));
+    }
+    UpdateToolbar();
+}
+
+CMainFrame::~CMainFrame() = default;
+
+QAction* CMainFrame::MakeAction(int id, bool checkable) {
+    auto* action = new QAction(this);
+    if (const CommandText* t = FindCommandText(id)) {
+        action->setText(QString::fromUtf8(*t->menuText ? t->menuText : t->tooltip));
+        action->setToolTip(QString::fromUtf8(t->tooltip));
+        action->setStatusTip(QString::fromUtf8(t->prompt));
+    }
+    action->setIcon(CommandIcon(id));
+    action->setCheckable(checkable);
+    action->setData(id);
+    action->setObjectName(QStringLiteral("command%1").arg(id));
+    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    m_actions[id] = action;
+    return action;
+}
+
+QAction* CMainFrame::Action(int id) const {
+    auto it = m_actions.find(id);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+void CMainFrame::BuildMenus() {
+    for (int id : {kIdFileNew, kIdFileOpen, kIdFileSave, kIdFileSaveAs}) {
+        MakeAction(id, false)->setEnabled(false);
+    }
+    Action(kIdFileNew)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    Action(kIdFileOpen)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    Action(kIdFileSave)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    MakeAction(kIdRenderMenu, false);
+    MakeAction(kIdAppExit, false);
+    MakeAction(kIdAppAbout, false);
+    for (int id : {kIdAxisFree, kIdAxisX, kIdAxisY, kIdAxisZ, kIdShadePoints, kIdShadeWireframe, kIdShadeFlat,
+                   kIdShadeGouraud, kIdSimpleDisplay, kIdRenderMask, kIdRender}) {
+        MakeAction(id, true);
+    }
+    for (int id : {kIdSmooth, kIdApplyCollection, kIdHelp}) MakeAction(id, false);
+
+    m_fileMenu = menuBar()->addMenu(QString::fromUtf8("ﾌｧｲﾙ(&F)"));
+    m_fileMenu->addAction(Action(kIdRenderMenu));
+    m_fileMenu->addSeparator();
+    for (int id : {kIdFileNew, kIdFileOpen, kIdFileSave, kIdFileSaveAs}) m_fileMenu->addAction(Action(id));
+    m_fileMenu->addSeparator();
+    m_recentAnchor = m_fileMenu->addAction(QString::fromUtf8("最近使ったファイル"));
+    m_recentAnchor->setEnabled(false);
+    m_fileMenu->addSeparator();
+    m_fileMenu->addAction(Action(kIdAppExit));
+
+    QMenu* view = menuBar()->addMenu(QString::fromUtf8("表示(&V)"));
+    m_toolbar = new QToolBar(QString::fromUtf8("ツール バー"), this);
+    QAction* toolbarSwitch = m_toolbar->toggleViewAction();
+    toolbarSwitch->setText(QString::fromUtf8(FindCommandText(kIdViewToolbar)->menuText));
+    toolbarSwitch->setStatusTip(QString::fromUtf8(FindCommandText(kIdViewToolbar)->prompt));
+    toolbarSwitch->setObjectName(QStringLiteral("command%1").arg(kIdViewToolbar));
+    m_actions[kIdViewToolbar] = toolbarSwitch;
+    view->addAction(toolbarSwitch);
+
+    QMenu* help = menuBar()->addMenu(QString::fromUtf8("ﾍﾙﾌﾟ(&H)"));
+    help->addAction(Action(kIdAppAbout));
+}
+
+void CMainFrame::BuildToolbar() {
+    m_toolbar->setObjectName(QStringLiteral("toolbar"));
+    m_toolbar->setAllowedAreas(Qt::AllToolBarAreas);
+    m_toolbar->setMovable(true);
+    m_toolbar->setFloatable(true);
+    m_toolbar->setIconSize(QSize(20, 20));
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (int id : kToolbarOrder) {
+        if (id == 0) {
+            m_toolbar->addSeparator();
+        } else {
+            m_toolbar->addAction(Action(id));
+        }
+    }
+    addToolBar(Qt::TopToolBarArea, m_toolbar);
+}
+
+void CMainFrame::SetDocumentTitle(const QString& title) {
+    setWindowTitle(title + QStringLiteral("[*] - ") + ApplicationTitle());
+}
+
+void CMainFrame::SetCommandHandler(int id, std::function<void()> handler) {
+    if (!IsFileCommand(id)) return;
+    m_handlers[id] = std::move(handler);
+    Action(id)->setEnabled(bool(m_handlers[id]));
+}
+
+void CMainFrame::SetRecentFiles(const QStringList& paths, std::function<void(int)> open) {
+    for (QAction* a : m_recentActions) {
+        m_fileMenu->removeAction(a);
+        a->deleteLater();
+    }
+    m_recentActions.clear();
+    m_recentAnchor->setVisible(paths.isEmpty());
+    for (int i = 0; i < paths.size(); ++i) {
+        const QString name = QFileInfo(paths[i]).fileName();
+        auto* a = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(name), this);
+        a->setStatusTip(paths[i]);
+        a->setData(kIdFileMru1 + i);
+        connect(a, &QAction::triggered, this, [open, i] {
+            if (open) open(i);
+        });
+        m_fileMenu->insertAction(m_recentAnchor, a);
+        m_recentActions.append(a);
+    }
+}
+
+void CMainFrame::OnCommand(int id) {
+    if (const int lock = AxisLockOfCommand(id); lock >= 0) {
+        ChooseAxisLock(m_comm, lock);
+    } else if (const int mode = ShadingModeOfCommand(id); mode >= 0) {
+        ChooseShadingMode(m_comm, mode);
+    } else {
+        switch (id) {
+        case kIdSimpleDisplay: ToggleViewSetting(m_comm, ViewToggle::SimpleDisplay); break;
+        case kIdRenderMask: ToggleViewSetting(m_comm, ViewToggle::RenderMask); break;
+        case kIdRender: Render(); break;
+        case kIdRenderMenu:
+            if (m_entry.renderToFile) m_entry.renderToFile();
+            break;
+        case kIdSmooth:
+            if (m_entry.smoothJoints) m_entry.smoothJoints(kSmoothingTolerance);
+            break;
+        case kIdApplyCollection:
+            if (m_entry.applyCollection) m_entry.applyCollection();
+            break;
+        case kIdAppAbout:
+            if (m_entry.showAbout) m_entry.showAbout();
+            break;
+        case kIdHelp: ShowHelp(); break;
+        case kIdAppExit: close(); return;
+        default:
+            if (auto it = m_handlers.find(id); it != m_handlers.end() && it->second) it->second();
+            return;
+        }
+    }
+    // A checkable button toggles itself when clicked, even when the command changes
+    // nothing (choosing the shading already set): the states always come from the settings.
+    UpdateToolbar();
+}
+
+void CMainFrame::UpdateToolbar() {
+    for (const ToolbarCheck& c : ToolbarChecks(m_comm)) {
+        if (QAction* a = Action(c.id)) a->setChecked(c.checked);
+    }
+}
+
+void CMainFrame::Render() {
+    QAction* button = Action(kIdRender);
+    button->setChecked(true);
+    if (m_entry.renderToFile) m_entry.renderToFile();
+    button->setChecked(false);
+}
+
+void CMainFrame::ShowHelp() {
+    const QString path = QFile::decodeName(QByteArray::fromStdString(HelpFilePath(m_comm)));
+    if (!QFileInfo(path).isFile()) {
+        FrameMessage(kNoHelpFile);
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) FrameMessage(kNoBrowser);
+}
+
+void CMainFrame::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_shownOnce) return;
+    m_shownOnce = true;
+    if (m_splash == Splash::Show) {
+        // Once the frame has its place on the screen, so the splash can centre on it.
+        QTimer::singleShot(0, this, [this] { CSplashWindow::ShowSplashScreen(this); });
+    }
 }
 
 }  // namespace corvina::gui

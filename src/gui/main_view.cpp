@@ -1,0 +1,148 @@
+#include "gui/main_view.h"
+
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QStyleOptionTabWidgetFrame>
+#include <QTabBar>
+#include <QTreeWidget>
+
+#include "app/main_view_layout.h"
+#include "gui/window_messages.h"
+
+namespace corvina::gui {
+
+namespace {
+
+void Place(QWidget* w, const app::LayoutRect& r) {
+    w->setGeometry(r.x, r.y, r.width, r.height);
+    w->show();
+}
+
+}  // namespace
+
+TabArea::TabArea(QWidget* parent) : QWidget(parent), m_tabs(new QTabBar(this)) {
+    m_tabs->setDrawBase(false);
+    m_tabs->setExpanding(false);
+    // Four tabs share 200 pixels: the style's roomy padding would push the last one behind
+    // scroll buttons.
+    m_tabs->setUsesScrollButtons(false);
+    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 6px; }"));
+}
+
+void TabArea::resizeEvent(QResizeEvent*) {
+    m_tabs->setGeometry(2, 0, width() - 4, m_tabs->sizeHint().height());
+}
+
+void TabArea::paintEvent(QPaintEvent*) {
+    // The pane under the tabs, framed as the style frames a tab widget's page.
+    QPainter p(this);
+    QStyleOptionTabWidgetFrame opt;
+    opt.initFrom(this);
+    const int barHeight = m_tabs->sizeHint().height();
+    opt.rect = QRect(0, barHeight - 1, width(), height() - barHeight + 1);
+    opt.tabBarSize = m_tabs->sizeHint();
+    opt.shape = QTabBar::RoundedNorth;
+    opt.tabBarRect = m_tabs->geometry();
+    opt.selectedTabRect = m_tabs->tabRect(m_tabs->currentIndex()).translated(m_tabs->pos());
+    style()->drawPrimitive(QStyle::PE_FrameTabWidget, &opt, &p, this);
+}
+
+CMainView::CMainView(QWidget* parent)
+    : QWidget(parent), m_tree(new QTreeWidget(this)), m_view3d(new QWidget(this)), m_tabArea(new TabArea(this)),
+      m_host(new QWidget(m_tabArea)) {
+    m_tree->setObjectName(QStringLiteral("partsTree"));
+    static_cast<QTreeWidget*>(m_tree)->setHeaderHidden(true);
+    m_view3d->setObjectName(QStringLiteral("view3d"));
+    m_view3d->setAutoFillBackground(true);
+    QPalette pal = m_view3d->palette();
+    pal.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+    m_view3d->setPalette(pal);
+    m_tabArea->setObjectName(QStringLiteral("tabControl"));
+    m_host->setObjectName(QStringLiteral("panelHost"));
+    for (size_t i = 0; i < m_panels.size(); ++i) {
+        m_panels[i] = new QWidget(m_host);
+        m_panels[i]->hide();
+    }
+    setMinimumSize(app::kMainViewMinWidth, app::kMainViewMinHeight);
+    connect(m_tabArea->Tabs(), &QTabBar::currentChanged, this, [this](int tab) {
+        if (!m_firstDone) return;
+        ShowPanel(tab);
+        emit TabChanged(tab);
+    });
+}
+
+QTabBar* CMainView::Tabs() const { return m_tabArea->Tabs(); }
+
+void CMainView::Replace(QWidget** slot, QWidget* widget, QWidget* parent) {
+    const QRect geometry = (*slot)->geometry();
+    const bool visible = (*slot)->isVisible();
+    const QString name = (*slot)->objectName();
+    delete *slot;
+    *slot = widget;
+    widget->setParent(parent);
+    if (widget->objectName().isEmpty()) widget->setObjectName(name);
+    widget->setGeometry(geometry);
+    widget->setVisible(visible);
+}
+
+void CMainView::SetPartsTree(QWidget* tree) { Replace(&m_tree, tree, this); }
+void CMainView::SetView3D(QWidget* view3d) { Replace(&m_view3d, view3d, this); }
+
+void CMainView::SetPanel(int tab, QWidget* panel) {
+    QWidget*& slot = m_panels[size_t(tab)];
+    const bool shown = slot->isVisible();
+    delete slot;
+    slot = panel;
+    panel->setParent(m_host);
+    panel->setVisible(shown);
+}
+
+void CMainView::OnInitialUpdate() {
+    if (!m_firstDone) {
+        QTabBar* tabs = m_tabArea->Tabs();
+        for (const char* label : {"ｺﾚｸｼｮﾝ", "ｶﾗｰ", "ﾗｲﾄ", "ｵﾌﾟｼｮﾝ"}) tabs->addTab(QString::fromUtf8(label));
+        m_host->move(app::kHostFirstX, app::kHostFirstY);
+        m_host->show();
+        for (QWidget* panel : m_panels) panel->hide();
+        m_firstDone = true;
+    }
+    m_tabArea->Tabs()->setCurrentIndex(kTabCollection);
+    ShowPanel(kTabCollection);
+    m_initialised = true;
+    Relayout();
+}
+
+void CMainView::ShowPanel(int tab) {
+    for (size_t i = 0; i < m_panels.size(); ++i) m_panels[i]->setVisible(int(i) == tab);
+    if (tab >= 0 && tab < int(m_panels.size())) m_panels[size_t(tab)]->setGeometry(m_host->rect());
+}
+
+void CMainView::Relayout() {
+    if (!m_initialised) return;
+    const int screenHeight = screen() ? screen()->geometry().height() : 1080;
+    const app::MainViewLayout layout = app::ComputeMainViewLayout(width(), height(), screenHeight);
+    Place(m_tree, layout.tree);
+    Place(m_tabArea, layout.tabs);
+    Place(m_view3d, layout.view3d);
+    Place(m_host, layout.host);
+    for (QWidget* panel : m_panels) {
+        if (panel->isVisible()) panel->setGeometry(m_host->rect());
+    }
+}
+
+void CMainView::resizeEvent(QResizeEvent* event) {
+    Relayout();
+    QWidget::resizeEvent(event);
+}
+
+bool CMainView::event(QEvent* event) {
+    if (event->type() == UmEvent::Type()) {
+        const auto* um = static_cast<UmEvent*>(event);
+        emit WindowMessage(um->Message(), um->WParam(), um->LParam());
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+}  // namespace corvina::gui

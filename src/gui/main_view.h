@@ -1,0 +1,78 @@
+#pragma once
+// The main view: the parts tree on the left, the 3D view in the middle, the tab area on
+// the right whose host shows one editing panel at a time. Children are placed at the
+// numbers of app::ComputeMainViewLayout in resizeEvent, not by a layout manager.
+#include <QPointer>
+#include <QWidget>
+#include <array>
+
+class QTabBar;
+class QTreeWidget;
+
+namespace corvina::gui {
+
+// The tab control: a tab bar over a framed pane, with the panel host inside it.
+class TabArea final : public QWidget {
+    Q_OBJECT
+public:
+    explicit TabArea(QWidget* parent = nullptr);
+    QTabBar* Tabs() const { return m_tabs; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QTabBar* m_tabs;
+};
+
+class CMainView final : public QWidget {
+    Q_OBJECT
+public:
+    enum Tab { kTabCollection = 0, kTabMaterial = 1, kTabLight = 2, kTabOptions = 3 };
+
+    explicit CMainView(QWidget* parent = nullptr);
+
+    QWidget* PartsTree() const { return m_tree; }
+    QWidget* View3D() const { return m_view3d; }
+    TabArea* TabControl() const { return m_tabArea; }
+    QTabBar* Tabs() const;
+    QWidget* PanelHost() const { return m_host; }
+    QWidget* Panel(int tab) const { return m_panels[size_t(tab)]; }
+
+    // Put the real widgets in place of the stand-ins (the view takes ownership).
+    void SetPartsTree(QWidget* tree);
+    void SetView3D(QWidget* view3d);
+    void SetPanel(int tab, QWidget* panel);
+
+    // The first initial update: tabs, host, panels; then what every initial update does.
+    void OnInitialUpdate();
+    bool IsInitialised() const { return m_initialised; }
+
+    // Places the children for the current size.
+    void Relayout();
+
+signals:
+    // The active tab changed (after its panel is shown): the frame updates its toolbar.
+    void TabChanged(int tab);
+    // A UM_* message arrived for the main view.
+    void WindowMessage(unsigned message, uintptr_t wParam, intptr_t lParam);
+
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void ShowPanel(int tab);
+    void Replace(QWidget** slot, QWidget* widget, QWidget* parent);
+
+    QWidget* m_tree;
+    QWidget* m_view3d;
+    TabArea* m_tabArea;
+    QWidget* m_host;
+    std::array<QWidget*, 4> m_panels{};
+    bool m_initialised = false;
+    bool m_firstDone = false;
+};
+
+}  // namespace corvina::gui

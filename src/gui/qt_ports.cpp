@@ -1,0 +1,87 @@
+#include "gui/qt_ports.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+
+#include "gui/text_seam.h"
+
+namespace corvina::gui {
+
+namespace {
+
+QMessageBox::StandardButtons ButtonsOf(ui::MsgButtons buttons) {
+    switch (buttons) {
+    case ui::MsgButtons::Ok: return QMessageBox::Ok;
+    case ui::MsgButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case ui::MsgButtons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
+    case ui::MsgButtons::AbortRetryIgnore: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+    case ui::MsgButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case ui::MsgButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon IconOf(ui::MsgIcon icon) {
+    switch (icon) {
+    case ui::MsgIcon::None: return QMessageBox::NoIcon;
+    case ui::MsgIcon::Information: return QMessageBox::Information;
+    case ui::MsgIcon::Warning: return QMessageBox::Warning;
+    case ui::MsgIcon::Error: return QMessageBox::Critical;
+    case ui::MsgIcon::Question: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// The answer when the box is closed without a button: Cancel where there is one, as Escape
+// would give, otherwise the safest single answer.
+ui::MsgAnswer EscapeAnswer(ui::MsgButtons buttons) {
+    switch (buttons) {
+    case ui::MsgButtons::Ok: return ui::MsgAnswer::Ok;
+    case ui::MsgButtons::YesNo: return ui::MsgAnswer::No;
+    case ui::MsgButtons::AbortRetryIgnore: return ui::MsgAnswer::Abort;
+    default: return ui::MsgAnswer::Cancel;
+    }
+}
+
+}  // namespace
+
+ui::MsgAnswer QtMessageBox::Show(std::string_view text, std::string_view caption, ui::MsgButtons buttons,
+                                 ui::MsgIcon icon) {
+    QWidget* parent = m_owner && m_owner->isVisible() ? m_owner.data() : QApplication::activeWindow();
+    QMessageBox box(IconOf(icon), FromSjis(caption), FromSjis(text), ButtonsOf(buttons), parent);
+    if (onShow) onShow(box);
+    const int result = box.exec();
+    switch (result) {
+    case QMessageBox::Ok: return ui::MsgAnswer::Ok;
+    case QMessageBox::Cancel: return ui::MsgAnswer::Cancel;
+    case QMessageBox::Retry: return ui::MsgAnswer::Retry;
+    case QMessageBox::Abort: return ui::MsgAnswer::Abort;
+    case QMessageBox::Ignore: return ui::MsgAnswer::Ignore;
+    case QMessageBox::Yes: return ui::MsgAnswer::Yes;
+    case QMessageBox::No: return ui::MsgAnswer::No;
+    default: return EscapeAnswer(buttons);
+    }
+}
+
+bool QtKeyboard::IsShiftDown() {
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+}
+
+void QtWaitCursor::Begin() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+void QtWaitCursor::End() { QGuiApplication::restoreOverrideCursor(); }
+
+QtPorts::QtPorts(QWidget* owner) : messageBox(owner), progress(owner) {
+    // Only the ports this layer carries out are replaced; the rest stay as they were.
+    ui::Ports ports = ui::GetPorts();
+    ports.messageBox = &messageBox;
+    ports.keyboard = &keyboard;
+    ports.waitCursor = &waitCursor;
+    ports.progress = &progress;
+    ports.windows = &windows;
+    m_scope = std::make_unique<ui::ScopedPorts>(ports);
+}
+
+QtPorts::~QtPorts() = default;
+
+}  // namespace corvina::gui

@@ -1,0 +1,55 @@
+#pragma once
+// Core's window ports carried out with Qt: message boxes, the Shift key, the wait cursor,
+// progress dialogs and the UM_* messages. Installed for the life of the object.
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+#include "gui/progress_dialog.h"
+#include "gui/window_messages.h"
+#include "platform/ui/ports.h"
+
+class QMessageBox;
+
+namespace corvina::gui {
+
+class QtMessageBox final : public ui::IMessageBoxPort {
+public:
+    explicit QtMessageBox(QWidget* owner) : m_owner(owner) {}
+    ui::MsgAnswer Show(std::string_view text, std::string_view caption, ui::MsgButtons buttons,
+                       ui::MsgIcon icon) override;
+    // Called with each box just before it runs; a test answers it from here.
+    std::function<void(QMessageBox&)> onShow;
+
+private:
+    QPointer<QWidget> m_owner;
+};
+
+class QtKeyboard final : public ui::IKeyboardPort {
+public:
+    bool IsShiftDown() override;
+};
+
+class QtWaitCursor final : public ui::IWaitCursorPort {
+public:
+    void Begin() override;
+    void End() override;
+};
+
+class QtPorts {
+public:
+    // owner: the main frame, parent of message boxes and owner of progress dialogs.
+    explicit QtPorts(QWidget* owner);
+    ~QtPorts();
+
+    QtMessageBox messageBox;
+    QtKeyboard keyboard;
+    QtWaitCursor waitCursor;
+    QtProgressPort progress;
+    QtWindowMessages windows;
+
+private:
+    std::unique_ptr<ui::ScopedPorts> m_scope;
+};
+
+}  // namespace corvina::gui
