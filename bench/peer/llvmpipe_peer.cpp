@@ -4,7 +4,7 @@
 // back faces culled, translucent faces blended by their alpha after the opaque ones,
 // farthest first, with the depth test on and depth writes off.
 //
-//   llvmpipe_peer [-scene figure|panes] [-w W] [-h H] [-mode smooth|flat|wire|points]
+//   llvmpipe_peer [-scene figure|panes | -file SCENE.cvps] [-w W] [-h H] [-mode smooth|flat|wire|points]
 //                 [-t SECONDS] [-ppm FILE]
 //
 // The environment picks the driver and its threads: GALLIUM_DRIVER=llvmpipe, and
@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "peer/scene_file.h"
 #include "peer/scenes.h"
 
 using corvina::scenes::Part;
@@ -154,7 +155,7 @@ private:
 
 int Usage(const char* self) {
     std::fprintf(stderr,
-                 "usage: %s [-scene figure|panes] [-w W] [-h H] [-mode smooth|flat|wire|points] [-t SECONDS] "
+                 "usage: %s [-scene figure|panes | -file SCENE] [-w W] [-h H] [-mode smooth|flat|wire|points] [-t SECONDS] "
                  "[-ppm FILE]\n",
                  self);
     return 2;
@@ -163,12 +164,13 @@ int Usage(const char* self) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string sceneName = "figure", mode = "smooth", ppm;
+    std::string sceneName = "figure", sceneFile, mode = "smooth", ppm;
     int w = 1024, h = 768;
     double seconds = 2.5;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i], value = argv[i + 1];
         if (option == "-scene") sceneName = value;
+        else if (option == "-file") sceneFile = value;
         else if (option == "-w") w = std::atoi(value.c_str());
         else if (option == "-h") h = std::atoi(value.c_str());
         else if (option == "-mode") mode = value;
@@ -179,7 +181,16 @@ int main(int argc, char** argv) {
     if (argc % 2 == 0 || w < 1 || h < 1 || w > 16384 || h > 16384 || !(seconds >= 0)) return Usage(argv[0]);
     if (mode != "smooth" && mode != "flat" && mode != "wire" && mode != "points") return Usage(argv[0]);
     Scene scene;
-    if (sceneName == "figure") scene = corvina::scenes::Figure();
+    if (!sceneFile.empty()) {
+        std::string error;
+        std::optional<Scene> read = corvina::scenes::ReadSceneFile(sceneFile, &error);
+        if (!read) {
+            std::fprintf(stderr, "%s: %s\n", sceneFile.c_str(), error.c_str());
+            return 1;
+        }
+        scene = std::move(*read);
+        sceneName = "file";
+    } else if (sceneName == "figure") scene = corvina::scenes::Figure();
     else if (sceneName == "panes") scene = corvina::scenes::Panes();
     else return Usage(argv[0]);
 

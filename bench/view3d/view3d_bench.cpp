@@ -1,0 +1,209 @@
+// The 3D view's window drawing the standard demo character at 1280 x 960 with Gouraud
+// shading: a redraw (render plus presentation into the widget) and one frame of a drag in
+// simple display (outline boxes only), beside Mesa's llvmpipe drawing the same meshes,
+// lights and camera at the same size (the peer program llvmpipe_peer) in the same run.
+//
+//   bench_view3d [-t SECONDS] [-w W -h H] [-peer PATH] [-base-dir DIR] [-scene-out FILE]
+//
+// Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise (-platform xcb
+// under an X server measures the copy to the X server too). Every figure is the median of
+// five batches after three warm-up frames, as the peer measures its own.
+#include <QApplication>
+#include <QMouseEvent>
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <time.h>
+#include <unistd.h>
+
+#include "app/communicator.h"
+#include "app/startup.h"
+#include "gui/view3d_widget.h"
+#include "peer/scene_file.h"
+#include "platform/os/system.h"
+#include "platform/text/sjis.h"
+#include "platform/ui/memory_ports.h"
+#include "render/headless_core.h"
+#include "scene/context.h"
+#include "scene/main_doc.h"
+#include "scene_export.h"
+
+namespace {
+
+using namespace corvina;
+namespace fs = std::filesystem;
+
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+double CpuNow() {
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec * 1e-9;
+}
+
+// Frames per second and process CPU milliseconds per frame (all threads): the medians of
+// five batches of seconds / 5 each, after three warm-ups. On a busy machine the CPU time
+// is the steadier figure of the two.
+struct Rate {
+    double fps = 0, cpuMs = 0;
+};
+Rate Measure(const std::function<void()>& frame, double seconds) {
+    for (int i = 0; i < 3; ++i) frame();
+    double fps[5], cpu[5];
+    for (int b = 0; b < 5; ++b) {
+        int n = 0;
+        const double t0 = Now(), c0 = CpuNow();
+        double t;
+        do {
+            frame();
+            ++n;
+            t = Now() - t0;
+        } while (t < seconds / 5);
+        fps[b] = n / t;
+        cpu[b] = (CpuNow() - c0) * 1e3 / n;
+    }
+    std::sort(fps, fps + 5);
+    std::sort(cpu, cpu + 5);
+    return {fps[2], cpu[2]};
+}
+
+Rate PeerRate(const std::string& peer, const std::string& sceneFile, int w, int h, double seconds, std::string* line) {
+    // The peer gets both cores, as our renderer uses both.
+    const std::string cmd = "GALLIUM_DRIVER=llvmpipe LP_NUM_THREADS=2 '" + peer + "' -file '" + sceneFile + "' -w " +
+                            std::to_string(w) + " -h " + std::to_string(h) + " -mode smooth -t " +
+                            std::to_string(seconds) + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return {};
+    char buf[4096];
+    std::string out;
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    pclose(p);
+    *line = out;
+    Rate r;
+    if (const auto at = out.find("fps_median="); at != std::string::npos) r.fps = std::atof(out.c_str() + at + 11);
+    if (const auto at = out.find("cpu_ms_per_frame="); at != std::string::npos) r.cpuMs = std::atof(out.c_str() + at + 17);
+    return r;
+}
+
+void SendMouse(QWidget& w, QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, at, w.mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                  Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &e);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qtApp(argc, argv);
+    double seconds = 2.5;
+    int width = 1280, height = 960;
+    const fs::path self = os::ProgramDirectory();
+    std::string peer = (self / "llvmpipe_peer").string(), baseDir = self.string(), sceneOut;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string a = argv[i], v = argv[i + 1];
+        if (a == "-t") seconds = std::atof(v.c_str());
+        else if (a == "-w") width = std::atoi(v.c_str());
+        else if (a == "-h") height = std::atoi(v.c_str());
+        else if (a == "-peer") peer = v;
+        else if (a == "-base-dir") baseDir = v;
+        else if (a == "-scene-out") sceneOut = v;
+        else {
+            std::fprintf(stderr, "usage: bench_view3d [-t S] [-w W -h H] [-peer PATH] [-base-dir DIR] [-scene-out FILE]\n");
+            return 2;
+        }
+    }
+    if (width < 64 || height < 64 || !(seconds > 0)) return 2;
+
+    ui::MemoryPorts ports;
+    render::HeadlessCore core(app::WithTrailingSlash(fs::absolute(baseDir).string()), "?");
+    app::CCommunicator& comm = core.Comm();
+    int status = 0;
+    {
+        scene::CMainDoc doc;
+        doc.OnNewDocument();
+        doc.InitCharacterItem();
+        ui::ITreePort& tree = *comm.m_pPartsTree;
+        tree.SelectItem(doc.m_hCharacterItem);
+        doc.OpenCollectionFile("STD\\std.OBJ", text::Utf8ToSjis("標準体型"));
+        if (doc.m_allParts.empty()) {
+            std::fprintf(stderr, "bench_view3d: the standard character did not load from %s\n", baseDir.c_str());
+            return 1;
+        }
+        comm.WriteSettingInt("dev", "mode", 2);    // Gouraud
+        comm.WriteSettingInt("view", "s_mode", 1);  // outline boxes while dragging
+
+        gui::C3DViewWidget view;
+        const qreal ratio = view.devicePixelRatioF();
+        view.resize(QSize(qRound(width / ratio), qRound(height / ratio)));
+        view.show();
+        for (int i = 0; i < 100 && !view.isVisible(); ++i) QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const view3d::ViewSize size = view.DeviceSize();
+        std::printf("platform %s, view %dx%d device pixels, %zu parts, %d rasterizer threads\n",
+                    qPrintable(QGuiApplication::platformName()), size.width, size.height, doc.m_allParts.size(),
+                    view.Core().GetDevice() ? view.Core().GetDevice()->GetThreadCount() : 0);
+
+        // The peer's copy of the scene, as the view's camera sees it.
+        bench::ExportNotes notes;
+        const scenes::Scene exported =
+            bench::ExportScene(*doc.m_lpfRoot, scene::ReadSettingFloat("view", "front", 10),
+                               scene::ReadSettingFloat("view", "back", 200), scene::ReadSettingFloat("view", "field", 1.5f), &notes);
+        const std::string sceneFile =
+            sceneOut.empty() ? (fs::temp_directory_path() / ("corvina-view3d-" + std::to_string(::getpid()) + ".cvps")).string()
+                             : sceneOut;
+        scenes::WriteSceneFile(exported, sceneFile);
+
+        const Rate redraw = Measure([&] { view.RedrawNow(); }, seconds);
+        const Rate render = Measure([&] { view.Core().Redraw(); }, seconds);
+        const Rate present = Measure([&] { view.repaint(); }, seconds);
+
+        // A drag of the character in simple display: each frame one mouse move and its paint.
+        tree.SelectItem(doc.m_hCharacterItem);
+        const QPointF centre(view.width() / 2.0, view.height() / 2.0);
+        SendMouse(view, QEvent::MouseButtonPress, centre, Qt::LeftButton);
+        int step = 0;
+        const Rate drag = Measure(
+            [&] {
+                step = (step + 1) % 8;
+                SendMouse(view, QEvent::MouseMove, centre + QPointF(step < 4 ? step : 8 - step, 0), Qt::LeftButton);
+                view.repaint();
+            },
+            seconds);
+        const bool outlines = view.Core().GetProxyFrame() != nullptr;
+        SendMouse(view, QEvent::MouseButtonRelease, centre, Qt::NoButton);
+
+        std::string peerLine;
+        const Rate theirs =
+            fs::exists(peer) ? PeerRate(peer, sceneFile, size.width, size.height, seconds, &peerLine) : Rate{};
+        if (sceneOut.empty()) fs::remove(sceneFile);
+
+        auto row = [](const char* what, const Rate& r) {
+            std::printf("%-40s %7.1f fps %7.2f ms   cpu %6.2f ms/frame\n", what, r.fps, 1e3 / r.fps, r.cpuMs);
+        };
+        row("redraw (render + present), Gouraud", redraw);
+        row("  render alone", render);
+        row("  present alone (the one copy)", present);
+        row(outlines ? "drag frame, simple display (outlines)" : "drag frame, simple display (NO OUTLINES)", drag);
+        if (theirs.fps > 0) {
+            row("llvmpipe, same scene and size", theirs);
+            std::printf("  (%zu triangles; %zu point lights and %zu textured faces drawn plainly by the peer)\n",
+                        exported.TriangleCount(), notes.pointLightsLeftOut, notes.texturedFaces);
+            std::printf("redraw vs llvmpipe: %.2fx by frame rate, %.2fx by CPU time;  drag frame vs redraw: %.1fx\n",
+                        redraw.fps / theirs.fps, theirs.cpuMs / redraw.cpuMs, drag.fps / redraw.fps);
+        } else {
+            std::printf("llvmpipe: not measured (%s)\n", peerLine.empty() ? ("no peer at " + peer).c_str() : peerLine.c_str());
+        }
+        if (!outlines) status = 1;
+        view.hide();
+        doc.ClearParts();
+        scene::PublishDocument(nullptr);
+    }
+    return status;
+}
