@@ -11,9 +11,10 @@
 
 namespace corvina::imaging {
 
-// An uncompressed BMP (1, 4, 8, 16, 24 or 32 bits; bottom-up or top-down; bit-field masks
-// for 16 and 32 bits) as a 32-bit bitmap (dd::kFormatXrgb32). Null for compressed or
-// damaged files; never reads outside `data`.
+// A BMP (1, 4, 8, 16, 24 or 32 bits; bottom-up or top-down; bit-field masks for 16 and 32
+// bits; 4- and 8-bit run-length encoding, bottom-up) as a 32-bit bitmap
+// (dd::kFormatXrgb32). Pixels a run-length stream skips or never reaches show palette
+// entry 0. Null for other compressions or damaged files; never reads outside `data`.
 [[nodiscard]] Ref<dd::Surface> DecodeBmp(std::span<const uint8_t> data);
 
 // The surface as a 24-bit bottom-up BMP: 54 header bytes, then rows of

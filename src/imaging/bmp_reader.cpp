@@ -1,5 +1,7 @@
-// Uncompressed BMP files into 32-bit bitmaps. Every field of the file is outside input:
-// sizes are checked before anything is allocated, offsets before anything is read.
+// BMP files into 32-bit bitmaps. Every field of the file is outside input: sizes are
+// checked before anything is allocated, offsets before anything is read, and run-length
+// streams are clipped to the picture.
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -10,7 +12,15 @@ namespace corvina::imaging {
 namespace {
 
 constexpr uint32_t kCompressionNone = 0;
+constexpr uint32_t kCompressionRle8 = 1;
+constexpr uint32_t kCompressionRle4 = 2;
 constexpr uint32_t kCompressionBitFields = 3;
+
+// Row-by-row run-length encoders spend at least two bytes on every 255 pixels, so a stream
+// that declares far more pixels than that is a decompression bomb, refused before the
+// picture is allocated. Small pictures are let through whatever their stream.
+constexpr uint64_t kRlePixelsPerByte = 256;
+constexpr uint64_t kRleFreePixels = 65536;
 
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t Le32(const uint8_t* p) {
@@ -37,6 +47,47 @@ struct Channel {
         return (out >> ((8 + bits - 1) / bits * bits - 8)) & 0xFF;
     }
 };
+
+// Expands a 4- or 8-bit run-length stream into a bottom-up bitmap already filled with
+// palette entry 0, which is what pixels skipped by a delta or an early end of line show.
+// Runs and deltas that leave the picture are clipped; a stream that ends without its
+// end-of-bitmap code leaves the rest of the picture as it is.
+void ExpandRle(std::span<const uint8_t> stream, int bits, const uint32_t* palette, dd::Surface& bitmap) {
+    const int64_t width = bitmap.Width(), height = bitmap.Height();
+    int64_t x = 0, y = 0;  // y counts rows from the bottom
+    auto put = [&](uint32_t index) {
+        if (x < width && y < height)
+            reinterpret_cast<uint32_t*>(bitmap.Row(static_cast<int>(height - 1 - y)))[x] = palette[index];
+        x = std::min(x + 1, width);  // past the right edge is all one place: off the picture
+    };
+    size_t pos = 0;
+    while (y < height && stream.size() - pos >= 2) {
+        const uint8_t count = stream[pos], value = stream[pos + 1];
+        pos += 2;
+        if (count > 0) {  // encoded run; a 4-bit run alternates the high and the low nibble
+            for (int i = 0; i < count; ++i) put(bits == 8 ? value : (i & 1 ? value & 15 : value >> 4));
+        } else if (value == 0) {  // end of line
+            x = 0;
+            ++y;
+        } else if (value == 1) {  // end of bitmap
+            return;
+        } else if (value == 2) {  // delta: right and up
+            if (stream.size() - pos < 2) return;
+            x = std::min(x + stream[pos], width);
+            y += stream[pos + 1];
+            pos += 2;
+        } else {  // absolute run of `value` indices, padded to a 16-bit boundary
+            const size_t bytes = bits == 8 ? value : (value + 1u) / 2;
+            const size_t available = std::min(bytes, stream.size() - pos);
+            for (size_t i = 0; i < value; ++i) {
+                const size_t at = bits == 8 ? i : i / 2;
+                if (at >= available) break;
+                put(bits == 8 ? stream[pos + at] : (i & 1 ? stream[pos + at] & 15 : stream[pos + at] >> 4));
+            }
+            pos += std::min((bytes + 1) / 2 * 2, stream.size() - pos);
+        }
+    }
+}
 
 }  // namespace
 
@@ -74,8 +125,11 @@ Ref<dd::Surface> DecodeBmp(std::span<const uint8_t> data) {
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
         return nullptr;
     if (width < 1 || height < 1 || width > dd::kMaxSurfaceSide || height > dd::kMaxSurfaceSide) return nullptr;
-    if (compression != kCompressionNone && !(compression == kCompressionBitFields && (bitCount == 16 || bitCount == 32)))
+    const bool rle = (compression == kCompressionRle8 && bitCount == 8) || (compression == kCompressionRle4 && bitCount == 4);
+    if (compression != kCompressionNone && !rle &&
+        !(compression == kCompressionBitFields && (bitCount == 16 || bitCount == 32)))
         return nullptr;
+    if (rle && topDown) return nullptr;  // run-length pictures are bottom-up only
 
     // Bit-field masks: in the header from the 52-byte version on, else just after it.
     uint32_t masks[3] = {0x00FF0000, 0x0000FF00, 0x000000FF};
@@ -105,8 +159,18 @@ Ref<dd::Surface> DecodeBmp(std::span<const uint8_t> data) {
         }
     }
 
+    if (pixelOffset > size) return nullptr;
+    if (rle) {
+        const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+        if (pixels > kRleFreePixels + kRlePixelsPerByte * (size - pixelOffset)) return nullptr;
+        Ref<dd::Surface> bitmap = dd::Surface::Create(static_cast<int>(width), static_cast<int>(height), dd::kFormatXrgb32);
+        if (!bitmap) return nullptr;
+        for (int y = 0; y < bitmap->Height(); ++y) std::fill_n(reinterpret_cast<uint32_t*>(bitmap->Row(y)), width, palette[0]);
+        ExpandRle(data.subspan(pixelOffset), bitCount, palette, *bitmap);
+        return bitmap;
+    }
     const size_t rowSize = (static_cast<size_t>(width) * bitCount + 31) / 32 * 4;
-    if (pixelOffset > size || rowSize * static_cast<size_t>(height) > size - pixelOffset) return nullptr;
+    if (rowSize * static_cast<size_t>(height) > size - pixelOffset) return nullptr;
 
     Ref<dd::Surface> bitmap = dd::Surface::Create(static_cast<int>(width), static_cast<int>(height), dd::kFormatXrgb32);
     if (!bitmap) return nullptr;

@@ -117,11 +117,67 @@ TEST(DecodeBmp, ReadsEveryUncompressedDepthAndOrientation) {
     }
 }
 
+// A run-length BMP with the full palette of its depth (PaletteColour) and the stream given.
+std::vector<uint8_t> MakeRleBmp(int width, int height, int bits, std::vector<uint8_t> stream) {
+    const size_t colours = 1u << bits;
+    const size_t offset = 14 + 40 + colours * 4;
+    std::vector<uint8_t> f(offset, 0);
+    f[0] = 'B';
+    f[1] = 'M';
+    Put32(f, 2, static_cast<uint32_t>(offset + stream.size()));
+    Put32(f, 10, static_cast<uint32_t>(offset));
+    Put32(f, 14, 40);
+    Put32(f, 18, static_cast<uint32_t>(width));
+    Put32(f, 22, static_cast<uint32_t>(height));
+    Put16(f, 26, 1);
+    Put16(f, 28, static_cast<uint32_t>(bits));
+    Put32(f, 30, bits == 8 ? 1 : 2);
+    Put32(f, 34, static_cast<uint32_t>(stream.size()));
+    for (size_t i = 0; i < colours; ++i) Put32(f, 54 + 4 * i, PaletteColour(static_cast<int>(i)));
+    f.insert(f.end(), stream.begin(), stream.end());
+    return f;
+}
+
+TEST(DecodeBmp, ExpandsRunLengthStreamsClippedToThePicture) {
+    struct Case {
+        const char* what;
+        int width, bits;
+        std::vector<uint8_t> stream;
+        std::vector<const char*> rows;  // palette indices in hex, top row first
+    };
+    const Case cases[] = {
+        {"runs, an odd absolute run with its padding", 5, 8, {2, 1, 0, 3, 2, 3, 4, 0, 0, 0, 5, 7, 0, 0, 0, 1}, {"77777", "11234"}},
+        {"4-bit runs alternate the nibbles", 5, 4, {5, 0x12, 0, 0, 0, 5, 0x34, 0x56, 0x70, 0, 0, 1}, {"34567", "12121"}},
+        {"a delta skips pixels as entry 0", 4, 8, {1, 1, 0, 2, 2, 1, 1, 2, 0, 1}, {"0000", "0002", "1000"}},
+        {"an early end of line", 4, 8, {2, 3, 0, 0, 1, 4, 0, 0, 0, 1}, {"4000", "3300"}},
+        {"no end-of-bitmap code", 3, 8, {3, 5}, {"000", "555"}},
+        {"an empty stream", 2, 4, {}, {"00", "00"}},
+        {"a run past the right edge is cut, not wrapped", 3, 8, {5, 1, 1, 2, 0, 0, 1, 3}, {"300", "111"}},
+        {"a delta past the top ends the picture", 3, 8, {1, 1, 0, 2, 1, 5, 3, 2}, {"000", "100"}},
+        {"a delta past the right edge", 3, 8, {0, 2, 200, 0, 2, 4, 0, 0, 1, 5}, {"500", "000"}},
+        {"an absolute run past the edge, then one cut off", 3, 4, {0, 6, 0x12, 0x34, 0x56, 0, 0, 0, 0, 7, 0x78}, {"780", "123"}},
+        {"a delta whose bytes are missing", 3, 8, {1, 6, 0, 2, 1}, {"000", "600"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int height = static_cast<int>(c.rows.size());
+        auto bitmap = DecodeBmp(MakeRleBmp(c.width, height, c.bits, c.stream));
+        ASSERT_TRUE(bitmap);
+        ASSERT_EQ(bitmap->Width(), c.width);
+        ASSERT_EQ(bitmap->Height(), height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const int index = std::stoi(std::string(1, c.rows[y][x]), nullptr, 16);
+                EXPECT_EQ(bitmap->GetRgb(x, y), PaletteColour(index)) << x << "," << y;
+            }
+    }
+}
+
 TEST(DecodeBmp, RefusesCompressedAndDamagedFiles) {
     auto base = MakeBmp({24});
     struct Case { const char* what; size_t at; uint32_t value; bool wide; };
     const Case cases[] = {
-        {"run-length 8", 30, 1, true},   {"run-length 4", 30, 2, true},    {"JPEG inside", 30, 4, true},
+        {"run-length 8 on 24 bits", 30, 1, true}, {"run-length 4 on 24 bits", 30, 2, true},    {"JPEG inside", 30, 4, true},
         {"PNG inside", 30, 5, true},     {"bit fields on 24 bits", 30, 3, true}, {"2 bits", 28, 2, false},
         {"zero width", 18, 0, true},     {"negative width", 18, 0xFFFFFFFB, true}, {"zero height", 22, 0, true},
         {"huge height", 22, 100000, true}, {"unknown header", 14, 20, true}, {"two planes", 26, 2, false},
@@ -135,6 +191,17 @@ TEST(DecodeBmp, RefusesCompressedAndDamagedFiles) {
         if (c.at == 0) f[0] = 'X';
         EXPECT_FALSE(DecodeBmp(f)) << c.what;
     }
+    // Run-length pictures: only at their own depth, only bottom-up, and no bigger than their
+    // stream can describe (a tiny file must not cost a gigabyte).
+    auto rle4on8 = MakeRleBmp(4, 2, 8, {0, 1});
+    Put32(rle4on8, 30, 2);
+    auto topDown = MakeRleBmp(4, 2, 8, {0, 1});
+    Put32(topDown, 22, static_cast<uint32_t>(-2));
+    auto bomb = MakeRleBmp(16384, 16384, 8, {0, 1});
+    EXPECT_FALSE(DecodeBmp(rle4on8));
+    EXPECT_FALSE(DecodeBmp(topDown));
+    EXPECT_FALSE(DecodeBmp(bomb));
+    EXPECT_TRUE(DecodeBmp(MakeRleBmp(256, 256, 8, {0, 1}))) << "small pictures whatever their stream";
     // Every prefix of a file is refused without reading past it.
     for (int bits : {1, 8, 16, 32}) {
         auto f = MakeBmp({bits});

@@ -1,6 +1,8 @@
 // Pictures that nobody here wrote, from Debian packages (deps/imaging.txt), decoded by our
 // readers and by other programs: libjpeg-turbo's djpeg for JPEG (integer transform, sample
-// replication like ours) and netpbm's bmptopnm for BMP.
+// replication like ours), netpbm's bmptopnm for BMP, and ImageMagick for the run-length
+// BMPs bmptopnm refuses (it reads no deltas, no early ends of line, no runs that leave the
+// row).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +14,7 @@
 #include "imaging/bmp.h"
 #include "imaging/jpeg.h"
 #include "platform/os/files.h"
+#include "support/temp_folder_test.h"
 
 namespace corvina::imaging {
 namespace {
@@ -167,9 +170,9 @@ TEST(RealFiles, BmpFilesMatchNetpbm) {
         auto ours = DecodeBmp(*bytes);
         auto peer = ReadPnmFrom("bmptopnm " + Quote(file));
         if (!ours) {
-            // Compressed files are refused on purpose; anything else netpbm reads should load.
+            // JPEG or PNG inside a BMP is refused on purpose; anything else netpbm reads should load.
             uint32_t compression = bytes->size() >= 34 ? (*bytes)[30] : 0;
-            EXPECT_TRUE(!peer || (compression != 0 && compression != 3)) << "refused a file netpbm reads";
+            EXPECT_TRUE(!peer || compression > 3) << "refused a file netpbm reads";
             continue;
         }
         ASSERT_TRUE(peer);
@@ -181,6 +184,91 @@ TEST(RealFiles, BmpFilesMatchNetpbm) {
     }
     std::printf("%d BMP files identical to netpbm's reading\n", compared);
     EXPECT_GT(compared, 0);
+}
+
+bool SamePixels(const dd::Surface& ours, const Pnm& peer) {
+    return ours.Width() == peer.width && ours.Height() == peer.height && Compare(ours, peer).maxDiff == 0;
+}
+
+bool SamePixels(const dd::Surface& a, const dd::Surface& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            if (a.GetRgb(x, y) != b.GetRgb(x, y)) return false;
+    return true;
+}
+
+// The fixtures of data/rle (made by make_fixtures.py there) and the peers that read each
+// one as we do. In rle8_clipped runs and deltas leave the picture: we cut them at its edge,
+// ImageMagick carries them on into the next rows and netpbm refuses the file, so its
+// pixels are checked by DecodeBmp.ExpandsRunLengthStreamsClippedToThePicture instead.
+struct RleFixture {
+    const char* file;
+    bool netpbm, imageMagick;
+};
+constexpr RleFixture kRleFixtures[] = {
+    {"im_rle8.bmp", true, true},        {"im_rle8_odd.bmp", true, true},   {"rle8_absolute.bmp", true, true},
+    {"rle4_absolute.bmp", true, true},  {"rle8_delta.bmp", false, true},   {"rle4_delta.bmp", false, true},
+    {"rle4_cut.bmp", false, true},      {"rle8_clipped.bmp", false, false},
+};
+
+TEST(RealFiles, RunLengthFixturesMatchNetpbmAndImageMagick) {
+    if (!HaveCommand("bmptopnm") || !HaveCommand("convert")) GTEST_SKIP() << "install the packages of deps/imaging.txt";
+    for (const auto& f : kRleFixtures) {
+        SCOPED_TRACE(f.file);
+        const fs::path file = fs::path(CORVINA_TEST_DATA) / "data" / "rle" / f.file;
+        auto bytes = os::ReadWholeFile(file);
+        ASSERT_TRUE(bytes);
+        auto ours = DecodeBmp(*bytes);
+        ASSERT_TRUE(ours);
+        if (f.netpbm) {
+            auto peer = ReadPnmFrom("bmptopnm " + Quote(file));
+            ASSERT_TRUE(peer);
+            EXPECT_TRUE(SamePixels(*ours, *peer)) << "netpbm";
+        }
+        if (f.imageMagick) {
+            auto peer = ReadPnmFrom("convert " + Quote(file) + " -depth 8 ppm:-");
+            ASSERT_TRUE(peer);
+            EXPECT_TRUE(SamePixels(*ours, *peer)) << "ImageMagick";
+        }
+    }
+}
+
+// The packages' palette pictures, run-length encoded by ImageMagick, decode to the pixels of
+// the originals (and of netpbm's reading, where it reads them).
+class RealRunLengthFiles : public testing::TempFolderTest {};
+
+TEST_F(RealRunLengthFiles, PalettePicturesEncodedByImageMagickKeepTheirPixels) {
+    auto files = FilesBelow({"/usr/share/atlc", "/usr/share/doc/atlc-examples", "/usr/share/nsis",
+                             "/usr/share/lmarbles"},
+                            {".bmp"});
+    if (files.empty() || !HaveCommand("bmptopnm") || !HaveCommand("convert"))
+        GTEST_SKIP() << "install the packages of deps/imaging.txt";
+    int compared = 0, byNetpbm = 0;
+    for (size_t i = 0; i < files.size(); i += 5) {  // a fifth of them keeps the suite quick
+        const auto& file = files[i];
+        auto original = os::ReadWholeFile(file);
+        if (!original || original->size() < 54 || (*original)[28] > 8 || (*original)[30] != 0) continue;
+        SCOPED_TRACE(file.string());
+        auto expected = DecodeBmp(*original);
+        ASSERT_TRUE(expected);
+        const fs::path encoded = m_dir / "rle.bmp";
+        ASSERT_EQ(std::system(("convert " + Quote(file) + " -compress RLE BMP3:" + Quote(encoded)).c_str()), 0);
+        auto bytes = os::ReadWholeFile(encoded);
+        ASSERT_TRUE(bytes);
+        ASSERT_EQ((*bytes)[30], 1) << "ImageMagick wrote no run-length picture";
+        auto ours = DecodeBmp(*bytes);
+        ASSERT_TRUE(ours);
+        EXPECT_TRUE(SamePixels(*ours, *expected));
+        if (auto peer = ReadPnmFrom("bmptopnm " + Quote(encoded))) {
+            EXPECT_TRUE(SamePixels(*ours, *peer)) << "netpbm";
+            ++byNetpbm;
+        }
+        ++compared;
+    }
+    std::printf("%d palette pictures run-length encoded by ImageMagick read back unchanged (%d also by netpbm)\n",
+                compared, byNetpbm);
+    EXPECT_GT(compared, 5);
 }
 
 }  // namespace
