@@ -163,6 +163,7 @@ void C3DViewDlg::OnLButtonDown(MousePoint p) {
     ReleasePivot();
     m_bButtonDown = true;
     m_bMoved = false;
+    m_bDragEdited = false;
     m_press = p;
 
     scene::CMainDoc* doc = Doc();
@@ -275,7 +276,7 @@ bool C3DViewDlg::OnCommand(int command) {
             Centre();
             return true;
         case kCmdDelete:
-            if (scene::CMainDoc* doc = Doc()) doc->DeleteSelectedPart();
+            if (scene::CMainDoc* doc = Doc(); doc && doc->DeleteSelectedPart()) ++m_editCount;
             return true;
         case kCmdUndo:
             UndoLast();
@@ -307,6 +308,10 @@ void C3DViewDlg::ApplyDrag(MousePoint p) {
             ApplyTurn(*m_lpfDragged, m_lpfCamera.Get(), *turn);
     }
     if (m_lpfBoundingBox) CopyPlacement(*m_lpfBoundingBox, *m_lpfDragged);
+    if (!m_lpfPivot && !m_bDragEdited) {
+        m_bDragEdited = true;
+        ++m_editCount;
+    }
     PostSceneChanged();
 }
 
@@ -333,6 +338,7 @@ void C3DViewDlg::Centre() {
     CommitUndoSnapshot();
     target->SetPosition(m_lpfCamera.Get(), {0, 0, 100});
     target->SetOrientation(nullptr, {0, 0, 1}, {0, 1, 0});
+    ++m_editCount;
     Redraw();
 }
 
@@ -351,7 +357,7 @@ void C3DViewDlg::TakeUndoSnapshot(rm::Frame* frame) {
 void C3DViewDlg::CommitUndoSnapshot() { m_undo.Commit(); }
 
 void C3DViewDlg::UndoLast() {
-    if (rm::RetainedMode* rmObject = scene::SceneRm()) m_undo.UndoLast(*rmObject);
+    if (rm::RetainedMode* rmObject = scene::SceneRm(); rmObject && m_undo.UndoLast(*rmObject)) ++m_editCount;
 }
 
 void C3DViewDlg::ForgetUndoSnapshots(const rm::Frame* frame) {

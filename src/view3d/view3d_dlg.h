@@ -124,6 +124,10 @@ public:
     rm::Frame* GetProxyFrame() const { return m_lpfBoundingBox.Get(); }
     const DepthLimits& GetDepthLimits() const { return m_limits; }
     const UndoList& GetUndoList() const { return m_undo; }
+    // Counts the changes made to the document through the view: each drag that moved a
+    // selected target, each centring, undo step and deleted part. A drag of the whole scene
+    // is only a look and changes nothing. The window marks the document modified when it grows.
+    uint64_t GetEditCount() const { return m_editCount; }
 
 private:
     bool IsItemSelected() const;
@@ -166,6 +170,8 @@ private:
     rm::Matrix m_pivotChildTransform;
 
     UndoList m_undo;
+    uint64_t m_editCount = 0;
+    bool m_bDragEdited = false;  // the current drag has moved its target
 };
 
 }  // namespace corvina::view3d

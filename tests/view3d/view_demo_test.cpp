@@ -221,6 +221,7 @@ TEST_F(ViewDemo, WithNothingSelectedTheWholeSceneTurnsAboutItsCentreAndComesBack
     }
     // A scene drag is no edit: nothing to undo; each drag refreshed the main view.
     EXPECT_TRUE(view.GetUndoList().Empty());
+    EXPECT_EQ(view.GetEditCount(), 0u);
     EXPECT_GE(Posted(ui::UM_SCENE_CHANGED), 2u);
 }
 
@@ -274,17 +275,21 @@ TEST_F(ViewDemo, MouseSequences) {
         bool moved;
         bool refreshed;  // the view told the main view
         bool draggingAfter;
+        uint64_t edits;
     };
     const MouseEvent dbl{MouseAction::LeftDoubleClick, {100, 100}};
     const Case cases[] = {
-        {"a click without moving", {Down(100, 100), Up(100, 100)}, 1, 0, false, false, false},
-        {"a move back to the press point", {Down(100, 100), Move(100, 100), Up(100, 100)}, 1, 0, false, false, false},
-        {"a drag", {Down(100, 100), Move(120, 100), Up(120, 100)}, 1, 1, true, true, false},
-        {"released where it was pressed", {Down(100, 100), Move(120, 100), Up(100, 100)}, 1, 1, true, true, false},
-        {"a move without the button", {Move(120, 100)}, 0, 0, false, false, false},
-        {"a double click while up presses", {dbl, Move(130, 100)}, 1, 1, true, true, true},
-        {"a double click while down releases", {Down(100, 100), dbl, Move(130, 100)}, 1, 0, false, false, false},
-        {"the usual double click", {Down(100, 100), Up(100, 100), dbl, Up(100, 100)}, 2, 0, false, false, false},
+        {"a click without moving", {Down(100, 100), Up(100, 100)}, 1, 0, false, false, false, 0},
+        {"a move back to the press point", {Down(100, 100), Move(100, 100), Up(100, 100)}, 1, 0, false, false, false,
+         0},
+        {"a drag", {Down(100, 100), Move(110, 100), Move(120, 100), Up(120, 100)}, 1, 1, true, true, false, 1},
+        {"released where it was pressed", {Down(100, 100), Move(120, 100), Up(100, 100)}, 1, 1, true, true, false, 1},
+        {"a move without the button", {Move(120, 100)}, 0, 0, false, false, false, 0},
+        {"a double click while up presses", {dbl, Move(130, 100)}, 1, 1, true, true, true, 1},
+        {"a double click while down releases", {Down(100, 100), dbl, Move(130, 100)}, 1, 0, false, false, false, 0},
+        {"the usual double click", {Down(100, 100), Up(100, 100), dbl, Up(100, 100)}, 2, 0, false, false, false, 0},
+        {"two drags", {Down(100, 100), Move(120, 100), Up(120, 100), Down(100, 100), Move(90, 100), Up(90, 100)}, 2, 2,
+         true, true, false, 2},
     };
     app::GetCommunicator().m_nAxisLock = kAxisX;
     for (const Case& c : cases) {
@@ -292,7 +297,9 @@ TEST_F(ViewDemo, MouseSequences) {
         while (!view.GetUndoList().Empty()) view.OnCommand(kCmdUndo);
         const rm::Vector before = model->GetPosition(nullptr);
         ports.windows.messages.clear();
+        const uint64_t edits = view.GetEditCount();
         for (const MouseEvent& e : c.events) view.HandleMouse(e);
+        EXPECT_EQ(view.GetEditCount() - edits, c.edits);
         EXPECT_EQ(view.GetUndoList().Size(), c.undoSteps);
         EXPECT_EQ(Modulus(model->GetPosition(nullptr) - before) > 1e-3f, c.moved);
         EXPECT_EQ(view.IsDragging(), c.draggingAfter);
@@ -441,7 +448,11 @@ TEST_F(ViewDemo, TheContextMenuFollowsTheSelection) {
 
     // Deleting the prop forgets its undo steps.
     const std::string ballName = ball->GetModel()->GetName();
+    const uint64_t edits = view.GetEditCount();
     ASSERT_TRUE(view.OnCommand(kCmdDelete));
+    EXPECT_EQ(view.GetEditCount(), edits + 1);
+    ASSERT_TRUE(view.OnCommand(kCmdDelete));  // nothing selected now
+    EXPECT_EQ(view.GetEditCount(), edits + 1);
     EXPECT_EQ(tree.GetChildItem(doc.m_hOptionItem), 0u);
     for (const UndoSnapshot& s : view.GetUndoList().Snapshots()) EXPECT_NE(s.name, ballName);
 }
@@ -488,6 +499,7 @@ TEST_F(ViewDemo, CommandsOfTheMenu) {
     ports.windows.messages.clear();
     EXPECT_TRUE(view.OnCommand(kCmdUndo));
     EXPECT_EQ(Posted(ui::UM_SCENE_CHANGED), 1u);
+    EXPECT_EQ(view.GetEditCount(), 0u);
     EXPECT_FALSE(view.OnCommand(32774));
 }
 
@@ -497,6 +509,7 @@ TEST_F(ViewDemo, CentringPutsTheTargetInFrontOfTheCamera) {
     rm::Frame* model = AddBall()->GetModel();
     const rm::Matrix before = model->GetTransform();
     ASSERT_TRUE(view.OnCommand(kCmdCentre));
+    EXPECT_EQ(view.GetEditCount(), 1u);
     const rm::Vector p = model->GetPosition(view.GetCameraFrame());
     EXPECT_NEAR(Modulus(p - rm::Vector{0, 0, 100}), 0.0f, 1e-4f);
     const rm::Orientation o = model->GetOrientation(nullptr);
@@ -504,6 +517,7 @@ TEST_F(ViewDemo, CentringPutsTheTargetInFrontOfTheCamera) {
     EXPECT_NEAR(o.up.y, 1.0f, 1e-6f);
     ASSERT_EQ(view.GetUndoList().Size(), 1u);
     view.OnCommand(kCmdUndo);
+    EXPECT_EQ(view.GetEditCount(), 2u);
     ExpectNear(model->GetTransform(), before, 1e-5f);
 }
 
