@@ -1,10 +1,13 @@
 #include "render/render_to_file.h"
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "imaging/bmp.h"
 #include "imaging/picture.h"
+#include "imaging/png.h"
 #include "platform/dd/draw.h"
 #include "platform/rm/device.h"
 #include "platform/rm/retained_mode.h"
@@ -39,16 +42,44 @@ bool CanOpen(const std::string& path) {
 }
 
 // Stretches the background picture over the whole surface; a picture that cannot be used
-// is left out without a word.
-void DrawBackground(dd::Surface& surface) {
+// is left out without a word. True when the picture now fills the surface.
+bool DrawBackground(dd::Surface& surface) {
     const std::string path = scene::ReadSettingString("render", "bg", "");
-    if (path.empty() || scene::ReadSettingInt("bg", "render", 1) != 1 || !CanOpen(path)) return;
+    if (path.empty() || scene::ReadSettingInt("bg", "render", 1) != 1 || !CanOpen(path)) return false;
     Ref<dd::Surface> picture = imaging::LoadPicture(path);
-    if (!picture) return;
+    if (!picture) return false;
     bool done = false;
     if (scene::ReadSettingInt("system", "disable_ddhal", 0) == 0)
         done = dd::StretchCopy(surface, surface.Bounds(), *picture, picture->Bounds());
-    if (!done) dd::StretchBlt(surface, surface.Bounds(), *picture, picture->Bounds(), dd::RasterOp::SrcCopy);
+    if (!done) done = dd::StretchBlt(surface, surface.Bounds(), *picture, picture->Bounds(), dd::RasterOp::SrcCopy);
+    return done;
+}
+
+// The percentage of rows done, shown each time it changes.
+class RowProgress {
+public:
+    RowProgress(ui::IProgressDialog* progress, std::string_view text, int rows)
+        : m_progress(progress), m_text(text), m_rows(rows) {}
+    void Row(int row) {
+        if (!m_progress) return;
+        const int percent = static_cast<int>(100ll * row / m_rows);
+        if (percent == m_shown) return;
+        m_progress->SetText(m_text);
+        m_progress->SetPos(percent);
+        m_shown = percent;
+    }
+
+private:
+    ui::IProgressDialog* m_progress;
+    std::string_view m_text;
+    int m_rows;
+    int m_shown = -1;
+};
+
+Ref<dd::Surface> CopySurface(const dd::Surface& from) {
+    Ref<dd::Surface> copy = dd::Surface::Create(from.Width(), from.Height(), from.Format());
+    if (copy) std::memcpy(copy->Pixels(), from.Pixels(), static_cast<size_t>(from.Pitch()) * from.Height());
+    return copy;
 }
 
 // The software RGB emulation driver, whatever driver the view uses; null when the system
@@ -70,17 +101,10 @@ Ref<dd::Surface> ReducePicture(const dd::Surface& rendered, int width, int heigh
         return nullptr;
     Ref<dd::Surface> out = dd::Surface::Create(width, height, dd::kFormatXrgb32);
     if (!out) return nullptr;
-    int shown = -1;
+    RowProgress rowProgress(progress, text, height);
     for (int row = 0; row < height; ++row) {
         const int y = height - 1 - row;
-        if (progress) {
-            const int percent = static_cast<int>(100ll * row / height);
-            if (percent != shown) {
-                progress->SetText(text);
-                progress->SetPos(percent);
-                shown = percent;
-            }
-        }
+        rowProgress.Row(row);
         uint32_t* dst = reinterpret_cast<uint32_t*>(out->Row(y));
         if (!antialias) {
             const uint32_t* src = reinterpret_cast<const uint32_t*>(rendered.Row(y));
@@ -103,6 +127,51 @@ Ref<dd::Surface> ReducePicture(const dd::Surface& rendered, int width, int heigh
     return out;
 }
 
+MattedPicture ReduceMatte(const dd::Surface& overBlack, const dd::Surface& overWhite, int width, int height,
+                          bool antialias, ui::IProgressDialog* progress, std::string_view text) {
+    const int scale = antialias ? 2 : 1;
+    for (const dd::Surface* s : {&overBlack, &overWhite})
+        if (width < 1 || height < 1 || s->Width() < width * scale || s->Height() < height * scale ||
+            s->Format() != dd::kFormatXrgb32)
+            return {};
+    MattedPicture out{dd::Surface::Create(width, height, dd::kFormatXrgb32), {}};
+    if (!out.colour) return {};
+    out.alpha.resize(static_cast<size_t>(width) * height);
+    RowProgress rowProgress(progress, text, height);
+    const int samples = scale * scale;
+    for (int row = 0; row < height; ++row) {
+        const int y = height - 1 - row;
+        rowProgress.Row(row);
+        uint32_t* dst = reinterpret_cast<uint32_t*>(out.colour->Row(y));
+        uint8_t* alpha = out.alpha.data() + static_cast<size_t>(y) * width;
+        for (int x = 0; x < width; ++x) {
+            // Over black a sample holds its colour already multiplied by its alpha; over white
+            // it has gained what shows through, 255 - alpha in each channel.
+            uint32_t alphaSum = 0, premultiplied[3] = {0, 0, 0};
+            for (int i = 0; i < samples; ++i) {
+                const int sx = scale * x + i % scale, sy = scale * y + i / scale;
+                const uint32_t black = reinterpret_cast<const uint32_t*>(overBlack.Row(sy))[sx];
+                const uint32_t white = reinterpret_cast<const uint32_t*>(overWhite.Row(sy))[sx];
+                int through = 0;
+                for (int c = 0; c < 3; ++c) {
+                    const int shift = 16 - 8 * c;
+                    const int b = black >> shift & 0xFF, w = white >> shift & 0xFF;
+                    through += std::max(0, w - b);
+                    premultiplied[c] += b;
+                }
+                alphaSum += 255 - std::min(255, (through + 1) / 3);
+            }
+            alpha[x] = static_cast<uint8_t>(alphaSum / samples);
+            uint32_t pixel = 0;
+            if (alphaSum > 0)
+                for (int c = 0; c < 3; ++c)
+                    pixel |= std::min<uint32_t>(255, premultiplied[c] * 255 / alphaSum) << (16 - 8 * c);
+            dst[x] = pixel;
+        }
+    }
+    return out;
+}
+
 RenderResult RenderToFile(scene::CMainDoc& doc, const RenderView* view) {
     rm::RetainedMode* rmObject = scene::SceneRm();
     if (!rmObject || !doc.m_lpfRoot) return RenderResult::Failed;
@@ -116,6 +185,9 @@ RenderResult RenderToFile(scene::CMainDoc& doc, const RenderView* view) {
     const int width = scene::ReadSettingInt("render", "width", 640);
     const int height = scene::ReadSettingInt("render", "height", 480);
     const int scale = antialias ? 2 : 1;
+    // A PNG can keep what the scene does not cover transparent; a BMP has no alpha.
+    const bool transparent = scene::ReadSettingInt("render", "transparent", 0) == 1 &&
+                             imaging::IsPngPath(scene::ReadSettingString("render", "name", ""));
 
     std::unique_ptr<ui::IProgressDialog> progress = ui::GetPorts().progress->MakeDialog();
     progress->Create(true);
@@ -153,23 +225,45 @@ RenderResult RenderToFile(scene::CMainDoc& doc, const RenderView* view) {
             device->SetTextureQuality(rm::TextureQuality::MipLinear);
             device->SetShades(256);
             viewport->ForceUpdate(0, 0, viewport->GetWidth(), viewport->GetHeight());
+            if (transparent) viewport->SetBackground(0xFF000000);
             viewport->Clear(rm::Viewport::kClearAll);
 
             const std::string progressText = scene::msg::Format(RenderingFileText(), {doc.GetTitle()});
             progress->SetText(progressText);
             progress->SetPos(40);
-            DrawBackground(*surface);
+            const bool background = DrawBackground(*surface);
             progress->SetText(progressText);
             progress->SetPos(80);
 
-            root->AddChild(doc.m_lpfRoot);
-            viewport->Render(*root);
-            root->DeleteChild(doc.m_lpfRoot.Get());
-            device->Update();
+            auto drawScene = [&] {
+                root->AddChild(doc.m_lpfRoot);
+                viewport->Render(*root);
+                root->DeleteChild(doc.m_lpfRoot.Get());
+                device->Update();
+            };
+            drawScene();
+            // A background picture covers everything: then there is nothing to see through.
+            Ref<dd::Surface> overBlack;
+            if (transparent && !background) {
+                overBlack = CopySurface(*surface);
+                viewport->SetBackground(0xFFFFFFFF);
+                viewport->Clear(rm::Viewport::kClearAll);
+                drawScene();
+            }
 
             const std::string output = scene::ReadSettingString("render", "name", "");
-            Ref<dd::Surface> picture = ReducePicture(*surface, width, height, antialias, progress.get(), progressText);
-            ok = picture && !output.empty() && imaging::WriteBmp24(output, *picture);
+            if (transparent && !background) {
+                MattedPicture matte = overBlack ? ReduceMatte(*overBlack, *surface, width, height, antialias,
+                                                              progress.get(), progressText)
+                                                : MattedPicture{};
+                ok = matte.colour && !output.empty() && imaging::WritePng(output, *matte.colour, matte.alpha);
+            } else {
+                Ref<dd::Surface> picture =
+                    ReducePicture(*surface, width, height, antialias, progress.get(), progressText);
+                ok = picture && !output.empty() &&
+                     (imaging::IsPngPath(output) ? imaging::WritePng(output, *picture)
+                                                 : imaging::WriteBmp24(output, *picture));
+            }
         }
         progress->Close();
     }

@@ -3,6 +3,8 @@
 // the picture's size (twice each side with antialiasing, then each 2 x 2 block averaged),
 // the background picture stretched underneath, a 24-bit BMP written atomically. Everything
 // it needs comes from the settings and the document.
+#include <vector>
+
 #include "platform/dd/surface.h"
 #include "platform/rm/frame.h"
 #include "platform/ui/ports.h"
@@ -36,5 +38,22 @@ RenderResult RenderToFile(scene::CMainDoc& doc, const RenderView* view = nullptr
 // percentage done with `text`.
 Ref<dd::Surface> ReducePicture(const dd::Surface& rendered, int width, int height, bool antialias,
                                ui::IProgressDialog* progress = nullptr, std::string_view text = {});
+
+// A picture with its opacity, for files that keep the background transparent: colours
+// not premultiplied, one alpha byte a pixel, top row first.
+struct MattedPicture {
+    Ref<dd::Surface> colour;
+    std::vector<uint8_t> alpha;
+};
+
+// The picture of `width` x `height` and its opacity from the same scene rendered twice, over
+// black and over white. Where the two agree the scene covers the sample; where they differ by
+// the full range it shows nothing; a translucent face in between lets that much through.
+// With antialiasing each 2 x 2 block gives alpha = the sum of its samples' alphas / 4
+// (255 x covered samples / 4 when the faces are opaque), and each colour is the mean of the
+// covered samples only, weighted by their alpha, so no edge darkens towards the clear colour.
+// Null colour when a surface is too small or not 32-bit.
+MattedPicture ReduceMatte(const dd::Surface& overBlack, const dd::Surface& overWhite, int width, int height,
+                          bool antialias, ui::IProgressDialog* progress = nullptr, std::string_view text = {});
 
 }  // namespace corvina::render

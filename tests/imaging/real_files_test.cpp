@@ -14,6 +14,7 @@
 #include "imaging/bmp.h"
 #include "imaging/jpeg.h"
 #include "platform/os/files.h"
+#include "support/pnm_pipe.h"
 #include "support/temp_folder_test.h"
 
 namespace corvina::imaging {
@@ -21,54 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Pnm {
-    int width = 0, height = 0;
-    std::vector<uint32_t> rgb;
-};
-
-// Runs a command that prints a binary PPM or PGM picture.
-std::optional<Pnm> ReadPnmFrom(const std::string& command) {
-    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
-    if (!pipe) return std::nullopt;
-    std::vector<uint8_t> bytes;
-    uint8_t buffer[65536];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) bytes.insert(bytes.end(), buffer, buffer + n);
-    ::pclose(pipe);
-    size_t pos = 0;
-    auto token = [&]() {
-        std::string t;
-        while (pos < bytes.size()) {
-            char c = static_cast<char>(bytes[pos]);
-            if (c == '#') {
-                while (pos < bytes.size() && bytes[pos] != '\n') ++pos;
-            } else if (std::isspace(static_cast<unsigned char>(c))) {
-                ++pos;
-                if (!t.empty()) return t;
-            } else {
-                t += c;
-                ++pos;
-            }
-        }
-        return t;
-    };
-    std::string magic = token();
-    if (magic != "P6" && magic != "P5") return std::nullopt;
-    Pnm p;
-    p.width = std::stoi(token());
-    p.height = std::stoi(token());
-    if (std::stoi(token()) != 255) return std::nullopt;
-    const size_t channels = magic == "P6" ? 3 : 1;
-    if (bytes.size() - pos < channels * p.width * p.height) return std::nullopt;
-    p.rgb.resize(static_cast<size_t>(p.width) * p.height);
-    for (size_t i = 0; i < p.rgb.size(); ++i) {
-        const uint8_t* s = bytes.data() + pos + i * channels;
-        p.rgb[i] = channels == 3 ? static_cast<uint32_t>(s[0] << 16 | s[1] << 8 | s[2])
-                                 : static_cast<uint32_t>(s[0] * 0x010101);
-    }
-    return p;
-}
-
-bool HaveCommand(const char* name) { return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0; }
+using corvina::testing::HaveCommand;
+using corvina::testing::Pnm;
+using corvina::testing::ReadPnmFrom;
 
 std::vector<fs::path> FilesBelow(std::initializer_list<const char*> folders, std::initializer_list<const char*> extensions) {
     std::vector<fs::path> files;
@@ -123,7 +79,7 @@ Comparison Compare(const dd::Surface& ours, const Pnm& peer) {
     return {mse == 0 ? INFINITY : 10 * std::log10(255.0 * 255.0 / mse), maxDiff};
 }
 
-std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
+std::string Quote(const fs::path& p) { return corvina::testing::Quote(p.string()); }
 
 TEST(RealFiles, JpegPhotosMatchLibjpegTurbo) {
     auto files = FilesBelow({"/usr/share/backgrounds/mate", "/usr/share/blackbox/backgrounds",

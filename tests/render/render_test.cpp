@@ -5,10 +5,12 @@
 
 #include "app/communicator.h"
 #include "imaging/bmp.h"
+#include "imaging/png.h"
 #include "platform/os/files.h"
 #include "platform/rm/device.h"
 #include "platform/text/sjis.h"
 #include "view3d/devices.h"
+#include "support/pnm_pipe.h"
 #include "../scene/scene_fixture.h"
 
 namespace corvina::render {
@@ -33,6 +35,58 @@ TEST(ReducePicture, AveragesEachBlockTruncating) {
     EXPECT_EQ(same->GetRgb(1, 1), 0x00FF03u);
     EXPECT_FALSE(ReducePicture(*big, 3, 1, true));  // needs 6 columns
     EXPECT_FALSE(ReducePicture(*big, 0, 1, false));
+}
+
+// One 2 x 2 block as the scene drew it over black and over white.
+struct MatteCase {
+    const char* what;
+    uint32_t black[4], white[4];
+    uint32_t alpha, colour;
+    int tolerance = 0;  // per channel: a blend has rounded on the way
+};
+
+TEST(ReduceMatte, CoverageBecomesAlphaAndOnlyCoveredSamplesColour) {
+    constexpr uint32_t kNone[2] = {0x000000, 0xFFFFFF};  // a sample the scene leaves clear
+    constexpr uint32_t a = 0xC81E0A, b = 0x102030;
+    // Half of 0x6432FF seen through, as a blend of alpha 128 leaves it over black and white.
+    constexpr uint32_t halfBlack = 0x321980, halfWhite = 0xB198FF;
+    const MatteCase cases[] = {
+        {"nothing", {0, 0, 0, 0}, {kNone[1], kNone[1], kNone[1], kNone[1]}, 0, 0},
+        {"all covered", {a, a, a, a}, {a, a, a, a}, 255, a},
+        {"one sample: its colour, not darkened", {a, 0, 0, 0}, {a, kNone[1], kNone[1], kNone[1]}, 63, a},
+        {"two samples: their mean", {a, b, 0, 0}, {a, b, kNone[1], kNone[1]}, 127, 0x6C1F1D},
+        {"three samples", {a, a, 0, b}, {a, a, kNone[1], b}, 191, 0x8A1E16},
+        {"translucent over nothing", {halfBlack, halfBlack, halfBlack, halfBlack},
+         {halfWhite, halfWhite, halfWhite, halfWhite}, 128, 0x6432FF, 1},
+        {"black but covered", {0, 0, 0, 0}, {0, 0, kNone[1], kNone[1]}, 127, 0},
+    };
+    for (const MatteCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ref<dd::Surface> black = dd::Surface::Create(2, 2, dd::kFormatXrgb32);
+        Ref<dd::Surface> white = dd::Surface::Create(2, 2, dd::kFormatXrgb32);
+        for (int i = 0; i < 4; ++i) {
+            black->SetRaw(i % 2, i / 2, c.black[i]);
+            white->SetRaw(i % 2, i / 2, c.white[i]);
+        }
+        MattedPicture m = ReduceMatte(*black, *white, 1, 1, true);
+        ASSERT_TRUE(m.colour);
+        EXPECT_EQ(m.alpha.at(0), c.alpha);
+        for (int shift : {16, 8, 0})
+            EXPECT_NEAR(static_cast<int>(m.colour->GetRgb(0, 0) >> shift & 0xFF), static_cast<int>(c.colour >> shift & 0xFF),
+                        c.tolerance)
+                << std::hex << m.colour->GetRgb(0, 0);
+        // Without antialiasing each sample is a pixel of its own: covered ones keep their
+        // colour at full alpha.
+        MattedPicture whole = ReduceMatte(*black, *white, 2, 2, false);
+        ASSERT_TRUE(whole.colour);
+        for (int i = 0; i < 4; ++i)
+            if (c.black[i] == c.white[i]) {
+                EXPECT_EQ(whole.alpha[i], 255u);
+                EXPECT_EQ(whole.colour->GetRgb(i % 2, i / 2), c.black[i]);
+            }
+    }
+    Ref<dd::Surface> small = dd::Surface::Create(2, 2, dd::kFormatXrgb32);
+    EXPECT_FALSE(ReduceMatte(*small, *small, 2, 1, true).colour);  // needs 4 columns
 }
 
 TEST(PictureQuality, PointsRenderShaded) {
@@ -80,6 +134,100 @@ TEST_F(RenderFixture, WritesThePictureOfTheScene) {
     ASSERT_FALSE(f.ports.progress.dialogs.empty());
     EXPECT_EQ(text::SjisToUtf8(f.ports.progress.dialogs.back()->captions.front()), "シーンのレンダリング中");
     EXPECT_TRUE(f.ports.progress.dialogs.back()->closed);
+}
+
+// The PNG read back by netpbm: colour and alpha of every pixel.
+struct PngPixels {
+    std::vector<uint32_t> rgb, alpha;
+};
+std::optional<PngPixels> ReadPngBack(const std::filesystem::path& path) {
+    auto colour = corvina::testing::ReadPnmFrom("pngtopnm " + corvina::testing::Quote(path.string()));
+    auto alpha = corvina::testing::ReadPnmFrom("pngtopnm -alpha " + corvina::testing::Quote(path.string()));
+    if (!colour || !alpha) return std::nullopt;
+    PngPixels p{colour->rgb, alpha->rgb};
+    for (uint32_t& v : p.alpha) v &= 0xFF;
+    return p;
+}
+
+TEST_F(RenderFixture, TransparentPngCarriesCoverageAsAlpha) {
+    if (!corvina::testing::HaveCommand("pngtopnm")) GTEST_SKIP() << "install the packages of deps/imaging.txt";
+    app::CCommunicator& c = app::GetCommunicator();
+    // The samples: the same scene at twice the size without antialiasing, over black.
+    c.WriteSettingInt("render", "antialias", 0);
+    c.WriteSettingInt("render", "width", 80);
+    c.WriteSettingInt("render", "height", 60);
+    c.WriteSettingString("render", "name", (f.root / "samples.bmp").string());
+    ASSERT_EQ(RenderToFile(f.doc), RenderResult::Written);
+    Ref<dd::Surface> samples = imaging::DecodeBmp(*os::ReadWholeFile(f.root / "samples.bmp"));
+    ASSERT_TRUE(samples);
+
+    c.WriteSettingInt("render", "antialias", 1);
+    c.WriteSettingInt("render", "width", 40);
+    c.WriteSettingInt("render", "height", 30);
+    c.WriteSettingInt("render", "transparent", 1);
+    c.WriteSettingString("render", "name", (f.root / "out.PNG").string());
+    ASSERT_EQ(RenderToFile(f.doc), RenderResult::Written);
+    auto png = ReadPngBack(f.root / "out.PNG");
+    ASSERT_TRUE(png);
+    ASSERT_EQ(png->alpha.size(), 40u * 30u);
+    for (int corner : {0, 39, 40 * 29, 40 * 30 - 1}) EXPECT_EQ(png->alpha[corner], 0u) << corner;
+    int opaque = 0, edges = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            // The fixture's lit faces are never pure black: a covered sample is a lit one.
+            uint32_t covered = 0, sum[3] = {0, 0, 0};
+            for (int i = 0; i < 4; ++i) {
+                const uint32_t s = samples->GetRgb(2 * x + i % 2, 2 * y + i / 2);
+                if (!s) continue;
+                ++covered;
+                for (int ch = 0; ch < 3; ++ch) sum[ch] += s >> (16 - 8 * ch) & 0xFF;
+            }
+            const size_t at = static_cast<size_t>(y) * 40 + x;
+            SCOPED_TRACE(::testing::Message() << x << "," << y);
+            ASSERT_EQ(png->alpha[at], 255 * covered / 4);
+            if (!covered) continue;
+            uint32_t mean = 0;
+            for (int ch = 0; ch < 3; ++ch) mean |= sum[ch] / covered << (16 - 8 * ch);
+            ASSERT_EQ(png->rgb[at], mean);
+            opaque += covered == 4;
+            edges += covered > 0 && covered < 4;
+        }
+    EXPECT_GT(opaque, 20);
+    EXPECT_GT(edges, 10);
+}
+
+TEST_F(RenderFixture, NothingIsTransparentWithABackgroundOrInABmp) {
+    if (!corvina::testing::HaveCommand("pngtopnm")) GTEST_SKIP() << "install the packages of deps/imaging.txt";
+    app::CCommunicator& c = app::GetCommunicator();
+    c.WriteSettingInt("render", "transparent", 1);
+    // A BMP has no alpha: the transparent setting changes nothing.
+    c.WriteSettingString("render", "name", (f.root / "plain.bmp").string());
+    ASSERT_EQ(RenderToFile(f.doc), RenderResult::Written);
+    c.WriteSettingInt("render", "transparent", 0);
+    c.WriteSettingString("render", "name", (f.root / "plain.png").string());
+    ASSERT_EQ(RenderToFile(f.doc), RenderResult::Written);
+    Ref<dd::Surface> bmp = imaging::DecodeBmp(*os::ReadWholeFile(f.root / "plain.bmp"));
+    auto plain = ReadPngBack(f.root / "plain.png");
+    ASSERT_TRUE(bmp && plain);
+    for (int i = 0; i < 40 * 30; ++i) {
+        ASSERT_EQ(plain->rgb[i], bmp->GetRgb(i % 40, i / 40)) << i;
+        ASSERT_EQ(plain->alpha[i], 255u) << i;
+    }
+    // A background picture fills the frame: every pixel opaque, the corners its colour.
+    Ref<dd::Surface> backdrop = dd::Surface::Create(8, 8, dd::kFormatXrgb32);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) backdrop->SetRaw(x, y, 0x3366CC);
+    ASSERT_TRUE(imaging::WriteBmp24(f.root / "bg.bmp", *backdrop));
+    c.WriteSettingString("render", "bg", (f.root / "bg.bmp").string());
+    c.WriteSettingInt("bg", "render", 1);
+    c.WriteSettingInt("render", "transparent", 1);
+    c.WriteSettingString("render", "name", (f.root / "backdrop.png").string());
+    ASSERT_EQ(RenderToFile(f.doc), RenderResult::Written);
+    auto withBackdrop = ReadPngBack(f.root / "backdrop.png");
+    ASSERT_TRUE(withBackdrop);
+    for (uint32_t a : withBackdrop->alpha) ASSERT_EQ(a, 255u);
+    EXPECT_EQ(withBackdrop->rgb[0], 0x3366CCu);
+    c.WriteSettingString("render", "bg", "");
 }
 
 TEST_F(RenderFixture, FailuresAreReportedAndWriteNothing) {

@@ -108,6 +108,7 @@ struct Options {
     float field = 0;  // 0: as the scene sets it
     std::string background;
     std::string saveScene;  // --save-scene
+    bool transparent = false;
     std::vector<std::pair<std::string, uint32_t>> colors;
 };
 
@@ -116,7 +117,8 @@ void Usage() {
                  "usage: corvina-render [options] BASEPOSE.OBJ | SCENE.cvn | --model FILE.x\n"
                  "  BASEPOSE.OBJ      a base pose by its archive path, e.g. CHR\\\\mannequin.OBJ\n"
                  "  --model FILE.x    one model file from disk at the character root, default lights\n"
-                 "  --out FILE.bmp    output picture (default corvina.bmp)\n"
+                 "  --out FILE.bmp    output picture (default corvina.bmp); FILE.png writes a PNG\n"
+                 "  --transparent     PNG only: what the scene does not cover stays transparent\n"
                  "  --width N --height N   picture size (default 640 x 480)\n"
                  "  --antialias 0|1   render at twice the size and average (default 1)\n"
                  "  --smooth 0|1      smooth the skin normals at the joints first (default 0)\n"
@@ -148,6 +150,7 @@ bool ParseOptions(int argc, char** argv, Options& o) {
         };
         const char* v = nullptr;
         if (a == "--help" || a == "-h") { Usage(); std::exit(0); }
+        else if (a == "--transparent") o.transparent = true;
         else if (a == "--out") { if (!(v = value("--out"))) return false; o.out = v; }
         else if (a == "--model") { if (!(v = value("--model"))) return false; o.modelFile = v; }
         else if (a == "--save-scene") { if (!(v = value("--save-scene"))) return false; o.saveScene = v; }
@@ -309,6 +312,7 @@ int main(int argc, char** argv) {
             comm.WriteSettingInt("render", "height", o.height);
             comm.WriteSettingInt("render", "antialias", o.antialias);
             comm.WriteSettingInt("render", "smooth", o.smooth);
+            comm.WriteSettingInt("render", "transparent", o.transparent ? 1 : 0);
             comm.WriteSettingInt("dev", "mode", o.mode);
             comm.WriteSettingString("render", "name", std::filesystem::absolute(o.out).string());
             if (o.field > 0) comm.WriteSettingFloat("view", "field", o.field);

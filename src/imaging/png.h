@@ -1,0 +1,26 @@
+#pragma once
+// PNG files, for pictures that keep a transparent background: 8-bit RGB, or RGBA when an
+// alpha plane comes with the colours.
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <vector>
+
+#include "platform/dd/surface.h"
+
+namespace corvina::imaging {
+
+// The surface (any format) as a PNG file's bytes. With `alpha` (one byte a pixel, top row
+// first, width x height of them) the file is RGBA with those opacities over the surface's
+// colours, which are not premultiplied; without, RGB. Empty when alpha has the wrong size
+// or the encoder fails.
+std::vector<uint8_t> EncodePng(const dd::Surface& surface, std::span<const uint8_t> alpha = {});
+
+// Writes EncodePng to a temporary file and renames it over path. False on failure, the old
+// file then untouched.
+bool WritePng(const std::filesystem::path& path, const dd::Surface& surface, std::span<const uint8_t> alpha = {});
+
+// True when path names a PNG file by its extension, in any case; other names are BMP files.
+bool IsPngPath(const std::filesystem::path& path);
+
+}  // namespace corvina::imaging
