@@ -244,6 +244,10 @@ void DrawScene(Rasterizer& r, Buffers& buf, Fill fill, const TextureImage* tex) 
     batch.shade = Shade::Flat;
     batch.scissor[0] = 10; batch.scissor[1] = 20; batch.scissor[2] = 150; batch.scissor[3] = 170;
     r.DrawTriangles(v, std::span(idx).subspan(0, 1500), batch);
+    batch.alpha = 90;  // translucent over all of it, in the order drawn
+    batch.shade = Shade::Gouraud;
+    batch.scissor[0] = batch.scissor[2] = 0;
+    r.DrawTriangles(v, std::span(idx).subspan(3000, 3000), batch);
     r.Flush();
 }
 
@@ -266,6 +270,72 @@ TEST(Rasterizer, OutputDoesNotDependOnTheNumberOfThreads) {
             EXPECT_GT(drawn, 1000u);
         }
     }
+}
+
+uint32_t Blended(uint32_t color, uint32_t old, int alpha) {
+    uint32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const double mix = ((color >> shift & 0xFF) * alpha + (old >> shift & 0xFF) * (255.0 - alpha)) / 255.0;
+        out |= static_cast<uint32_t>(std::lround(mix)) << shift;
+    }
+    return out;
+}
+
+// Translucent primitives are blended over what is there where they pass the depth test,
+// and leave the depth as it was: a far translucent square drawn first still shows through
+// a near one drawn after it, and hides behind an opaque one.
+TEST(Rasterizer, TranslucentPrimitivesBlendAndKeepTheDepth) {
+    const uint32_t white = 0xFFFFFF;
+    const TextureImage plain{&white, 1, 1};
+    struct Case {
+        const char* what;
+        Shade shade;
+        const TextureImage* texture;
+    };
+    const Case cases[] = {{"flat", Shade::Flat, nullptr}, {"Gouraud", Shade::Gouraud, nullptr},
+                          {"textured", Shade::Gouraud, &plain}};
+    auto square = [](float left, float right, float z, float r, float g, float b) {
+        return std::vector<ClipVertex>{At(left, 0, z, r, g, b), At(right, 0, z, r, g, b), At(right, 32, z, r, g, b),
+                                       At(left, 32, z, r, g, b)};
+    };
+    const uint32_t idx[] = {0, 1, 2, 0, 2, 3};
+    const auto grey = square(0, 16, 0.5f, 0.5f, 0.5f, 0.5f);      // opaque, the left half
+    const auto far = square(0, 32, 0.7f, 0, 1, 1);                // cyan, alpha 200
+    const auto near = square(0, 32, 0.3f, 1, 128 / 255.0f, 0);    // orange, alpha 64
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int threads : {1, 3}) {
+            Buffers buf(32, 32);
+            Rasterizer r(threads);
+            r.Begin(buf.target());
+            r.Clear(0, 0, 32, 32, true, 0x204060, true);
+            Batch batch;
+            batch.shade = c.shade;
+            batch.texture = c.texture;
+            batch.filter = TextureFilter::Nearest;
+            r.DrawTriangles(grey, idx, batch);
+            batch.alpha = 200;
+            r.DrawTriangles(far, idx, batch);
+            batch.alpha = 64;
+            r.DrawTriangles(near, idx, batch);
+            r.Flush();
+            EXPECT_EQ(buf.at(8, 16), Blended(0xFF8000, 0x808080, 64));
+            EXPECT_EQ(buf.at(24, 16), Blended(0xFF8000, Blended(0x00FFFF, 0x204060, 200), 64));
+            EXPECT_EQ(buf.depth[16 * 32 + 8], 0.5f);
+            EXPECT_EQ(buf.depth[16 * 32 + 24], 1.0f);
+        }
+    }
+    // Points blend the same way.
+    Buffers buf(32, 32);
+    Rasterizer r(1);
+    const ClipVertex dot[] = {At(8.5f, 16.5f, 0.3f, 1, 1, 1), At(20.5f, 16.5f, 0.3f), At(8.5f, 26.5f, 0.3f)};
+    const uint32_t tri[] = {0, 1, 2};
+    Batch points;
+    points.fill = Fill::Points;
+    points.alpha = 100;
+    Render(r, buf, dot, tri, points, 0x204060);
+    EXPECT_EQ(buf.at(8, 16), Blended(0xFFFFFF, 0x204060, 100));
+    EXPECT_EQ(buf.depth[16 * 32 + 8], 1.0f);
 }
 
 TEST(Lighting, MatchesHandComputedValues) {

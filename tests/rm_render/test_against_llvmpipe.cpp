@@ -119,5 +119,45 @@ TEST_F(AgainstLlvmpipe, TheFigureLooksTheSame) {
     }
 }
 
+// Half-transparent panes over an opaque one and through each other (scenes::Panes): the
+// peer draws its translucent faces farthest first with depth writes off and blends them by
+// their alpha; so must we, whatever order they were submitted in.
+TEST_F(AgainstLlvmpipe, TranslucentPanesBlendAsMesaBlendsThem) {
+    const scenes::Scene panes = scenes::Panes();
+    const int w = 320, h = 240;
+    // Points inside each region where panes overlap, as (x, y) on a pane at depth z.
+    struct Sample {
+        const char* what;
+        float x, y, z;
+    };
+    const Sample samples[] = {
+        {"blue over red", -8, 0, 50},
+        {"blue over the background", -2, -8, 50},
+        {"the opaque tab in front of blue", -6, -9, 45},
+        {"red alone", -14, 6, 60},
+        {"green alone", 3, -6, 48.83f},
+        {"green over magenta, which is behind it", 7, 2, 52.17f},
+        {"green over magenta, which is in front of it (drawn first, no depth written)", 13, 2, 57.17f},
+        {"magenta alone", 16, 8, 51.58f},
+    };
+    const float scale = (w / 2.0f) / panes.tanHalf;
+    for (const auto& [mode, quality] : {std::pair{"smooth", rm::kRenderGouraud}, std::pair{"flat", rm::kRenderFlat}}) {
+        SCOPED_TRACE(mode);
+        Picture theirs;
+        if (!Theirs("panes", mode, w, h, theirs)) GTEST_SKIP() << "the peer cannot render here";
+        const std::vector<uint32_t> ours = Ours(panes, quality, w, h, 0);
+        for (const Sample& s : samples) {
+            const int x = static_cast<int>(w / 2.0f + s.x / s.z * scale), y = static_cast<int>(h / 2.0f - s.y / s.z * scale);
+            const uint32_t o = ours[static_cast<size_t>(y) * w + x];
+            const uint8_t* t = theirs.At(x, y);
+            EXPECT_LE(Difference(o, t), 2) << s.what << std::hex << ": ours " << o << ", theirs " << (t[0] << 16 | t[1] << 8 | t[2]);
+        }
+        const Comparison cmp = Compare(ours, theirs);
+        EXPECT_GT(cmp.covered, 0.3);
+        EXPECT_LT(cmp.mean, 0.3);
+        EXPECT_LT(cmp.offShare, 0.005);  // silhouettes only
+    }
+}
+
 }  // namespace
 }  // namespace corvina

@@ -286,6 +286,56 @@ TEST(Device, MipmappedTexturesAverageWhenSeenSmall) {
     }
 }
 
+uint32_t Blended(uint32_t color, uint32_t old, int alpha) {
+    uint32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const double mix = ((color >> shift & 0xFF) * alpha + (old >> shift & 0xFF) * (255.0 - alpha)) / 255.0;
+        out |= static_cast<uint32_t>(std::lround(mix)) << shift;
+    }
+    return out;
+}
+
+// Faces whose colour has an alpha below 255: after the opaque ones whatever the order they
+// come in, farthest first (at the same distance, as submitted), blended by their alpha over
+// what they pass the depth test against. Unlit, so the colours are exact.
+TEST(Viewport, TranslucentFacesAreBlendedFarthestFirst) {
+    const uint32_t kBlended = kRenderModeBlendedTransparency;
+    const uint32_t kSorted = kRenderModeBlendedTransparency | kRenderModeSortedTransparency;
+    const uint32_t bg = 0x404040, red = 0xFF2010, green = 0x20E040, blue = 0x1030C0;
+    struct Square {
+        float z, size;
+        uint32_t argb;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Square> squares;  // in submission order
+        uint32_t mode;
+        uint32_t centre;
+    };
+    const Case cases[] = {
+        {"over an opaque square submitted after it", {{5, 1, 0x80000000 | red}, {8, 2, 0xFF000000 | blue}}, kSorted,
+         Blended(red, blue, 0x80)},
+        {"behind an opaque square", {{8, 2, 0x80000000 | green}, {5, 1, 0xFF000000 | blue}}, kSorted, blue},
+        {"two, the nearer submitted first", {{5, 1, 0x64000000 | red}, {8, 2, 0x96000000 | green}}, kSorted,
+         Blended(red, Blended(green, bg, 0x96), 0x64)},
+        {"two at the same distance: as submitted", {{6, 1, 0x64000000 | red}, {6, 1, 0x96000000 | green}}, kSorted,
+         Blended(green, Blended(red, bg, 0x64), 0x96)},
+        {"not sorted: as submitted", {{5, 1, 0x64000000 | red}, {8, 2, 0x96000000 | green}}, kBlended,
+         Blended(green, Blended(red, bg, 0x64), 0x96)},
+        {"not blended: drawn opaque", {{5, 1, 0x64000000 | red}, {8, 2, 0x96000000 | green}}, 0, red},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene s;
+        EXPECT_EQ(s.device->GetRenderMode(), kSorted);  // what a new device does, pictures included
+        s.device->SetRenderMode(c.mode);
+        s.device->SetQuality(kRenderUnlitFlat);
+        s.viewport->SetBackground(0xFF000000 | bg);
+        for (const Square& q : c.squares) s.AddSquare(q.z, q.size, {})->SetColor(q.argb);
+        EXPECT_EQ(s.Draw(), c.centre);
+    }
+}
+
 // A scene with several meshes, textures and lights: the picture must not depend on the
 // number of threads.
 std::vector<uint8_t> RenderBusyScene(int threads, uint32_t quality) {
@@ -310,6 +360,7 @@ std::vector<uint8_t> RenderBusyScene(int threads, uint32_t quality) {
         auto mesh = s.AddSquare(0, 0.6f, {0.3f + 0.01f * i, 0.5f, 0.9f - 0.01f * i}, frame.Get());
         if (i % 3 == 0) mesh->SetTexture(texture);
         if (i % 2 == 0) mesh->SetMaterial(material);
+        if (i % 4 == 1) mesh->SetColor(0x80000000 | (mesh->GetFace(0)->GetColor() & 0xFFFFFF));  // translucent
     }
     s.Draw();
     return {s.surface->Pixels(), s.surface->Pixels() + s.surface->Pitch() * s.surface->Height()};

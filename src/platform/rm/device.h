@@ -67,7 +67,11 @@ inline constexpr uint32_t kRenderPhong = kShadePhong | kLightOn | kFillSolid;   
 
 enum class TextureQuality { Nearest, Linear, MipNearest, MipLinear, LinearMipNearest, LinearMipLinear };
 
-// Render mode flags.
+// Render mode flags. Blended: faces whose colour has an alpha below 255 are drawn after
+// the opaque ones, depth tested but not writing depth, their colour blended over what is
+// behind by that alpha; without it they are drawn opaque. Sorted (with blended): those faces
+// are drawn farthest first, by the distance of their centre along the camera's axis, faces
+// at the same distance in the order they were submitted; without it, in that order alone.
 inline constexpr uint32_t kRenderModeBlendedTransparency = 1;
 inline constexpr uint32_t kRenderModeSortedTransparency = 2;
 
@@ -88,6 +92,8 @@ public:
     uint32_t GetShades() const { return m_shades; }
     void SetDither(bool dither) { m_dither = dither; }
     bool GetDither() const { return m_dither; }
+    // A new device blends and sorts (both flags): pictures rendered to files show
+    // translucent faces as the view does, without asking for it.
     void SetRenderMode(uint32_t flags) { m_renderMode = flags; }
     uint32_t GetRenderMode() const { return m_renderMode; }
 
@@ -134,7 +140,7 @@ private:
     TextureQuality m_textureQuality = TextureQuality::Nearest;
     uint32_t m_shades = 32;
     bool m_dither = true;
-    uint32_t m_renderMode = 0;
+    uint32_t m_renderMode = kRenderModeBlendedTransparency | kRenderModeSortedTransparency;
     uint64_t m_updates = 0;
     dd::Rect m_dirty;
     PresentHook m_present;
@@ -155,6 +161,15 @@ struct Device::MeshCache {
         uint32_t vertexBegin = 0, vertexEnd = 0;  // its render vertices
         std::vector<uint32_t> indices;            // 3 render vertices per triangle
         std::vector<uint8_t> edgeMasks;           // outline edges of each triangle
+        // Translucent groups (alpha below 255) only: each face's run of triangles and its
+        // centre in the mesh's space, for drawing faces back to front.
+        struct FaceRun {
+            uint32_t face;  // its index in the mesh: the order it was submitted in
+            uint32_t firstTriangle, triangles;
+            Vector centre;
+        };
+        std::vector<FaceRun> faces;
+        bool Translucent() const { return color >> 24 < 255; }
     };
     Ref<MeshBuilder> mesh;  // kept alive while cached, so the key stays valid
     uint64_t revision = UINT64_MAX;

@@ -89,6 +89,12 @@ void RebuildCache(Device::MeshCache& cache, const MeshBuilder& mesh) {
                 }
                 ids.push_back(it->second);
             }
+            if (gr.Translucent()) {
+                Vector centre{};
+                for (uint32_t v : vi) centre = centre + positions[v];
+                gr.faces.push_back({static_cast<uint32_t>(f), static_cast<uint32_t>(gr.indices.size() / 3),
+                                    static_cast<uint32_t>(n - 2), centre * (1.0f / static_cast<float>(n))});
+            }
             for (size_t i = 1; i + 1 < n; ++i) {
                 gr.indices.insert(gr.indices.end(), {ids[0], ids[i], ids[i + 1]});
                 uint8_t mask = 2;                 // the outer edge of the fan
@@ -263,9 +269,13 @@ bool Viewport::Render(const Frame& scene) {
         });
     }
 
+    // Translucent faces come last, over everything opaque they may show.
+    const uint32_t mode = m_device->GetRenderMode();
+    const bool blend = (mode & kRenderModeBlendedTransparency) != 0;
     raster::Rasterizer& r = m_device->Raster();
     r.Begin(m_device->BeginDrawing());
-    for (const Item& item : m_items) Record(item, gouraud);
+    for (const Item& item : m_items) Record(item, gouraud, blend);
+    if (blend) RecordTranslucent(gouraud, (mode & kRenderModeSortedTransparency) != 0);
     r.Flush();
     m_device->EndDrawing();
     m_device->EndFrame();
@@ -345,8 +355,7 @@ void Viewport::DoWork(const Work& work, bool lit, bool gouraud) {
     }
 }
 
-void Viewport::Record(const Item& item, bool gouraud) {
-    const Device::MeshCache& cache = *item.cache;
+raster::Batch Viewport::BatchFor(const Item& item, bool gouraud) const {
     const uint32_t quality = m_device->GetQuality();
     raster::Batch batch;
     if ((quality & kFillMask) == kFillPoints) batch.fill = raster::Fill::Points;
@@ -362,15 +371,83 @@ void Viewport::Record(const Item& item, bool gouraud) {
     }
     batch.scissor[0] = m_x; batch.scissor[1] = m_y;
     batch.scissor[2] = m_x + m_width; batch.scissor[3] = m_y + m_height;
+    return batch;
+}
+
+void Viewport::Record(const Item& item, bool gouraud, bool skipTranslucent) {
+    const Device::MeshCache& cache = *item.cache;
+    raster::Batch batch = BatchFor(item, gouraud);
     const std::span<const raster::ClipVertex> vertices(m_vertices.data() + item.vertexOffset, cache.vertex.size());
     for (size_t g = 0; g < cache.groups.size(); ++g) {
         const auto& group = cache.groups[g];
+        if (skipTranslucent && group.Translucent()) continue;
         batch.texture = group.texture ? m_device->TextureFor(*group.texture) : nullptr;
         batch.edgeMasks = group.edgeMasks;
         batch.flatColors = {};
         if (!gouraud) batch.flatColors = std::span<const float>(m_flat.data() + m_groupFlat[item.groupBase + g],
                                                                 group.indices.size());
         m_device->Raster().DrawTriangles(vertices, group.indices, batch);
+    }
+}
+
+void Viewport::RecordTranslucent(bool gouraud, bool sorted) {
+    m_translucent.clear();
+    for (uint32_t i = 0; i < m_items.size(); ++i) {
+        const Item& item = m_items[i];
+        const auto& groups = item.cache->groups;
+        for (uint32_t g = 0; g < groups.size(); ++g) {
+            if (!groups[g].Translucent()) continue;
+            for (uint32_t f = 0; f < groups[g].faces.size(); ++f) {
+                const auto& face = groups[g].faces[f];
+                // w of the screen point: the distance along the camera's axis.
+                float depth = sorted ? TransformPoint4(face.centre, item.toScreen).w : 0.0f;
+                if (std::isnan(depth)) depth = 0;  // keeps the ordering strict; such a face draws nothing
+                m_translucent.push_back({depth, i, face.face, g, f});
+            }
+        }
+    }
+    if (m_translucent.empty()) return;
+    // Farthest first; then as submitted: item by item, each mesh's faces in their order.
+    std::sort(m_translucent.begin(), m_translucent.end(), [](const TranslucentFace& a, const TranslucentFace& b) {
+        if (a.depth != b.depth) return a.depth > b.depth;
+        if (a.item != b.item) return a.item < b.item;
+        return a.face < b.face;
+    });
+
+    // The faces' triangles copied in that order, in runs that share a mesh and a group.
+    m_sortedIndices.clear();
+    m_sortedMasks.clear();
+    m_sortedFlat.clear();
+    m_runs.clear();
+    for (const TranslucentFace& t : m_translucent) {
+        const Item& item = m_items[t.item];
+        const auto& group = item.cache->groups[t.group];
+        const auto& face = group.faces[t.run];
+        if (m_runs.empty() || m_runs.back().item != t.item || m_runs.back().group != t.group)
+            m_runs.push_back({t.item, t.group, m_sortedMasks.size(), 0});
+        const size_t first = face.firstTriangle, last = first + face.triangles;
+        m_sortedIndices.insert(m_sortedIndices.end(), group.indices.begin() + 3 * first, group.indices.begin() + 3 * last);
+        m_sortedMasks.insert(m_sortedMasks.end(), group.edgeMasks.begin() + first, group.edgeMasks.begin() + last);
+        if (!gouraud) {
+            const float* flat = m_flat.data() + m_groupFlat[item.groupBase + t.group];
+            m_sortedFlat.insert(m_sortedFlat.end(), flat + 3 * first, flat + 3 * last);
+        }
+        m_runs.back().triangles += face.triangles;
+    }
+    for (const Run& run : m_runs) {
+        const Item& item = m_items[run.item];
+        const auto& group = item.cache->groups[run.group];
+        raster::Batch batch = BatchFor(item, gouraud);
+        batch.alpha = static_cast<uint8_t>(group.color >> 24);
+        batch.texture = group.texture ? m_device->TextureFor(*group.texture) : nullptr;
+        batch.edgeMasks = std::span<const uint8_t>(m_sortedMasks).subspan(run.firstTriangle, run.triangles);
+        if (!gouraud)
+            batch.flatColors = std::span<const float>(m_sortedFlat).subspan(3 * run.firstTriangle, 3 * run.triangles);
+        const std::span<const raster::ClipVertex> vertices(m_vertices.data() + item.vertexOffset,
+                                                           item.cache->vertex.size());
+        m_device->Raster().DrawTriangles(
+            vertices, std::span<const uint32_t>(m_sortedIndices).subspan(3 * run.firstTriangle, 3 * run.triangles),
+            batch);
     }
 }
 

@@ -85,7 +85,9 @@ private:
     void Collect(const Frame& frame, const Matrix& world);
     void Prepare(const Matrix& toScreen, bool gouraud);
     void DoWork(const Work& work, bool lit, bool gouraud);
-    void Record(const Item& item, bool gouraud);
+    raster::Batch BatchFor(const Item& item, bool gouraud) const;
+    void Record(const Item& item, bool gouraud, bool skipTranslucent);
+    void RecordTranslucent(bool gouraud, bool sorted);
 
     Ref<Device> m_device;
     Ref<Frame> m_camera;
@@ -100,6 +102,21 @@ private:
     std::vector<Work> m_work;
     std::vector<raster::ClipVertex> m_vertices;
     std::vector<float> m_flat;
+    // Translucent faces in drawing order, and their triangles gathered in that order.
+    struct TranslucentFace {
+        float depth;
+        uint32_t item, face;  // the submission order
+        uint32_t group, run;  // its group in the item's mesh cache, its entry in the group's faces
+    };
+    struct Run {  // consecutive faces of one group of one item: one draw
+        uint32_t item, group;
+        size_t firstTriangle, triangles;
+    };
+    std::vector<TranslucentFace> m_translucent;
+    std::vector<Run> m_runs;
+    std::vector<uint32_t> m_sortedIndices;
+    std::vector<uint8_t> m_sortedMasks;
+    std::vector<float> m_sortedFlat;
 };
 
 }  // namespace corvina::rm

@@ -39,6 +39,7 @@ struct Prim {
     Plane z, r, g, b, uw, vw, iw;
     const TextureImage* texture = nullptr;
     TextureFilter filter = TextureFilter::Bilinear;
+    uint8_t alpha = 255;  // below 255: blended, depth not written
     // Line and point: screen positions and depths.
     float lx[2] = {}, ly[2] = {}, lz[2] = {};
 };
@@ -352,6 +353,7 @@ void Rasterizer::Impl::SetupRange(Chunk& chunk, const Command& cmd, size_t first
                 p.xMin = x; p.xMax = x + 1; p.yMin = y; p.yMax = y + 1;
                 p.lz[0] = v.z * iw;
                 p.color = batch.shade == Shade::Flat ? flat : PackColor(v.r, v.g, v.b);
+                p.alpha = batch.alpha;
                 Bin(chunk, p);
             }
         }
@@ -366,6 +368,7 @@ void Rasterizer::Impl::EmitTriangle(Chunk& chunk, const ScreenVertex& a, const S
     std::sort(v, v + 3, [](const ScreenVertex* p, const ScreenVertex* q) { return p->Y < q->Y; });
     Prim p;
     p.kind = PrimKind::Triangle;
+    p.alpha = batch.alpha;
     for (int i = 0; i < 3; ++i) { p.X[i] = v[i]->X; p.Y[i] = v[i]->Y; }
     p.midRight = static_cast<int64_t>(p.X[1] - p.X[0]) * (p.Y[2] - p.Y[0]) -
                      static_cast<int64_t>(p.X[2] - p.X[0]) * (p.Y[1] - p.Y[0]) > 0;
@@ -460,6 +463,7 @@ void Rasterizer::Impl::EmitLine(Chunk& chunk, ClipVertex a, ClipVertex b, const 
     if (t0 > t1) return;
     Prim p;
     p.kind = PrimKind::Line;
+    p.alpha = batch.alpha;
     p.lx[0] = x0 + dx * t0; p.ly[0] = y0 + dy * t0; p.lz[0] = z0 + (z1 - z0) * t0;
     p.lx[1] = x0 + dx * t1; p.ly[1] = y0 + dy * t1; p.lz[1] = z0 + (z1 - z0) * t1;
     if (batch.shade == Shade::Flat) {
@@ -568,19 +572,25 @@ void Rasterizer::Impl::RasterBand(int band) {
                     s.flat = p.color;
                     s.texture = p.texture;
                     s.filter = p.filter;
+                    s.alpha = p.alpha;
                     DrawTriangleRows(target, rows, s, y0, y1);
                     break;
                 }
                 case PrimKind::Line:
-                    DrawLineRows(target, p.lx, p.ly, p.lz, p.color, p.color2, p.xMin, p.xMax, y0, y1);
+                    DrawLineRows(target, p.lx, p.ly, p.lz, p.color, p.color2, p.xMin, p.xMax, y0, y1, p.alpha);
                     break;
                 case PrimKind::Point:
                     if (y0 < y1) {
                         float* zp = target.depth + p.yMin * target.depthStride + p.xMin;
                         if (p.lz[0] < *zp) {
+                            uint32_t& out = target.color[p.yMin * target.colorStride + p.xMin];
+                            if (p.alpha < 255) {
+                                out = Blend(p.color, out, p.alpha);
+                                break;
+                            }
                             *zp = p.lz[0];
                             MarkDepth(target, p.yMin, p.xMin, p.xMin + 1);
-                            target.color[p.yMin * target.colorStride + p.xMin] = p.color;
+                            out = p.color;
                         }
                     }
                     break;

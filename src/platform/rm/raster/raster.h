@@ -68,6 +68,10 @@ struct Batch {
     // Pixels outside this rectangle (left, top, right, bottom; right and bottom excluded)
     // are never touched. Empty: the whole target.
     int scissor[4] = {0, 0, 0, 0};
+    // Below 255 the primitives are translucent: where they pass the depth test their colour
+    // is blended over the pixel's, c·a/255 + old·(255 − a)/255, and the depth buffer keeps
+    // its value, so that what lies behind stays visible to translucent primitives drawn later.
+    uint8_t alpha = 255;
 };
 
 class Rasterizer {

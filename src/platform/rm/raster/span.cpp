@@ -147,6 +147,18 @@ void SpanGouraud(uint32_t* c, float* zb, int n, float z, float dz, int32_t r, in
     }
 }
 
+// Translucent spans: the depth test without depth writes, the colour blended.
+void SpanFlatBlend(uint32_t* c, const float* zb, int n, float z, float dz, uint32_t color, uint32_t alpha) {
+    for (int i = 0; i < n; ++i, z += dz)
+        if (z < zb[i]) c[i] = Blend(color, c[i], alpha);
+}
+
+void SpanGouraudBlend(uint32_t* c, const float* zb, int n, float z, float dz, int32_t r, int32_t dr, int32_t g,
+                      int32_t dg, int32_t b, int32_t db, uint32_t alpha) {
+    for (int i = 0; i < n; ++i, z += dz, r += dr, g += dg, b += db)
+        if (z < zb[i]) c[i] = Blend(Clamp8(r) << 16 | Clamp8(g) << 8 | Clamp8(b), c[i], alpha);
+}
+
 }  // namespace
 
 namespace {
@@ -230,7 +242,8 @@ void DrawTriangleRows(const Target& target, const TriangleRows& t, const SpanSet
         right = std::min(right, t.xMax);
         if (left >= right) continue;
         const int n = right - left;
-        MarkDepth(target, y, left, right);
+        const bool opaque = s.alpha >= 255;
+        if (opaque) MarkDepth(target, y, left, right);
         const float px = static_cast<float>(left) + 0.5f - s.ox;
         const float py = static_cast<float>(y) + 0.5f - s.oy;
         uint32_t* c = target.color + y * target.colorStride + left;
@@ -239,12 +252,15 @@ void DrawTriangleRows(const Target& target, const TriangleRows& t, const SpanSet
 
         if (!s.texture) {
             if (!s.gouraud) {
-                SpanFlat(c, zb, n, z, s.z.dx, s.flat);
+                if (opaque) SpanFlat(c, zb, n, z, s.z.dx, s.flat);
+                else SpanFlatBlend(c, zb, n, z, s.z.dx, s.flat, s.alpha);
             } else {
                 auto fixed = [&](const Plane& p) { return static_cast<int32_t>((p.a + p.dx * px + p.dy * py) * kFixedScale + 32768.0f); };
-                SpanGouraud(c, zb, n, z, s.z.dx, fixed(s.r), static_cast<int32_t>(s.r.dx * kFixedScale), fixed(s.g),
-                            static_cast<int32_t>(s.g.dx * kFixedScale), fixed(s.b),
-                            static_cast<int32_t>(s.b.dx * kFixedScale));
+                const int32_t r = fixed(s.r), dr = static_cast<int32_t>(s.r.dx * kFixedScale);
+                const int32_t g = fixed(s.g), dg = static_cast<int32_t>(s.g.dx * kFixedScale);
+                const int32_t b = fixed(s.b), db = static_cast<int32_t>(s.b.dx * kFixedScale);
+                if (opaque) SpanGouraud(c, zb, n, z, s.z.dx, r, dr, g, dg, b, db);
+                else SpanGouraudBlend(c, zb, n, z, s.z.dx, r, dr, g, dg, b, db, s.alpha);
             }
             continue;
         }
@@ -264,21 +280,23 @@ void DrawTriangleRows(const Target& target, const TriangleRows& t, const SpanSet
         for (int i = 0; i < n; ++i, zz += s.z.dx, uw += s.uw.dx, vw += s.vw.dx, iw += s.iw.dx) {
             if (s.gouraud && i) { r += dr; g += dg; b += db; }
             if (!(zz < zb[i])) continue;
-            zb[i] = zz;
+            if (opaque) zb[i] = zz;
             const float w = 1.0f / iw;
             const uint32_t texel = SampleTexture(*s.texture, uw * w, vw * w, s.filter);
+            uint32_t color;
             if (s.gouraud) {
                 auto ch = [](float v) { return static_cast<uint32_t>(std::clamp(v + 0.5f, 0.0f, 255.0f)); };
-                c[i] = Modulate(texel, ch(r), ch(g), ch(b));
+                color = Modulate(texel, ch(r), ch(g), ch(b));
             } else {
-                c[i] = Modulate(texel, fr, fg, fb);
+                color = Modulate(texel, fr, fg, fb);
             }
+            c[i] = opaque ? color : Blend(color, c[i], s.alpha);
         }
     }
 }
 
 void DrawLineRows(const Target& target, const float* x, const float* y, const float* z, uint32_t color0,
-                  uint32_t color1, int xMin, int xMax, int rowBegin, int rowEnd) {
+                  uint32_t color1, int xMin, int xMax, int rowBegin, int rowEnd, uint32_t alpha) {
     const float dx = x[1] - x[0], dy = y[1] - y[0], dz = z[1] - z[0];
     const int n = static_cast<int>(std::ceil(std::max(std::fabs(dx), std::fabs(dy))));
     int first = 0, last = n;
@@ -298,8 +316,10 @@ void DrawLineRows(const Target& target, const float* x, const float* y, const fl
         const float pz = z[0] + dz * t;
         float& depth = target.depth[py * target.depthStride + px];
         if (!(pz < depth)) continue;
-        MarkDepth(target, py, px, px + 1);
-        depth = pz;
+        if (alpha >= 255) {
+            MarkDepth(target, py, px, px + 1);
+            depth = pz;
+        }
         uint32_t color = color0;
         if (!oneColour) {
             color = 0;
@@ -308,7 +328,8 @@ void DrawLineRows(const Target& target, const float* x, const float* y, const fl
                 color |= static_cast<uint32_t>(a + (b - a) * t + 0.5f) << shift;
             }
         }
-        target.color[py * target.colorStride + px] = color;
+        uint32_t& out = target.color[py * target.colorStride + px];
+        out = alpha >= 255 ? color : Blend(color, out, alpha);
     }
 }
 
