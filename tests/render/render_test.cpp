@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "app/communicator.h"
 #include "imaging/bmp.h"
 #include "imaging/png.h"
 #include "platform/os/files.h"
 #include "platform/rm/device.h"
+#include "platform/rm/retained_mode.h"
+#include "platform/rm/viewport.h"
 #include "platform/text/sjis.h"
 #include "view3d/devices.h"
 #include "support/pnm_pipe.h"
@@ -87,6 +91,53 @@ TEST(ReduceMatte, CoverageBecomesAlphaAndOnlyCoveredSamplesColour) {
     }
     Ref<dd::Surface> small = dd::Surface::Create(2, 2, dd::kFormatXrgb32);
     EXPECT_FALSE(ReduceMatte(*small, *small, 2, 1, true).colour);  // needs 4 columns
+}
+
+// The two renders RenderToFile makes for a transparent picture, of a translucent square
+// alone and of one half over an opaque square: over nothing it keeps its own alpha and
+// colour; over the opaque one it is opaque and blended.
+TEST(ReduceMatte, TranslucentFaceOverNothingKeepsItsAlpha) {
+    Ref<rm::RetainedMode> rmObject = rm::RetainedMode::Create();
+    Ref<rm::Frame> root = rmObject->CreateFrame(nullptr);
+    Ref<rm::Frame> camera = rmObject->CreateFrame(root.Get());
+    Ref<dd::Surface> surface = dd::Surface::Create(64, 48, dd::kFormatXrgb32);
+    Ref<rm::Device> device = rmObject->CreateDeviceFromSurface(surface);
+    device->SetQuality(rm::kRenderUnlitFlat);
+    Ref<rm::Viewport> viewport = rmObject->CreateViewport(device, camera, 0, 0, 64, 48);
+    auto square = [&](float x, float z, float s, uint32_t argb) {
+        Ref<rm::MeshBuilder> mesh = rmObject->CreateMeshBuilder();
+        const rm::Vector v[] = {{x - s, s, z}, {x + s, s, z}, {x + s, -s, z}, {x - s, -s, z}};
+        const rm::Vector n[] = {{0, 0, -1}};
+        const uint32_t faces[] = {4, 0, 0, 1, 0, 2, 0, 3, 0, 0};
+        ASSERT_TRUE(mesh->AddFaces(v, n, faces).has_value());
+        mesh->SetColor(argb);
+        root->AddVisual(mesh);
+    };
+    square(0, 5, 1, 0x80FF8000);                    // in front, translucent orange
+    square(1.5f, 8, 1.5f, 0xFF2040C0);               // behind its right half, opaque blue
+    auto draw = [&](uint32_t clear) {
+        viewport->SetBackground(clear);
+        viewport->Clear();
+        viewport->Render(*root);
+        device->Update();
+        Ref<dd::Surface> copy = dd::Surface::Create(64, 48, dd::kFormatXrgb32);
+        std::memcpy(copy->Pixels(), surface->Pixels(), static_cast<size_t>(surface->Pitch()) * 48);
+        return copy;
+    };
+    Ref<dd::Surface> black = draw(0xFF000000), white = draw(0xFFFFFFFF);
+    MattedPicture m = ReduceMatte(*black, *white, 32, 24, true);
+    ASSERT_TRUE(m.colour);
+    auto alphaAt = [&](int x, int y) { return static_cast<int>(m.alpha[static_cast<size_t>(y) * 32 + x]); };
+    EXPECT_EQ(alphaAt(0, 0), 0);
+    // The translucent square's left part, over nothing: its alpha and its own colour.
+    EXPECT_NEAR(alphaAt(13, 12), 128, 1);
+    const uint32_t left = m.colour->GetRgb(13, 12);
+    EXPECT_NEAR(static_cast<int>(left >> 16), 0xFF, 2);
+    EXPECT_NEAR(static_cast<int>(left >> 8 & 0xFF), 0x80, 2);
+    EXPECT_NEAR(static_cast<int>(left & 0xFF), 0x00, 2);
+    // Its right part lies over the opaque square: opaque, the two mixed.
+    EXPECT_EQ(alphaAt(18, 12), 255);
+    EXPECT_EQ(m.colour->GetRgb(18, 12), black->GetRgb(37, 25));
 }
 
 TEST(PictureQuality, PointsRenderShaded) {
