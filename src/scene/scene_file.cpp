@@ -242,6 +242,12 @@ std::vector<uint8_t> SceneFile::Encode(CMainDoc& doc) {
         Ref<rm::Light> light = rmObject ? rm::RefCast<rm::Light>(rmObject->GetNamedObject(LightObjectName(n))) : nullptr;
         out.U32(light ? SwapRedBlue(light->GetColor() & 0xFFFFFF) : 0);
     }
+    for (const Ref<rm::Frame>& frame : {doc.m_lpfScene, doc.m_lpfCharacter, doc.m_lpfOption}) {
+        const rm::Orientation o = frame ? frame->GetOrientation(doc.m_lpfRoot.Get()) : rm::Orientation{};
+        WriteVector(out, frame ? frame->GetPosition(doc.m_lpfRoot.Get()) : rm::Vector{});
+        WriteVector(out, o.dir);
+        WriteVector(out, o.up);
+    }
     g_partTable.Reset(0);
 
     const uint32_t length = static_cast<uint32_t>(out.Data().size());
@@ -275,7 +281,7 @@ bool SceneFile::Decode(std::span<const uint8_t> bytes, SceneData& data, std::str
     RecordReader in(body.subspan(sizeof kMagic));
     uint32_t version = 0;
     in.U32(version);
-    if (in.Ok() && version != kSceneFileVersion) in.Fail("unknown version");
+    if (in.Ok() && (version < kOldestSceneFileVersion || version > kSceneFileVersion)) in.Fail("unknown version");
 
     uint32_t settings = 0;
     ReadCount(in, settings, 3);
@@ -320,6 +326,14 @@ bool SceneFile::Decode(std::span<const uint8_t> bytes, SceneData& data, std::str
     if (in.Ok() && tag != kLightRecordTag) in.Fail("light record expected");
     for (uint32_t& c : data.lightColors) in.U32(c);
     data.hasLights = in.Ok();
+    if (version >= 2) {
+        for (FramePlacement& p : data.placements) {
+            ReadVector(in, p.position);
+            ReadVector(in, p.direction);
+            ReadVector(in, p.up);
+        }
+        data.hasPlacements = in.Ok();
+    }
     if (in.Ok() && in.Remaining() != 0) in.Fail("data after the records");
 
     if (!in.Ok()) {
@@ -331,6 +345,16 @@ bool SceneFile::Decode(std::span<const uint8_t> bytes, SceneData& data, std::str
 
 void SceneFile::Apply(CMainDoc& doc, const SceneData& data) {
     doc.ResetScene();
+    if (data.hasPlacements) {
+        // In this order: the option frame and the character root hang below the scene frame.
+        const Ref<rm::Frame> frames[3] = {doc.m_lpfScene, doc.m_lpfCharacter, doc.m_lpfOption};
+        for (int i = 0; i < 3; ++i) {
+            if (!frames[i]) continue;
+            const FramePlacement& p = data.placements[i];
+            frames[i]->SetOrientation(doc.m_lpfRoot.Get(), p.direction, p.up);
+            frames[i]->SetPosition(doc.m_lpfRoot.Get(), p.position);
+        }
+    }
     for (const SceneSetting& s : data.settings) WriteSettingString(s.section, s.name, s.value);
     ResolveRenderPictures();
     if (!data.basePose.empty() && PartsTree()) doc.RebuildTree(data.basePose);

@@ -9,6 +9,9 @@
 //   hidden parts: count, record indices
 //   added parts: count, then (record index, label of the item they were added under, item text)
 //   light record: tag, five Windows colours
+//   (version 2) placements of the scene frame, the character root and the option frame,
+//     each position, direction and up relative to the document's root: a drag of the whole
+//     character or of the props, or a centring, moves these rather than any part
 //   trailer: "CVNE", length of all before the trailer, CRC-32 of all before the trailer
 // A file is decoded and checked whole before the scene is touched, so a damaged file
 // leaves the current scene as it was.
@@ -25,7 +28,9 @@ namespace corvina::scene {
 class CMainDoc;
 
 inline constexpr uint32_t kPartRecordId = 0x54524150;  // "PART" on disk
-inline constexpr uint32_t kSceneFileVersion = 1;
+inline constexpr uint32_t kSceneFileVersion = 2;
+// Files of version 1 (without the frame placements) still open.
+inline constexpr uint32_t kOldestSceneFileVersion = 1;
 inline constexpr const char* kLightRecordTag = "EFC90D04-D418-11d2-946F-00600837B77C-0";
 
 struct ColorRecord {
@@ -55,6 +60,10 @@ struct AddedPartRecord {
     std::string underLabel, itemText;
 };
 
+struct FramePlacement {
+    rm::Vector position, direction{0, 0, 1}, up{0, 1, 0};
+};
+
 struct SceneData {
     std::vector<SceneSetting> settings;
     std::string basePose;
@@ -64,6 +73,9 @@ struct SceneData {
     std::vector<AddedPartRecord> added;
     bool hasLights = false;
     uint32_t lightColors[5] = {};  // Windows colours
+    // Scene frame, character root, option frame; absent in version 1 files.
+    bool hasPlacements = false;
+    FramePlacement placements[3];
 };
 
 class SceneFile {

@@ -175,7 +175,7 @@ std::vector<uint8_t> CraftedFile(uint32_t total, const std::vector<CraftedPart>&
                                  uint32_t rootCountDelta = 0) {
     RecordWriter w;
     w.Bytes(std::span(reinterpret_cast<const uint8_t*>("CVNSCENE"), 8));
-    w.U32(kSceneFileVersion);
+    w.U32(kOldestSceneFileVersion);  // without the frame placements, which still opens
     w.U32(0);
     w.String("");
     w.U32(total);
@@ -190,6 +190,34 @@ std::vector<uint8_t> CraftedFile(uint32_t total, const std::vector<CraftedPart>&
     w.U32(0);
     w.U32(0);
     return Reseal(w.Data());
+}
+
+TEST(SceneFile, TheCharacterPropsAndSceneFramesKeepWhereTheyWereMoved) {
+    // A drag of a character item moves the character's root frame, of the props' item the
+    // option frame, and a centring with nothing selected the scene frame: none of these is
+    // a part's record, and all of them are the user's work.
+    SceneFixture f;
+    f.LoadCharacter();
+    const rm::Frame* root = f.doc.m_lpfRoot.Get();
+    f.doc.m_lpfScene->SetPosition(root, {1, 2, 3});
+    f.doc.m_lpfCharacter->SetPosition(root, {4, -5, 60});
+    f.doc.m_lpfCharacter->SetOrientation(root, {0.6f, 0, 0.8f}, {0, 1, 0});
+    f.doc.m_lpfOption->SetPosition(root, {-7, 8, 50});
+    const std::filesystem::path file = f.root / "moved.cvn";
+    ASSERT_TRUE(f.doc.OnSaveDocument(file));
+    f.doc.OnNewDocument();
+    ASSERT_TRUE(f.doc.OnOpenDocument(file));
+    root = f.doc.m_lpfRoot.Get();
+    auto near = [](rm::Vector a, rm::Vector b) {
+        return std::abs(a.x - b.x) < 1e-4f && std::abs(a.y - b.y) < 1e-4f && std::abs(a.z - b.z) < 1e-4f;
+    };
+    EXPECT_TRUE(near(f.doc.m_lpfScene->GetPosition(root), {1, 2, 3}));
+    EXPECT_TRUE(near(f.doc.m_lpfCharacter->GetPosition(root), {4, -5, 60}));
+    EXPECT_TRUE(near(f.doc.m_lpfCharacter->GetOrientation(root).dir, {0.6f, 0, 0.8f}));
+    EXPECT_TRUE(near(f.doc.m_lpfOption->GetPosition(root), {-7, 8, 50}));
+    // The parts came back on the moved character.
+    ASSERT_FALSE(f.doc.m_rootParts.empty());
+    EXPECT_EQ(f.doc.m_rootParts.front()->GetModel()->GetParent(), f.doc.m_lpfCharacter.Get());
 }
 
 TEST(SceneFile, CraftedRecordsAreCheckedBehindTheChecksum) {
