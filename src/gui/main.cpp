@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "gui/corvina_windows.h"
 #include "gui/gui_application.h"
 #include "gui/main_frame.h"
 #include "gui/main_view.h"
@@ -34,8 +35,9 @@ int main(int argc, char** argv) {
         gui::CMainFrame frame(comm, commandLine.showSplash ? gui::CMainFrame::Splash::Show : gui::CMainFrame::Splash::Skip);
         gui::QtPorts ports(&frame);
         ports.windows.Register(ui::WindowId::MainView, frame.MainView());
+        gui::CorvinaWindows windows(frame, ports, comm);
         frame.show();
-        frame.MainView()->OnInitialUpdate();
+        windows.InitialUpdate();
         result = qtApp.exec();
     }
     app::ExitCore(comm);

@@ -7,6 +7,7 @@
 
 #include "app/communicator.h"
 #include "gui/text_seam.h"
+#include "gui/window_messages.h"
 #include "scene/context.h"
 #include "scene/main_doc.h"
 
@@ -76,6 +77,10 @@ void C3DViewWidget::SettingsChanged() {
 }
 
 bool C3DViewWidget::event(QEvent* event) {
+    if (event->type() == UmEvent::Type()) {
+        if (static_cast<UmEvent*>(event)->Message() == ui::UM_SETTINGS_CHANGED) SettingsChanged();
+        return true;
+    }
     // Moving to a screen of another pixel ratio changes the device size without a resize.
     if (event->type() == QEvent::ScreenChangeInternal) {
         Resized();

@@ -1,0 +1,212 @@
+#include "gui/corvina_windows.h"
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QMimeData>
+#include <QTabBar>
+
+#include "app/check_marks.h"
+#include "app/frame_commands.h"
+#include "gui/artwork.h"
+#include "gui/main_frame.h"
+#include "gui/main_view.h"
+#include "gui/parts_tree.h"
+#include "gui/qt_ports.h"
+#include "gui/text_seam.h"
+#include "gui/view3d_widget.h"
+#include "imaging/picture.h"
+#include "platform/os/user_profile.h"
+#include "render/render_to_file.h"
+#include "render/smoothing.h"
+#include "scene/context.h"
+
+namespace corvina::gui {
+
+namespace {
+
+QString SceneFilter() { return QString::fromUtf8("ｼｰﾝﾌｧｲﾙ(*.cvn)"); }
+
+// Qt's own dialog, so that the filter matches .cvn in any case on every desktop.
+QFileDialog::Options DialogOptions() { return QFileDialog::DontUseNativeDialog; }
+
+std::filesystem::path ToPath(const QString& file) {
+    const QByteArray bytes = QFile::encodeName(file);
+    return std::filesystem::path(std::string(bytes.constData(), size_t(bytes.size())));
+}
+
+QString FromPath(const std::filesystem::path& path) { return QFile::decodeName(path.string().c_str()); }
+
+// The first local file among dropped URLs, or nothing.
+QString DroppedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return {};
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) return url.toLocalFile();
+    return {};
+}
+
+}  // namespace
+
+CorvinaWindows::CorvinaWindows(CMainFrame& frame, QtPorts& ports, app::CCommunicator& comm)
+    : m_frame(frame),
+      m_ports(ports),
+      m_comm(comm),
+      m_rm(rm::RetainedMode::Create()),
+      m_tree(new CPartsTree),
+      m_view(new C3DViewWidget),
+      m_recent(os::GetUserProfile()) {
+    imaging::InstallTextureLoader();
+    m_comm.m_lpD3DRM3 = m_rm.Get();
+    m_comm.m_pPartsTree = m_tree;
+    m_tree->SetIconSource(&TreeIcon);
+
+    CMainView& mainView = *m_frame.MainView();
+    mainView.SetPartsTree(m_tree);
+    mainView.SetView3D(m_view);
+    m_ports.windows.Register(ui::WindowId::View3D, m_view);
+
+    m_doc.m_hooks.refreshToolbar = [this] { m_frame.UpdateToolbar(); };
+    m_doc.m_hooks.forgetUndoSnapshots = [this](rm::Frame* f) { m_view->Core().ForgetUndoSnapshots(f); };
+    m_doc.OnNewDocument();
+
+    m_recent.Load();
+    scene::DocumentWindows windows;
+    windows.chooseOpen = [this]() -> std::optional<std::filesystem::path> {
+        const QString file = QFileDialog::getOpenFileName(&m_frame, QString(), QString(), SceneFilter(), nullptr,
+                                                          DialogOptions());
+        if (file.isEmpty()) return std::nullopt;
+        return ToPath(file);
+    };
+    windows.chooseSave = [this](const std::filesystem::path& suggested) -> std::optional<std::filesystem::path> {
+        const QString file = QFileDialog::getSaveFileName(&m_frame, QString(), FromPath(suggested), SceneFilter(),
+                                                          nullptr, DialogOptions());
+        if (file.isEmpty()) return std::nullopt;
+        return ToPath(file);
+    };
+    windows.initialUpdate = [this] { InitialUpdate(); };
+    windows.changed = [this] {
+        // A scene just opened or made new has a fresh tree: its boxes are the marks the
+        // user's clicks are compared with, not changes of their own.
+        app::RecordCheckMarks(*m_tree);
+        DocumentChanged();
+    };
+    m_commands = std::make_unique<scene::DocumentCommands>(m_doc, m_recent, std::move(windows));
+
+    m_frame.SetCommandHandler(app::kIdFileNew, [this] { m_commands->New(); });
+    m_frame.SetCommandHandler(app::kIdFileOpen, [this] { m_commands->Open(); });
+    m_frame.SetCommandHandler(app::kIdFileSave, [this] { m_commands->Save(); });
+    m_frame.SetCommandHandler(app::kIdFileSaveAs, [this] { m_commands->SaveAs(); });
+    FrameEntryPoints& entry = m_frame.EntryPoints();
+    entry.renderToFile = [this] {
+        const render::RenderView view{m_view->Core().GetRootFrame(), m_view->Core().GetCameraFrame()};
+        render::RenderToFile(m_doc, &view);
+    };
+    entry.smoothJoints = [this](float tolerance) {
+        render::SmoothJoints(tolerance, m_doc);
+        m_view->Redraw();
+    };
+
+    connect(&mainView, &CMainView::WindowMessage, this,
+            [this](unsigned message, uintptr_t wParam, intptr_t) { OnMainViewMessage(message, wParam); });
+    connect(m_tree, &CPartsTree::Clicked, this,
+            [this] { ui::GetPorts().windows->Post(ui::WindowId::MainView, ui::UM_SCENE_CHANGED); });
+    connect(m_tree, &CPartsTree::SelectionChangedTo, this,
+            [this](ui::TreeItem item) { ui::GetPorts().windows->Send(ui::WindowId::MainView, ui::UM_SELECT_PART, item); });
+    connect(m_tree, &CPartsTree::DeletePressed, this, [this] {
+        if (m_doc.DeleteSelectedPart()) MarkModified();
+    });
+    connect(m_view, &C3DViewWidget::SceneEdited, this, [this] { MarkModified(); });
+
+    m_frame.setAcceptDrops(true);
+    m_frame.installEventFilter(this);
+    DocumentChanged();
+}
+
+CorvinaWindows::~CorvinaWindows() {
+    m_frame.removeEventFilter(this);
+    m_doc.ClearParts();
+    scene::PublishDocument(nullptr);
+    m_comm.m_pPartsTree = nullptr;
+    m_comm.m_lpD3DRM3 = nullptr;
+}
+
+void CorvinaWindows::InitialUpdate() {
+    m_frame.MainView()->OnInitialUpdate();
+    // The scene named on the command line opens through the File commands, so that saving
+    // goes back to that file.
+    const std::string startup = m_comm.GetStartupFile();
+    m_comm.SetStartupFile({});
+    m_doc.InitCharacterItem();
+    app::RecordCheckMarks(*m_tree);
+    if (!startup.empty()) m_commands->OpenFile(startup);
+    m_view->Redraw();
+}
+
+void CorvinaWindows::OnMainViewMessage(unsigned message, uintptr_t wParam) {
+    switch (message) {
+    case ui::UM_SCENE_CHANGED: OnSceneChanged(); break;
+    case ui::UM_SELECT_PART: OnSelectPart(wParam); break;
+    default: break;
+    }
+}
+
+void CorvinaWindows::OnSceneChanged() {
+    if (m_doc.m_hOptionItem && !m_tree->ItemHasChildren(m_doc.m_hOptionItem) && m_doc.m_lpfOption)
+        m_view->Core().ForgetUndoSnapshots(m_doc.m_lpfOption.Get());
+    // A part shown or hidden is part of the scene file.
+    if (app::PropagateCheckMarks(*m_tree, [this](ui::TreeItem item, int shown) { m_doc.SetPartShown(item, shown); }))
+        MarkModified();
+    m_view->Redraw();
+}
+
+void CorvinaWindows::OnSelectPart(ui::TreeItem item) {
+    ui::WaitCursor wait;
+    m_tree->SelectItem(item);
+    m_doc.CheckItem(item);
+    ui::GetPorts().windows->Send(ui::WindowId::MaterialPanel, ui::UM_PART_SELECTED, item);
+    ui::GetPorts().windows->Send(ui::WindowId::Collection, ui::UM_PART_SELECTED, item);
+    if (QWidget* host = m_frame.MainView()->PanelHost()) host->repaint();
+}
+
+void CorvinaWindows::MarkModified() {
+    m_doc.SetModifiedFlag(true);
+    DocumentChanged();
+}
+
+void CorvinaWindows::DocumentChanged() {
+    m_frame.SetDocumentTitle(FromSjis(m_commands ? m_commands->Title() : std::string(scene::kDefaultTitle)));
+    m_frame.setWindowModified(m_doc.IsModified());
+    QStringList files;
+    for (const std::string& f : m_recent.Files()) files.append(QFile::decodeName(f.c_str()));
+    m_frame.SetRecentFiles(files, [this](int index) { m_commands->OpenRecent(size_t(index)); });
+}
+
+bool CorvinaWindows::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != &m_frame) return false;
+    switch (event->type()) {
+    case QEvent::DragEnter: {
+        auto* e = static_cast<QDragEnterEvent*>(event);
+        if (!DroppedFile(e->mimeData()).isEmpty()) e->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* e = static_cast<QDropEvent*>(event);
+        const QString file = DroppedFile(e->mimeData());
+        if (file.isEmpty()) return true;
+        e->acceptProposedAction();
+        m_frame.activateWindow();
+        m_commands->OpenFile(ToPath(file));
+        return true;
+    }
+    case QEvent::Close:
+        if (!m_commands->SaveModified()) {
+            event->ignore();
+            return true;
+        }
+        return false;
+    default: return false;
+    }
+}
+
+}  // namespace corvina::gui

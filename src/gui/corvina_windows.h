@@ -1,0 +1,60 @@
+#pragma once
+// What ties corvina's windows to its one document: the parts tree and the 3D view placed
+// in the main view, the main view's UM_* messages (check marks, selection, redraw), the
+// File menu's commands with their dialogs, the caption with the modified mark, the recent
+// files, dropped scene files, and the question before the window closes.
+#include <QObject>
+#include <memory>
+
+#include "app/communicator.h"
+#include "app/recent_files.h"
+#include "platform/base/ref.h"
+#include "platform/rm/retained_mode.h"
+#include "platform/ui/tree_port.h"
+#include "scene/document_commands.h"
+#include "scene/main_doc.h"
+
+namespace corvina::gui {
+
+class CMainFrame;
+class CPartsTree;
+class C3DViewWidget;
+class QtPorts;
+
+class CorvinaWindows final : public QObject {
+    Q_OBJECT
+public:
+    CorvinaWindows(CMainFrame& frame, QtPorts& ports, app::CCommunicator& comm);
+    ~CorvinaWindows() override;
+
+    // The main view's initial update: tabs and panels, a fresh parts tree, then the scene
+    // file named on the command line.
+    void InitialUpdate();
+
+    scene::CMainDoc& Document() { return m_doc; }
+    scene::DocumentCommands& Commands() { return *m_commands; }
+    CPartsTree& Tree() { return *m_tree; }
+    C3DViewWidget& View() { return *m_view; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void OnMainViewMessage(unsigned message, uintptr_t wParam);
+    void OnSceneChanged();
+    void OnSelectPart(ui::TreeItem item);
+    void MarkModified();
+    void DocumentChanged();
+
+    CMainFrame& m_frame;
+    QtPorts& m_ports;
+    app::CCommunicator& m_comm;
+    Ref<rm::RetainedMode> m_rm;
+    CPartsTree* m_tree;    // owned by the main view
+    C3DViewWidget* m_view;  // owned by the main view
+    scene::CMainDoc m_doc;
+    app::RecentFileList m_recent;
+    std::unique_ptr<scene::DocumentCommands> m_commands;
+};
+
+}  // namespace corvina::gui
