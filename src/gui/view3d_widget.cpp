@@ -5,22 +5,11 @@
 #include <QPainter>
 #include <cmath>
 
-#include "app/communicator.h"
 #include "gui/text_seam.h"
 #include "gui/window_messages.h"
 #include "scene/context.h"
-#include "scene/main_doc.h"
 
 namespace corvina::gui {
-
-namespace {
-
-size_t PartCount() {
-    const scene::CMainDoc* doc = app::GetCommunicator().m_pDoc;
-    return doc ? doc->m_allParts.size() : 0;
-}
-
-}  // namespace
 
 C3DViewWidget::C3DViewWidget(QWidget* parent) : QWidget(parent), m_core(std::make_unique<view3d::C3DViewDlg>()) {
     // The picture covers every pixel: Qt need not erase underneath first.
@@ -117,19 +106,14 @@ void C3DViewWidget::paintEvent(QPaintEvent*) {
 void C3DViewWidget::mousePressEvent(QMouseEvent* event) {
     EnsureInitialised();
     if (event->button() != Qt::LeftButton || !m_core->IsInitialised()) return QWidget::mousePressEvent(event);
-    m_press = ToDevice(event->position());
-    m_core->OnLButtonDown(m_press);
-    m_moved = false;
+    // A drag is one edit, reported when the button comes up.
+    m_editsAtPress = m_core->GetEditCount();
+    m_core->OnLButtonDown(ToDevice(event->position()));
     Redraw();
 }
 
 void C3DViewWidget::mouseMoveEvent(QMouseEvent* event) {
-    if (!m_core->IsInitialised()) return QWidget::mouseMoveEvent(event);
-    const view3d::MousePoint p = ToDevice(event->position());
-    // With nothing selected the whole scene turns under a pivot and goes back at the end:
-    // that is looking, not editing.
-    if (m_core->IsDragging() && !m_core->GetPivotFrame() && p != m_press) m_moved = true;
-    m_core->OnMouseMove(p);
+    if (m_core->IsInitialised()) m_core->OnMouseMove(ToDevice(event->position()));
     QWidget::mouseMoveEvent(event);
 }
 
@@ -137,11 +121,10 @@ void C3DViewWidget::mouseReleaseEvent(QMouseEvent* event) {
     if (!m_core->IsInitialised()) return QWidget::mouseReleaseEvent(event);
     const view3d::MousePoint p = ToDevice(event->position());
     if (event->button() == Qt::LeftButton) {
-        const bool edited = m_moved;
         m_core->OnLButtonUp(p);
-        m_moved = false;
         Redraw();
-        if (edited) emit SceneEdited();
+        ReportEdits(m_editsAtPress);
+        m_editsAtPress = m_core->GetEditCount();
         return;
     }
     if (event->button() == Qt::RightButton) {
@@ -154,8 +137,18 @@ void C3DViewWidget::mouseReleaseEvent(QMouseEvent* event) {
 
 void C3DViewWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !m_core->IsInitialised()) return QWidget::mouseDoubleClickEvent(event);
+    const bool wasDown = m_core->IsButtonDown();
+    if (!wasDown) m_editsAtPress = m_core->GetEditCount();
     m_core->OnLButtonDblClk(ToDevice(event->position()));
     Redraw();
+    if (wasDown) {
+        ReportEdits(m_editsAtPress);
+        m_editsAtPress = m_core->GetEditCount();
+    }
+}
+
+void C3DViewWidget::ReportEdits(uint64_t before) {
+    if (m_core->GetEditCount() != before) emit SceneEdited();
 }
 
 void C3DViewWidget::ShowContextMenu(const view3d::ContextMenu& menu, const QPoint& globalPos) {
@@ -171,15 +164,10 @@ void C3DViewWidget::ShowContextMenu(const view3d::ContextMenu& menu, const QPoin
     }
     QAction* chosen = runMenu ? runMenu(qmenu, globalPos) : nullptr;
     if (!chosen || !chosen->isEnabled()) return;
-    const int command = chosen->data().toInt();
-    const size_t undoSteps = m_core->GetUndoList().Size();
-    const size_t parts = PartCount();
-    m_core->OnCommand(command);
-    const bool edited = (command == view3d::kCmdCentre) ||
-                        (command == view3d::kCmdUndo && m_core->GetUndoList().Size() < undoSteps) ||
-                        (command == view3d::kCmdDelete && PartCount() < parts);
+    const uint64_t edits = m_core->GetEditCount();
+    m_core->OnCommand(chosen->data().toInt());
     Redraw();
-    if (edited) emit SceneEdited();
+    ReportEdits(edits);
 }
 
 }  // namespace corvina::gui

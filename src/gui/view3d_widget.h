@@ -61,12 +61,13 @@ protected:
 private:
     void EnsureInitialised();
     void Resized();
+    // SceneEdited when the core counted an edit since `before`.
+    void ReportEdits(uint64_t before);
     void ShowContextMenu(const view3d::ContextMenu& menu, const QPoint& globalPos);
 
     std::unique_ptr<view3d::C3DViewDlg> m_core;
     bool m_stale = true;
-    bool m_moved = false;  // the current drag moved something
-    view3d::MousePoint m_press;
+    uint64_t m_editsAtPress = 0;
     uint64_t m_renders = 0;
     view3d::ViewSize m_builtFor;
 };
