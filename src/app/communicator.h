@@ -31,6 +31,9 @@ public:
     // "%f" text. The file lies in the base directory.
     bool LoadSettings(std::string_view fileName);
     bool SaveSettings(std::string_view fileName) const;
+    // Where the settings file lies: the base directory, or the user's config folder when
+    // the base directory cannot be written.
+    std::string SettingsFilePath(std::string_view fileName) const;
     void WriteSettingString(std::string_view section, std::string_view name, std::string_view text);
     void WriteSettingInt(std::string_view section, std::string_view name, int value);
     void WriteSettingFloat(std::string_view section, std::string_view name, float value);

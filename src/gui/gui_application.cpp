@@ -29,7 +29,7 @@ void UseJapaneseFont() {
 GuiApplication::GuiApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Corvina"));
     setOrganizationName(QStringLiteral("Orvane"));
-    setDesktopFileName(QStringLiteral("corvina"));
+    setDesktopFileName(QStringLiteral("org.corvina.Corvina"));
     m_qtJapanese = InstallJapaneseTranslation(m_qtTranslator);
     UseJapaneseFont();
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/data_folder.h"
 #include "app/startup.h"
 #include "gui/corvina_windows.h"
 #include "gui/gui_application.h"
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
     gui::GuiApplication qtApp(argc, argv);
     // Qt has taken its own options out of argv by now.
     const std::vector<std::string> args(argv, argv + argc);
-    const app::CommandLine commandLine = app::ParseCommandLine(args, std::getenv("CORVINA_HOME"), os::ProgramDirectory());
+    const app::CommandLine commandLine = app::ParseCommandLine(args, std::getenv("CORVINA_HOME"), app::DataFolderFor(os::ProgramDirectory()));
 
     os::SingleInstanceLock instance(app::kInstanceName);
     if (instance.GetState() == os::SingleInstanceLock::State::HeldElsewhere) return 0;

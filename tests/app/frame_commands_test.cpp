@@ -4,6 +4,10 @@
 
 #include "app/frame_commands.h"
 #include "app/main_view_layout.h"
+#include "app/data_folder.h"
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
 #include "platform/ui/memory_ports.h"
 
 using namespace corvina;
@@ -138,4 +142,23 @@ TEST(MainViewLayout, AreasFromTheClientSize) {
         EXPECT_EQ(l.view3d, c.view3d);
         EXPECT_EQ(l.host, c.host);
     }
+}
+
+TEST(DataFolder, BesideTheProgramOrInTheInstallationsShareFolder) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(::testing::TempDir()) / ("corvina-datafolder-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    // An installation: PREFIX/bin and PREFIX/share/corvina.
+    fs::create_directories(root / "prefix" / "bin");
+    fs::create_directories(root / "prefix" / "share" / "corvina");
+    EXPECT_EQ(DataFolderFor(root / "prefix" / "bin"), root / "prefix" / "share" / "corvina");
+    // A build tree: the data beside the programs wins.
+    fs::create_directories(root / "build" / "bin");
+    std::ofstream(root / "build" / "bin" / "drive.dat") << "x|y|\n";
+    fs::create_directories(root / "build" / "share" / "corvina");
+    EXPECT_EQ(DataFolderFor(root / "build" / "bin"), root / "build" / "bin");
+    // Neither: the program's folder, as before.
+    fs::create_directories(root / "lone");
+    EXPECT_EQ(DataFolderFor(root / "lone"), root / "lone");
+    fs::remove_all(root);
 }

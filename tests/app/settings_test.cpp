@@ -7,6 +7,7 @@
 #include "support/temp_folder_test.h"
 #include "app/communicator.h"
 #include "platform/os/files.h"
+#include "platform/os/user_profile.h"
 #include "platform/text/sjis.h"
 
 using namespace corvina;
@@ -162,7 +163,23 @@ TEST_F(Settings, ShortBaseDirectorySuppressesSavingAndSavingLeavesNoTemporary) {
         comm.WriteSettingInt("dev", "mode", 1);
         EXPECT_FALSE(comm.SaveSettings("profile.dat"));
     }
-    // The directory vanished: the save fails quietly.
-    m_comm.SetBaseDirectory((m_dir / "gone").string() + "/");
-    EXPECT_FALSE(m_comm.SaveSettings("profile.dat"));
+}
+
+TEST_F(Settings, BaseDirectoryThatCannotBeWrittenKeepsTheSettingsInTheUserConfigFolder) {
+    // The user's profile (and so the config folder) of this test lies in the temporary folder.
+    os::SetUserProfilePath(m_dir / "config" / "Orvane" / "Corvina.ini");
+    const std::string readOnlyBase = (m_dir / "installed" / "share").string() + "/";  // cannot be written: not there
+    app::CCommunicator comm;
+    comm.SetBaseDirectory(readOnlyBase);
+    EXPECT_EQ(comm.SettingsFilePath("profile.dat"), (m_dir / "config" / "Orvane" / "profile.dat").string());
+    comm.WriteSettingInt("dev", "mode", 1);
+    ASSERT_TRUE(comm.SaveSettings("profile.dat"));
+    EXPECT_TRUE(fs::exists(m_dir / "config" / "Orvane" / "profile.dat"));
+    app::CCommunicator again;
+    again.SetBaseDirectory(readOnlyBase);
+    ASSERT_TRUE(again.LoadSettings("profile.dat"));
+    EXPECT_EQ(again.ReadSettingInt("dev", "mode", 2), 1);
+    // A base directory that can be written keeps its own file.
+    EXPECT_EQ(m_comm.SettingsFilePath("profile.dat"), m_dir.string() + "/profile.dat");
+    os::SetUserProfilePath(os::UserProfile::DefaultPath("Orvane", "Corvina"));
 }

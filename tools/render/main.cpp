@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/data_folder.h"
 #include "app/communicator.h"
 #include "app/startup.h"
 #include "imaging/picture.h"
@@ -265,7 +266,7 @@ int main(int argc, char** argv) {
     ui::ScopedPorts ports({&messageBox, &keyboard, &waitCursor, &progress, &windows});
 
     const char* home = std::getenv("CORVINA_HOME");
-    std::string baseDir = !o.baseDir.empty() ? o.baseDir : home && *home ? home : os::ProgramDirectory().string();
+    std::string baseDir = !o.baseDir.empty() ? o.baseDir : home && *home ? home : app::DataFolderFor(os::ProgramDirectory()).string();
     baseDir = app::WithTrailingSlash(std::filesystem::absolute(baseDir).lexically_normal().string());
 
     render::HeadlessCore core(baseDir, os::GetUserProfile().GetString("setup", "setup-path", "?"));
