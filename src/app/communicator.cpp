@@ -74,7 +74,7 @@ int CCommunicator::ReadSettingInt(std::string_view section, std::string_view nam
 }
 
 float CCommunicator::ReadSettingFloat(std::string_view section, std::string_view name, float defaultValue) const {
-    return static_cast<float>(text::AtoF(ReadSettingString(section, name, text::FormatFloat(defaultValue)).c_str()));
+    return text::FiniteFloat(text::AtoF(ReadSettingString(section, name, text::FormatFloat(defaultValue)).c_str()));
 }
 
 CCommunicator& GetCommunicator() {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/os/system.h"
+#include "platform/text/format.h"
 
 namespace corvina::model {
 
@@ -125,7 +126,7 @@ float CModelReader::TakeReal() {
         return 0;
     }
     if (m_pProgress != nullptr) ReportProgress();
-    return static_cast<float>(value);
+    return text::FiniteFloat(value);
 }
 
 int CModelReader::TakeInt() {

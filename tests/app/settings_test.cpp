@@ -117,6 +117,17 @@ TEST_F(Settings, LaterDuplicateWinsAndTrailingBytesAreIgnored) {
     EXPECT_EQ(m_comm.ReadSettingInt("a", "b", 0), 2);
 }
 
+// Reals that the conversion makes infinite or NaN (a hand-edited profile, a scene file's
+// settings) read as 0, as a value that is no number does.
+TEST_F(Settings, RealsThatAreNotFiniteReadAsZero) {
+    for (const char* text : {"inf", "-inf", "nan", "NAN", "infinity", "1e999", "1e39", "-1e39"}) {
+        m_comm.WriteSettingString("view", "field", text);
+        EXPECT_EQ(m_comm.ReadSettingFloat("view", "field", 1.5f), 0.0f) << text;
+    }
+    m_comm.WriteSettingString("view", "field", "3e38");
+    EXPECT_EQ(m_comm.ReadSettingFloat("view", "field", 1.5f), 3e38f);
+}
+
 TEST_F(Settings, DamagedFilesLeaveEveryDefault) {
     m_comm.WriteSettingString("render", "name", "out.bmp");
     m_comm.WriteSettingInt("render", "width", 1024);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -474,6 +475,55 @@ std::string BigMesh(int vertices) {
     std::string text = "xof\nFrame F { Mesh { " + std::to_string(vertices) + ";\n";
     for (int i = 0; i < vertices; ++i) text += "1.0;2.0;3.0;,\n";
     return text + "0; } }\n";
+}
+
+// Every real of a model, spelt as what the run-time conversion turns into an infinity or a
+// NaN, or beyond the float range: each reads as 0, so nothing built from the text carries
+// one to the renderer.
+TEST(ModelReader, RealsThatAreNotFiniteReadAsZero) {
+    auto loaded = LoadText(R"(xof 0302txt 0032
+Frame F {
+ FrameTransformMatrix { inf,0,0,0, 0,nan,0,0, 0,0,1e999,0, -INF,NAN,1e39,1;; }
+ Mesh {
+  3; infinity;0;0;, 1;-nan;0;, 0;1;1e400;;
+  1; 3;0,1,2;;
+  MeshMaterialList { 1; 1; 0;;
+   Material { nan;1.0;inf;1.0;; inf; nan;0;0;; 0;0;-inf;; } }
+  MeshNormals { 1; nan;0;inf;; 1; 3;0,0,0;; }
+  MeshTextureCoords { 3; inf;0;, 0;nan;, 1e39;1;; }
+ }
+}
+AnimationSet { Animation a { {F}
+ AnimationKey { 0; 1; 0;4;nan,inf,0,0;;; }
+ AnimationKey { 1; 1; 0;3;inf,nan,1e39;;; }
+ AnimationKey { 2; 1; 0;3;inf,nan,-1e39;;; } } }
+)");
+    ASSERT_TRUE(loaded.result);
+    rm::Frame* f = FindFrame(*loaded.root, "F");
+    ASSERT_NE(f, nullptr);
+    auto finite = [](rm::Vector v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+    const rm::Matrix& m = f->GetTransform();
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) EXPECT_TRUE(std::isfinite(m.m[i][j])) << i << "," << j;
+    EXPECT_EQ(m.m[0][0], 0.0f);
+    EXPECT_EQ(m.m[3][3], 1.0f);
+    ASSERT_EQ(Meshes(*f).size(), 1u);
+    const rm::MeshBuilder& mesh = *Meshes(*f)[0];
+    ASSERT_EQ(mesh.Vertices().size(), 3u);
+    for (rm::Vector v : mesh.Vertices()) EXPECT_TRUE(finite(v));
+    EXPECT_EQ(mesh.Vertices()[0].x, 0.0f);
+    EXPECT_EQ(mesh.Vertices()[1].x, 1.0f);
+    for (rm::Vector n : mesh.Normals()) EXPECT_TRUE(finite(n));
+    for (const rm::TextureCoord& uv : mesh.TextureCoords()) EXPECT_TRUE(std::isfinite(uv.u) && std::isfinite(uv.v));
+    ASSERT_EQ(mesh.GetFaceCount(), 1u);
+    EXPECT_EQ(mesh.GetFace(0)->GetColor(), 0xFF00FF00u);
+    ASSERT_TRUE(mesh.GetFace(0)->GetMaterial());
+    EXPECT_EQ(mesh.GetFace(0)->GetMaterial()->GetPower(), 0.0f);
+    ASSERT_TRUE(loaded.reader->GetAnimationSet());
+    loaded.reader->GetAnimationSet()->SetTime(0);
+    const rm::Matrix world = f->GetWorldMatrix();
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) EXPECT_TRUE(std::isfinite(world.m[i][j])) << "posed " << i << "," << j;
 }
 
 TEST(ModelReader, ReportsProgressThrottledByTheClock) {

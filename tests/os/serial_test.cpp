@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/os/serial.h"
 
 using namespace corvina::os;
@@ -43,6 +45,17 @@ TEST(Serial, CountsAndNumbers) {
     EXPECT_EQ(r.ReadCount(), 0xFFFFu);
     EXPECT_EQ(r.ReadI32(), -2);
     EXPECT_EQ(r.ReadF32(), 1.5f);
+    EXPECT_FALSE(r.Failed());
+}
+
+TEST(Serial, RealsThatAreNotFiniteReadAsZero) {
+    SerialWriter w;
+    for (float v : {INFINITY, -INFINITY, NAN, -2.5f}) w.WriteF32(v);
+    SerialReader r(w.Bytes());
+    EXPECT_EQ(r.ReadF32(), 0.0f);
+    EXPECT_EQ(r.ReadF32(), 0.0f);
+    EXPECT_EQ(r.ReadF32(), 0.0f);
+    EXPECT_EQ(r.ReadF32(), -2.5f);
     EXPECT_FALSE(r.Failed());
 }
 

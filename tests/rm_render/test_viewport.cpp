@@ -86,6 +86,24 @@ TEST(Viewport, DepthRunsFromZeroAtTheFrontToOneAtTheBack) {
     EXPECT_EQ(s.viewport->GetFront(), 2);
 }
 
+TEST(Viewport, RefusesPlanesAndFieldsThatAreNotFiniteAndSurvivesPlanesAtOneDistance) {
+    Scene s;
+    for (float bad : {INFINITY, NAN}) {
+        EXPECT_FALSE(s.viewport->SetFront(bad));
+        EXPECT_FALSE(s.viewport->SetBack(bad));
+        EXPECT_FALSE(s.viewport->SetField(bad));
+    }
+    EXPECT_EQ(s.viewport->GetField(), 0.5f);
+    s.viewport->SetFront(5);
+    s.viewport->SetBack(5);
+    Vector4 out;
+    ASSERT_TRUE(s.viewport->Transform(&out, {1, 1, 10}));
+    EXPECT_TRUE(std::isfinite(out.x) && std::isfinite(out.y) && std::isfinite(out.z) && std::isfinite(out.w));
+    s.AddSquare(10, 1, {1, 0, 0});
+    s.viewport->Clear();
+    EXPECT_FALSE(s.viewport->Render(*s.root)) << "no depth range to draw in";
+}
+
 TEST(Viewport, TransformAndInverseTransformRoundTripThroughAMovedCamera) {
     auto rm = RetainedMode::Create();
     auto root = rm->CreateFrame(nullptr);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/text/format.h"
+
 namespace corvina::os {
 
 void SerialWriter::WriteU16(uint16_t v) {
@@ -80,7 +82,7 @@ float SerialReader::ReadF32() {
     uint32_t bits = ReadU32();
     float v;
     std::memcpy(&v, &bits, 4);
-    return v;
+    return text::FiniteFloat(v);
 }
 
 uint32_t SerialReader::ReadCount() {

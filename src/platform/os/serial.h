@@ -39,7 +39,7 @@ public:
     uint16_t ReadU16();
     uint32_t ReadU32();
     int32_t ReadI32() { return static_cast<int32_t>(ReadU32()); }
-    float ReadF32();
+    float ReadF32();  // 0 for an infinity or a NaN: they come only from damaged files
     uint32_t ReadCount();
     // The string's bytes as a view into the span (empty when failed). A 16-bit length of
     // 0xFFFE marks a wide string, which this program never writes: refused.

@@ -137,19 +137,19 @@ bool Viewport::SetCamera(const Ref<Frame>& camera) {
 }
 
 bool Viewport::SetFront(float front) {
-    if (!(front > 0)) return false;
+    if (!(front > 0) || !std::isfinite(front)) return false;
     m_front = front;
     return true;
 }
 
 bool Viewport::SetBack(float back) {
-    if (!(back > 0)) return false;
+    if (!(back > 0) || !std::isfinite(back)) return false;
     m_back = back;
     return true;
 }
 
 bool Viewport::SetField(float field) {
-    if (!(field > 0)) return false;
+    if (!(field > 0) || !std::isfinite(field)) return false;
     m_field = field;
     return true;
 }
@@ -167,11 +167,15 @@ Matrix Viewport::Projection() const {
     const float cx = static_cast<float>(m_x) + static_cast<float>(m_width) / 2.0f;
     const float cy = static_cast<float>(m_y) + static_cast<float>(m_height) / 2.0f;
     const float f = m_back, d = m_front;
+    // Front and back planes at one distance leave no depth range: everything lies at depth 0
+    // rather than at a division by zero.
+    const float range = f - d;
+    const float depthScale = range != 0 ? f / range : 0.0f;
     Matrix p;
     p.m[0][0] = sd; p.m[0][1] = 0;   p.m[0][2] = 0;             p.m[0][3] = 0;
     p.m[1][0] = 0;  p.m[1][1] = -sd; p.m[1][2] = 0;             p.m[1][3] = 0;
-    p.m[2][0] = cx; p.m[2][1] = cy;  p.m[2][2] = f / (f - d);   p.m[2][3] = 1;
-    p.m[3][0] = 0;  p.m[3][1] = 0;   p.m[3][2] = -f * d / (f - d); p.m[3][3] = 0;
+    p.m[2][0] = cx; p.m[2][1] = cy;  p.m[2][2] = depthScale;      p.m[2][3] = 1;
+    p.m[3][0] = 0;  p.m[3][1] = 0;   p.m[3][2] = -depthScale * d; p.m[3][3] = 0;
     return p;
 }
 

@@ -30,7 +30,7 @@ public:
     const Ref<Frame>& GetCamera() const { return m_camera; }
     bool SetCamera(const Ref<Frame>& camera);
 
-    // Values <= 0 are refused (false, nothing changes); so is a back plane not beyond the
+    // Values <= 0 or not finite are refused (false, nothing changes); so is a back plane not beyond the
     // front one at render time.
     bool SetFront(float front);
     bool SetBack(float back);

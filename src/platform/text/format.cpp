@@ -26,6 +26,11 @@ std::string FormatFloat(double value) {
     return std::string(buffer, r.ptr);
 }
 
+float FiniteFloat(double value) {
+    const float f = static_cast<float>(value);
+    return std::isfinite(f) ? f : 0.0f;
+}
+
 int AtoI(const char* s) { return s == nullptr ? 0 : AtoI(std::string_view(s)); }
 
 double AtoF(const char* s) { return s == nullptr ? 0.0 : AtoF(std::string_view(s)); }

@@ -17,4 +17,9 @@ double AtoF(const char* s);
 int AtoI(std::string_view s);
 double AtoF(std::string_view s);
 
+// A real read from outside data (model text, settings, scene files) as a float: 0 when it is
+// not a finite float ("inf", "nan", or beyond the float range), so that no later step scales,
+// divides or normalises by it.
+float FiniteFloat(double value);
+
 }  // namespace corvina::text
