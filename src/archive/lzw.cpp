@@ -2,16 +2,10 @@
 
 #include <cstring>
 
+#include "platform/base/little_endian.h"
+
 namespace corvina::archive {
 namespace {
-
-uint32_t LoadLe32(const uint8_t* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-void StoreLe32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 // Codes most significant bit first from a left-aligned 64-bit window. Past the last
 // stored byte every read yields the end code, as the partly filled last byte is never

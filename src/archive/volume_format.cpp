@@ -2,54 +2,48 @@
 
 #include <cstring>
 
+#include "platform/base/little_endian.h"
+
 namespace corvina::archive {
 namespace {
-
-uint32_t Load(const uint8_t* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-void Store(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 }  // namespace
 
 VolumeHeader VolumeHeader::Parse(std::span<const uint8_t, kVolumeHeaderSize> bytes) {
     const uint8_t* p = bytes.data();
     VolumeHeader h;
-    h.headerSize = Load(p + 0);
-    h.totalSize = Load(p + 20);
-    h.one = Load(p + 24);
-    h.entryCount = Load(p + 28);
-    h.nameListSize = Load(p + 32);
-    h.largestSize = Load(p + 36);
-    h.dataOffset = Load(p + 40);
+    h.headerSize = LoadLe32(p + 0);
+    h.totalSize = LoadLe32(p + 20);
+    h.one = LoadLe32(p + 24);
+    h.entryCount = LoadLe32(p + 28);
+    h.nameListSize = LoadLe32(p + 32);
+    h.largestSize = LoadLe32(p + 36);
+    h.dataOffset = LoadLe32(p + 40);
     return h;
 }
 
 void VolumeHeader::Serialize(std::span<uint8_t, kVolumeHeaderSize> out) const {
     uint8_t* p = out.data();
     std::memset(p, 0, kVolumeHeaderSize);
-    Store(p + 0, headerSize);
+    StoreLe32(p + 0, headerSize);
     std::memcpy(p + 4, kVolumeMagic, sizeof kVolumeMagic);  // with its terminating zero
-    Store(p + 20, totalSize);
-    Store(p + 24, one);
-    Store(p + 28, entryCount);
-    Store(p + 32, nameListSize);
-    Store(p + 36, largestSize);
-    Store(p + 40, dataOffset);
+    StoreLe32(p + 20, totalSize);
+    StoreLe32(p + 24, one);
+    StoreLe32(p + 28, entryCount);
+    StoreLe32(p + 32, nameListSize);
+    StoreLe32(p + 36, largestSize);
+    StoreLe32(p + 40, dataOffset);
 }
 
 EntryRecord EntryRecord::Parse(const uint8_t* bytes) {
-    return {Load(bytes), Load(bytes + 4), Load(bytes + 8), Load(bytes + 12)};
+    return {LoadLe32(bytes), LoadLe32(bytes + 4), LoadLe32(bytes + 8), LoadLe32(bytes + 12)};
 }
 
 void EntryRecord::Serialize(uint8_t* out) const {
-    Store(out, recordSize);
-    Store(out + 4, storedSize);
-    Store(out + 8, offset);
-    Store(out + 12, flags);
+    StoreLe32(out, recordSize);
+    StoreLe32(out + 4, storedSize);
+    StoreLe32(out + 8, offset);
+    StoreLe32(out + 12, flags);
 }
 
 }  // namespace corvina::archive

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "imaging/bmp.h"
+#include "platform/base/little_endian.h"
 
 namespace corvina::imaging {
 
@@ -21,12 +22,6 @@ constexpr uint32_t kCompressionBitFields = 3;
 // picture is allocated. Small pictures are let through whatever their stream.
 constexpr uint64_t kRlePixelsPerByte = 256;
 constexpr uint64_t kRleFreePixels = 65536;
-
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t Le32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
 
 // A channel of a bit-field pixel scaled to 8 bits, the low bits filled by repeating the high.
 struct Channel {
@@ -95,8 +90,8 @@ Ref<dd::Surface> DecodeBmp(std::span<const uint8_t> data) {
     const size_t size = data.size();
     const uint8_t* d = data.data();
     if (size < 14 + 12 || d[0] != 'B' || d[1] != 'M') return nullptr;
-    const uint32_t pixelOffset = Le32(d + 10);
-    const uint32_t headerSize = Le32(d + 14);
+    const uint32_t pixelOffset = LoadLe32(d + 10);
+    const uint32_t headerSize = LoadLe32(d + 14);
     if (headerSize != 12 && (headerSize < 40 || headerSize > 124)) return nullptr;
     if (headerSize > size - 14) return nullptr;
     const uint8_t* h = d + 14;
@@ -106,17 +101,17 @@ Ref<dd::Surface> DecodeBmp(std::span<const uint8_t> data) {
     uint32_t compression = kCompressionNone, colorsUsed = 0;
     bool topDown = false;
     if (headerSize == 12) {  // the old core header: 16-bit sizes, 3-byte palette entries
-        width = Le16(h + 4);
-        height = Le16(h + 6);
-        if (Le16(h + 8) != 1) return nullptr;
-        bitCount = Le16(h + 10);
+        width = LoadLe16(h + 4);
+        height = LoadLe16(h + 6);
+        if (LoadLe16(h + 8) != 1) return nullptr;
+        bitCount = LoadLe16(h + 10);
     } else {
-        width = static_cast<int32_t>(Le32(h + 4));
-        height = static_cast<int32_t>(Le32(h + 8));
-        if (Le16(h + 12) != 1) return nullptr;
-        bitCount = Le16(h + 14);
-        compression = Le32(h + 16);
-        colorsUsed = Le32(h + 32);
+        width = static_cast<int32_t>(LoadLe32(h + 4));
+        height = static_cast<int32_t>(LoadLe32(h + 8));
+        if (LoadLe16(h + 12) != 1) return nullptr;
+        bitCount = LoadLe16(h + 14);
+        compression = LoadLe32(h + 16);
+        colorsUsed = LoadLe32(h + 32);
         if (height < 0) {
             topDown = true;
             height = -height;
@@ -142,7 +137,7 @@ Ref<dd::Surface> DecodeBmp(std::span<const uint8_t> data) {
     if (compression == kCompressionBitFields) {
         size_t at = headerSize >= 52 ? 14 + 40 : tableOffset;
         if (at + 12 > size) return nullptr;
-        for (int i = 0; i < 3; ++i) masks[i] = Le32(d + at + 4 * i);
+        for (int i = 0; i < 3; ++i) masks[i] = LoadLe32(d + at + 4 * i);
         if (headerSize < 52) tableOffset += 12;
     }
 
@@ -187,12 +182,12 @@ Ref<dd::Surface> DecodeBmp(std::span<const uint8_t> data) {
                 case 8: px = palette[src[x]]; break;
                 case 24: px = static_cast<uint32_t>(src[3 * x + 2]) << 16 | src[3 * x + 1] << 8 | src[3 * x]; break;
                 case 16: {
-                    uint32_t raw = Le16(src + 2 * x);
+                    uint32_t raw = LoadLe16(src + 2 * x);
                     px = red.Get(raw) << 16 | green.Get(raw) << 8 | blue.Get(raw);
                     break;
                 }
                 default: {
-                    uint32_t raw = Le32(src + 4 * x);
+                    uint32_t raw = LoadLe32(src + 4 * x);
                     px = red.Get(raw) << 16 | green.Get(raw) << 8 | blue.Get(raw);
                     break;
                 }

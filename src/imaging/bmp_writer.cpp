@@ -2,22 +2,10 @@
 #include <cstring>
 
 #include "imaging/bmp.h"
+#include "platform/base/little_endian.h"
 #include "platform/os/files.h"
 
 namespace corvina::imaging {
-
-namespace {
-
-void Put16(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(uint8_t* p, uint32_t v) {
-    Put16(p, v);
-    Put16(p + 2, v >> 16);
-}
-
-}  // namespace
 
 std::vector<uint8_t> EncodeBmp24(const dd::Surface& surface) {
     const int width = surface.Width(), height = surface.Height();
@@ -26,13 +14,13 @@ std::vector<uint8_t> EncodeBmp24(const dd::Surface& surface) {
     uint8_t* h = file.data();
     h[0] = 'B';
     h[1] = 'M';
-    Put32(h + 2, static_cast<uint32_t>(file.size()));
-    Put32(h + 10, 54);
-    Put32(h + 14, 40);
-    Put32(h + 18, static_cast<uint32_t>(width));
-    Put32(h + 22, static_cast<uint32_t>(height));  // positive: bottom row first
-    Put16(h + 26, 1);
-    Put16(h + 28, 24);
+    StoreLe32(h + 2, static_cast<uint32_t>(file.size()));
+    StoreLe32(h + 10, 54);
+    StoreLe32(h + 14, 40);
+    StoreLe32(h + 18, static_cast<uint32_t>(width));
+    StoreLe32(h + 22, static_cast<uint32_t>(height));  // positive: bottom row first
+    StoreLe16(h + 26, 1);
+    StoreLe16(h + 28, 24);
     // Compression, image size, resolutions and colour counts stay 0.
     const bool bgrx = surface.Format() == dd::kFormatXrgb32;
     for (int r = 0; r < height; ++r) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/base/little_endian.h"
 #include "platform/text/format.h"
 
 namespace corvina::os {
@@ -69,13 +70,12 @@ uint8_t SerialReader::ReadU8() {
 
 uint16_t SerialReader::ReadU16() {
     const uint8_t* p;
-    return Take(2, &p) ? static_cast<uint16_t>(p[0] | (p[1] << 8)) : 0;
+    return Take(2, &p) ? LoadLe16(p) : 0;
 }
 
 uint32_t SerialReader::ReadU32() {
     const uint8_t* p;
-    if (!Take(4, &p)) return 0;
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+    return Take(4, &p) ? LoadLe32(p) : 0;
 }
 
 float SerialReader::ReadF32() {
