@@ -1,0 +1,163 @@
+#include "app/render_dialog.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/text/sjis.h"
+#include "platform/ui/ports.h"
+
+namespace corvina::app {
+
+namespace {
+
+constexpr std::string_view kSection = "render";
+
+const std::string& NotAnInteger() {
+    static const std::string text = text::Utf8ToSjis("整数を入力してください。");
+    return text;
+}
+const std::string& SmoothingQuestion() {
+    static const std::string text = text::Utf8ToSjis("断面スムージングは処理に時間がかかります。\n続行しますか？");
+    return text;
+}
+const std::string& ConfirmCaption() {
+    static const std::string text = text::Utf8ToSjis("確認");
+    return text;
+}
+
+// Digits to a number; a number beyond any limit saturates rather than wrapping, so the
+// field's clamp brings it back to the limit.
+bool ParseSize(std::string_view text, int* value) {
+    if (text.empty() || !IsDigitsOnly(text)) return false;
+    long long n = 0;
+    for (char c : text) n = std::min<long long>(n * 10 + (c - '0'), 1'000'000'000);
+    *value = static_cast<int>(n);
+    return true;
+}
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+bool IsDigitsOnly(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool IsPngName(std::string_view path) {
+    constexpr std::string_view png = ".png";
+    if (path.size() < png.size()) return false;
+    const std::string_view tail = path.substr(path.size() - png.size());
+    return std::equal(tail.begin(), tail.end(), png.begin(), [](char a, char b) { return Lower(a) == b; });
+}
+
+std::string WithDefaultExtension(std::string_view path) {
+    const size_t slash = path.find_last_of('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.find_last_of('.');
+    if (name.empty() || (dot != std::string_view::npos && dot > 0 && dot + 1 < name.size())) return std::string(path);
+    std::string out(path);
+    if (!out.empty() && out.back() == '.') out.pop_back();
+    return out + ".BMP";
+}
+
+void RenderDialogRules::Init() {
+    m_values.width = m_comm.ReadSettingInt(kSection, "width", 640);
+    m_values.height = m_comm.ReadSettingInt(kSection, "height", 480);
+    m_values.antialias = m_comm.ReadSettingInt(kSection, "antialias", 1);
+    m_values.smooth = m_comm.ReadSettingInt(kSection, "smooth", 0);
+    m_values.path = m_comm.ReadSettingString(kSection, "name", "");
+    m_values.transparent = m_comm.ReadSettingInt(kSection, "transparent", 0);
+    m_values.preset = 0;
+    ShowInFields();
+    MatchPreset();
+}
+
+void RenderDialogRules::WidthEdited() {
+    TakeFromFields();
+    m_values.width = std::clamp(m_values.width, 0, kMaxRenderWidth);
+    m_values.height = m_values.width * 480 / 640;
+    ShowInFields();
+    MatchPreset();
+}
+
+void RenderDialogRules::HeightEdited() {
+    TakeFromFields();
+    m_values.height = std::clamp(m_values.height, 0, kMaxRenderHeight);
+    m_values.width = m_values.height * 640 / 480;
+    ShowInFields();
+    MatchPreset();
+}
+
+void RenderDialogRules::PresetChosen() {
+    TakeFromFields();
+    if (m_values.preset >= 1 && m_values.preset < static_cast<int>(kRenderSizePresets.size())) {
+        m_values.width = kRenderSizePresets[m_values.preset].width;
+        m_values.height = kRenderSizePresets[m_values.preset].height;
+    }
+    ShowInFields();
+}
+
+void RenderDialogRules::FileChosen(std::string path) {
+    m_values.path = std::move(path);
+    m_fields.path = m_values.path;
+}
+
+bool RenderDialogRules::Confirm() {
+    if (!TakeFromFields()) return false;
+    if (m_values.smooth &&
+        ui::MessageBox(SmoothingQuestion(), ConfirmCaption(), ui::MsgButtons::OkCancel, ui::MsgIcon::Warning) !=
+            ui::MsgAnswer::Ok)
+        return false;
+    m_comm.WriteSettingInt(kSection, "width", m_values.width);
+    m_comm.WriteSettingInt(kSection, "height", m_values.height);
+    m_comm.WriteSettingInt(kSection, "antialias", m_values.antialias);
+    m_comm.WriteSettingInt(kSection, "smooth", m_values.smooth);
+    m_comm.WriteSettingString(kSection, "name", m_values.path);
+    // A check box greyed out for a BMP keeps its mark for the next PNG, but the setting says
+    // what this render does.
+    m_comm.WriteSettingInt(kSection, "transparent", m_values.transparent && IsPngName(m_values.path) ? 1 : 0);
+    return true;
+}
+
+bool RenderDialogRules::TakeFromFields() {
+    m_values.smooth = m_fields.smooth ? 1 : 0;
+    m_values.preset = m_fields.preset;
+    m_values.path = m_fields.path;
+    int width = 0, height = 0;
+    if (!ParseSize(m_fields.width, &width)) {
+        ui::MessageBox(NotAnInteger(), "Corvina", ui::MsgButtons::Ok, ui::MsgIcon::Warning);
+        return false;
+    }
+    m_values.width = width;
+    if (!ParseSize(m_fields.height, &height)) {
+        ui::MessageBox(NotAnInteger(), "Corvina", ui::MsgButtons::Ok, ui::MsgIcon::Warning);
+        return false;
+    }
+    m_values.height = height;
+    m_values.antialias = m_fields.antialias ? 1 : 0;
+    m_values.transparent = m_fields.transparent ? 1 : 0;
+    return true;
+}
+
+void RenderDialogRules::ShowInFields() {
+    m_fields.smooth = m_values.smooth != 0;
+    m_fields.preset = m_values.preset;
+    m_fields.path = m_values.path;
+    m_fields.width = std::to_string(m_values.width);
+    m_fields.height = std::to_string(m_values.height);
+    m_fields.antialias = m_values.antialias != 0;
+    m_fields.transparent = m_values.transparent != 0;
+}
+
+void RenderDialogRules::MatchPreset() {
+    int index = 0;
+    for (int i = 1; i < static_cast<int>(kRenderSizePresets.size()); ++i) {
+        if (kRenderSizePresets[i].width == m_values.width && kRenderSizePresets[i].height == m_values.height) index = i;
+    }
+    if (index != m_values.preset) {
+        m_values.preset = index;
+        ShowInFields();
+    }
+}
+
+}  // namespace corvina::app

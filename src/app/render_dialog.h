@@ -1,0 +1,103 @@
+#pragma once
+// The render dialog's rules, without its window: the size presets, the 4:3 coupling of
+// width and height, the digits-only size fields, the confirmation for the slow joint
+// smoothing, and the settings of section "render", written only when the dialog is
+// confirmed. The window shows Fields() after every call and copies the user's own edits
+// into it before the matching call; changes the rules make to a field are never edits, so
+// a width of 333 gives a height of 249 and the width stays 333.
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "app/communicator.h"
+
+namespace corvina::app {
+
+struct RenderSizePreset {
+    const char* text;
+    int width, height;  // 0 x 0: the size as typed
+};
+inline constexpr std::array<RenderSizePreset, 7> kRenderSizePresets{{
+    {"User", 0, 0},
+    {"320x240", 320, 240},
+    {"640x480", 640, 480},
+    {"800x600", 800, 600},
+    {"1024x768", 1024, 768},
+    {"1280x960", 1280, 960},
+    {"1600x1200", 1600, 1200},
+}};
+
+// The largest size the fields accept. Both stay in 4:3, so the height's limit is the one
+// that keeps the width within its own.
+inline constexpr int kMaxRenderWidth = 8192;
+inline constexpr int kMaxRenderHeight = kMaxRenderWidth * 480 / 640;  // 6144
+
+// The values the dialog exchanges with its controls and the settings.
+struct RenderDialogValues {
+    int smooth = 0;
+    int preset = -1;  // no selection
+    std::string path;  // Shift-JIS
+    int width = 0, height = 0;
+    int antialias = 0;
+    int transparent = 0;  // only ever used for a PNG file
+};
+
+// What the controls show.
+struct RenderDialogFields {
+    bool smooth = false;
+    int preset = -1;
+    std::string path;           // Shift-JIS
+    std::string width, height;  // digits only
+    bool antialias = false;
+    bool transparent = false;
+};
+
+// True when text holds nothing but the digits 0-9 (the empty text included): the only
+// texts the size fields take.
+bool IsDigitsOnly(std::string_view text);
+// True when path ends in ".png", in any case: the one format that can keep transparency.
+bool IsPngName(std::string_view path);
+// The save dialog's chosen name with ".BMP" added when it has no extension of its own.
+std::string WithDefaultExtension(std::string_view path);
+
+class RenderDialogRules {
+public:
+    explicit RenderDialogRules(CCommunicator& comm) : m_comm(comm) {}
+
+    // Reads the settings (640 x 480, antialiasing on, smoothing off, no path, opaque when
+    // missing) and selects the matching preset.
+    void Init();
+
+    RenderDialogFields& Fields() { return m_fields; }
+    const RenderDialogFields& Fields() const { return m_fields; }
+    const RenderDialogValues& Values() const { return m_values; }
+
+    // The user changed the text of the width (height) field: the other side follows at 4:3,
+    // the value is clamped to its limit, and the preset follows the size.
+    void WidthEdited();
+    void HeightEdited();
+    // The user chose a preset in the list: its size, or the typed one for "User".
+    void PresetChosen();
+    // The save dialog gave a path (the chosen full path, shown in the path field).
+    void FileChosen(std::string path);
+    // The transparency check box applies to PNG files only, as the path field now names.
+    bool TransparentEnabled() const { return IsPngName(m_fields.path); }
+
+    // The render button: true when the dialog may close with OK, after the settings were
+    // written. False leaves it open with nothing written: a size field that does not parse
+    // (its message shown), or smoothing turned down at the question.
+    bool Confirm();
+
+private:
+    // False (after the field's message) when a size field does not parse; the values up to
+    // that field have been taken, the rest keep their former state.
+    bool TakeFromFields();
+    void ShowInFields();
+    void MatchPreset();
+
+    CCommunicator& m_comm;
+    RenderDialogValues m_values;
+    RenderDialogFields m_fields;
+};
+
+}  // namespace corvina::app
