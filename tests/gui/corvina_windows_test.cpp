@@ -1,0 +1,126 @@
+// corvina's window with its document: closing or replacing a modified scene asks first, a
+// dropped scene file opens, the caption shows the modified state.
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "app/communicator.h"
+#include "gui/corvina_windows.h"
+#include "gui/main_frame.h"
+#include "gui/main_view.h"
+#include "gui/parts_tree.h"
+#include "gui/qt_ports.h"
+#include "platform/os/user_profile.h"
+#include "platform/text/sjis.h"
+
+namespace corvina::gui {
+namespace {
+
+const std::string kBase = std::string(CORVINA_DEMO_DIR) + "/";
+
+class CorvinaWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        os::SetUserProfilePath(std::filesystem::temp_directory_path() /
+                               ("corvina-windows-test-" + std::to_string(::getpid()) + ".ini"));
+        app::CCommunicator& c = app::GetCommunicator();
+        c.m_mapSettings.Clear();
+        c.SetBaseDirectory(kBase);
+        c.m_sources.CloseSources();
+        archive::SourceSettings settings;
+        settings.baseDir = kBase;
+        c.m_sources.OpenSources(kBase + "disk1.vd|" + kBase + "disk2.vd|", "demo/disk1/|demo/disk2/|", ".X;.TXT;",
+                                settings);
+        frame = std::make_unique<CMainFrame>(c);
+        ports = std::make_unique<QtPorts>(frame.get());
+        ports->windows.Register(ui::WindowId::MainView, frame->MainView());
+        windows = std::make_unique<CorvinaWindows>(*frame, *ports, c);
+        frame->show();
+        windows->InitialUpdate();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    }
+    void TearDown() override {
+        windows.reset();
+        ports.reset();
+        frame.reset();
+        app::GetCommunicator().m_sources.CloseSources();
+        std::filesystem::remove(os::GetUserProfile().GetPath());
+    }
+    // The next message box gets `answer`; its text is kept.
+    void Answer(QMessageBox::StandardButton answer) {
+        ports->messageBox.onShow = [this, answer](QMessageBox& box) {
+            shown.push_back(box.text());
+            QTimer::singleShot(0, &box, [&box, answer] { box.button(answer)->click(); });
+        };
+    }
+    void LoadCharacter() {
+        scene::CMainDoc& doc = windows->Document();
+        windows->Tree().SelectItem(doc.m_hCharacterItem);
+        doc.OpenCollectionFile("STD\\std.OBJ", text::Utf8ToSjis("標準体型"));
+    }
+
+    std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<QtPorts> ports;
+    std::unique_ptr<CorvinaWindows> windows;
+    std::vector<QString> shown;
+};
+
+TEST_F(CorvinaWindowsTest, ClosingAModifiedSceneAsksAndCancelKeepsTheWindow) {
+    LoadCharacter();
+    windows->Document().SetModifiedFlag(true);
+    Answer(QMessageBox::Cancel);
+    frame->close();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], QString::fromUtf8("Corvin への変更を保存しますか?"));
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_FALSE(windows->Document().m_allParts.empty());
+
+    Answer(QMessageBox::No);
+    frame->close();
+    EXPECT_EQ(shown.size(), 2u);
+    EXPECT_FALSE(frame->isVisible());
+}
+
+TEST_F(CorvinaWindowsTest, ADroppedSceneFileOpensAndTheCaptionFollows) {
+    LoadCharacter();
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("corvina-drop-" + std::to_string(::getpid()) + ".cvn");
+    ASSERT_TRUE(windows->Document().OnSaveDocument(file));
+    windows->Commands().New();
+    EXPECT_TRUE(windows->Document().m_allParts.empty());
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Corvin[*] - Moldravol.1"));
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file.string()))});
+    ports->messageBox.onShow = [this](QMessageBox& box) {
+        shown.push_back(box.text());
+        QTimer::singleShot(0, &box, [&box] { box.buttons().front()->click(); });
+    };
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame.get(), &drop);
+    EXPECT_EQ(windows->Commands().PathName(), file);
+    EXPECT_FALSE(windows->Document().m_allParts.empty());
+    EXPECT_TRUE(frame->windowTitle().startsWith(QString::fromStdString(file.stem().string()) + "[*]"));
+    EXPECT_FALSE(frame->isWindowModified());
+    for (const QString& t : shown) ADD_FAILURE() << t.toStdString();
+
+    // A click that hides a part is a change of the scene.
+    QCoreApplication::processEvents();
+    ui::ITreePort& tree = windows->Tree();
+    const ui::TreeItem first = tree.GetChildItem(windows->Document().m_hCharacterItem);
+    ASSERT_NE(first, 0u);
+    tree.SetCheck(first, false);
+    ui::GetPorts().windows->Send(ui::WindowId::MainView, ui::UM_SCENE_CHANGED);
+    EXPECT_TRUE(frame->isWindowModified());
+    std::filesystem::remove(file);
+}
+
+}  // namespace
+}  // namespace corvina::gui
