@@ -192,7 +192,9 @@ void CMainDoc::OpenCollectionFile(const std::string& modelPath, const std::strin
         tree->EnsureVisible(added);
         tree->SelectItem(added);
         tree->SetCheck(added, true);
-        if (CPartObject* part = LoadPart(modelPath, nullptr, m_lpfOption.Get())) {
+        // The item stands for the new part wherever it hangs: on the option frame, or on the
+        // link frame of another part (an accessory), where LoadPart hands nothing back.
+        if (CPartObject* part = LoadPartInScene(modelPath, nullptr, m_lpfOption.Get()).attachedNew) {
             tree->SetItemText(added, UpToFirstBackslash(entryName));
             m_itemPartMap[added] = part;
         }
@@ -207,8 +209,13 @@ void CMainDoc::OpenCollectionFile(const std::string& modelPath, const std::strin
 }
 
 CPartObject* CMainDoc::LoadPart(const std::string& path, CPartObject* part, rm::Frame* parentFrame) {
+    return LoadPartInScene(path, part, parentFrame).returned;
+}
+
+CMainDoc::PartLoad CMainDoc::LoadPartInScene(const std::string& path, CPartObject* part, rm::Frame* parentFrame) {
+    PartLoad outcome;
     Ref<rm::Frame> result = ReadModel(path);
-    if (!result) return nullptr;
+    if (!result) return outcome;
 
     const bool isNew = part == nullptr;
     std::unique_ptr<CPartObject> newPart;
@@ -216,7 +223,6 @@ CPartObject* CMainDoc::LoadPart(const std::string& path, CPartObject* part, rm::
         newPart = std::make_unique<CPartObject>();
         part = newPart.get();
     }
-    CPartObject* placed = nullptr;
     Ref<rm::Frame> model = FirstChild(result.Get());
     if (model) {
         const std::string parentDir = ParentDirOf(path);
@@ -259,6 +265,7 @@ CPartObject* CMainDoc::LoadPart(const std::string& path, CPartObject* part, rm::
             }
             if (newPart) {
                 newPart = CPartObject::AttachToParent(std::move(newPart), model, linkTarget, ownDir, path);
+                outcome.attachedNew = part;
                 if (newPart) {
                     // No parent part: a root part on the document frame it was loaded for.
                     if (parentFrame) {
@@ -266,10 +273,10 @@ CPartObject* CMainDoc::LoadPart(const std::string& path, CPartObject* part, rm::
                         model->SetPosition(m_lpfCharacter.Get(), {0, 0, 0});
                         model->SetOrientation(parentFrame, {0, 0, 1}, {0, 1, 0});
                     }
-                    placed = part;
+                    outcome.returned = part;
                     m_rootParts.push_back(std::move(newPart));
                 } else if (parentFrame && parentFrame == m_lpfScene.Get()) {
-                    placed = part;
+                    outcome.returned = part;
                 }
             } else {
                 part->Reattach(model, path, m_lpfCharacter.Get());
@@ -280,7 +287,7 @@ CPartObject* CMainDoc::LoadPart(const std::string& path, CPartObject* part, rm::
     if (newPart) m_unplacedParts.push_back(std::move(newPart));
     if (isNew) m_allParts.push_back(part);
     SetModifiedFlag();
-    return placed;
+    return outcome;
 }
 
 void CMainDoc::ReloadPartModel(const std::string& path, CPartObject* part) {

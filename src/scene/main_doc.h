@@ -116,6 +116,13 @@ private:
     // Takes a part with its subtree out of the document and deletes it.
     void DeletePart(CPartObject* part);
     void RebuildTree(const std::string& basePosePath);
+    // What one load did: the part LoadPart hands back (a new root part, or a new part below
+    // the scene frame), and the new part it made and attached, wherever that hangs.
+    struct PartLoad {
+        CPartObject* returned = nullptr;
+        CPartObject* attachedNew = nullptr;
+    };
+    PartLoad LoadPartInScene(const std::string& path, CPartObject* part, rm::Frame* parentFrame);
     void PlaceMarker(CPartObject* marker, int light);
 
     std::string m_strTitle;

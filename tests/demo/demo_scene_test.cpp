@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/communicator.h"
 #include "imaging/jpeg.h"
 #include "imaging/picture.h"
@@ -20,6 +22,7 @@
 #include "scene/color_object.h"
 #include "scene/context.h"
 #include "scene/main_doc.h"
+#include "scene/names.h"
 #include "scene/part_object.h"
 
 using namespace corvina;
@@ -102,6 +105,25 @@ protected:
         auto file = Entry(part.m_strPath.substr(0, part.m_strPath.size() - 1) + "txt");
         ASSERT_TRUE(file);
         EXPECT_EQ(part.m_colorObjects.size(), Rows(*file, "\r\n;").size());
+    }
+
+    // The items of the tree file, then option.txt's item.
+    std::vector<ui::TreeItem> PartItems() const {
+        std::vector<ui::TreeItem> items;
+        for (ui::TreeItem i = tree.GetChildItem(doc.m_hCharacterItem); i; i = tree.GetNextSiblingItem(i)) items.push_back(i);
+        items.push_back(doc.m_hOptionItem);
+        return items;
+    }
+
+    bool IsAddItem(ui::TreeItem item) const {
+        const std::string* kind = doc.GetItemKind(item);
+        return kind && kind->find("ADD") != std::string::npos;
+    }
+
+    std::vector<ui::TreeItem> Children(ui::TreeItem item) const {
+        std::vector<ui::TreeItem> out;
+        for (ui::TreeItem i = tree.GetChildItem(item); i; i = tree.GetNextSiblingItem(i)) out.push_back(i);
+        return out;
     }
 
     ui::MemoryPorts ports;
@@ -188,19 +210,14 @@ TEST_F(DemoScene, EveryCollectionEntryAppliesWithoutAMessage) {
         SCOPED_TRACE(ch.pose);
         LoadCharacter(ch.pose, ch.name);
         ASSERT_TRUE(Shown().empty()) << ::testing::PrintToString(Shown());
-        // The items of the tree file, then option.txt's item.
-        std::vector<ui::TreeItem> items;
-        for (ui::TreeItem i = tree.GetChildItem(doc.m_hCharacterItem); i; i = tree.GetNextSiblingItem(i)) items.push_back(i);
-        items.push_back(doc.m_hOptionItem);
         size_t lists = 0, entries = 0;
-        for (ui::TreeItem item : items) {
+        for (ui::TreeItem item : PartItems()) {
             auto dir = doc.m_itemDirMap.find(item);
             ASSERT_NE(dir, doc.m_itemDirMap.end());
             auto list = Entry(dir->second + "plist.txt");
             if (!list) continue;
             ++lists;
-            const std::string* kind = doc.GetItemKind(item);
-            bool added = kind && kind->find("ADD") != std::string::npos;
+            const bool added = IsAddItem(item);
             for (const auto& row : Rows(*list, "\r\n")) {
                 ASSERT_EQ(row.size(), 3u);
                 std::string model = dir->second + row[0];
@@ -229,6 +246,82 @@ TEST_F(DemoScene, EveryCollectionEntryAppliesWithoutAMessage) {
         }
         EXPECT_GE(lists, 6u);
         EXPECT_GE(entries, 20u);
+    }
+}
+
+// An added instance is an item of its own whether its part hangs on the option frame or on
+// another part's link frame (the accessories on the head): the item names the entry, maps
+// to the part, deletes it, and comes back from a saved scene.
+TEST_F(DemoScene, EveryAddedInstanceIsAnItemThatMapsToItsPart) {
+    const std::filesystem::path file =
+        std::filesystem::path(::testing::TempDir()) / ("corvina-demo-added-" + std::to_string(::getpid()) + ".cvn");
+    for (const Character& ch : Roster()) {
+        SCOPED_TRACE(ch.pose);
+        LoadCharacter(ch.pose, ch.name);
+        struct Added {
+            std::string under, text, path;
+        };
+        std::vector<Added> added;
+        bool childPart = false, rootPart = false;
+        for (ui::TreeItem item : PartItems()) {
+            if (!IsAddItem(item)) continue;
+            const std::string dir = doc.m_itemDirMap.at(item);
+            auto list = Entry(dir + "plist.txt");
+            ASSERT_TRUE(list);
+            for (const auto& row : Rows(*list, "\r\n")) {
+                const std::string model = dir + row[0];
+                SCOPED_TRACE(model);
+                tree.SelectItem(item);
+                doc.OpenCollectionFile(model, row[2]);
+                const ui::TreeItem fresh = Children(item).back();
+                EXPECT_EQ(tree.GetSelectedItem(), fresh);
+                EXPECT_EQ(tree.GetItemText(fresh), scene::UpToFirstBackslash(row[2]));
+                scene::CPartObject* part = doc.FindPartForItem(fresh);
+                ASSERT_EQ(part, doc.m_allParts.back());
+                EXPECT_EQ(part->m_strPath, model);
+                (part->m_pParent ? childPart : rootPart) = true;
+                added.push_back({tree.GetItemText(item), tree.GetItemText(fresh), model});
+            }
+        }
+        EXPECT_TRUE(childPart && rootPart) << "instances on a part and on the option frame";
+        EXPECT_TRUE(Shown().empty()) << ::testing::PrintToString(Shown());
+
+        // Saved and opened again, the added items map to parts of the same models.
+        ASSERT_TRUE(doc.OnSaveDocument(file));
+        doc.OnNewDocument();
+        ASSERT_TRUE(doc.OnOpenDocument(file));
+        std::filesystem::remove(file);
+        EXPECT_TRUE(Shown().empty()) << ::testing::PrintToString(Shown());
+        std::vector<Added> restored;
+        for (ui::TreeItem item : PartItems())
+            if (IsAddItem(item))
+                for (ui::TreeItem child : Children(item)) {
+                    scene::CPartObject* part = doc.FindPartForItem(child);
+                    ASSERT_NE(part, nullptr) << text::SjisToUtf8(tree.GetItemText(child));
+                    restored.push_back({tree.GetItemText(item), tree.GetItemText(child), part->m_strPath});
+                }
+        ASSERT_EQ(restored.size(), added.size());
+        for (size_t i = 0; i < added.size(); ++i) {
+            EXPECT_EQ(restored[i].under, added[i].under);
+            EXPECT_EQ(restored[i].text, added[i].text);
+            EXPECT_EQ(restored[i].path, added[i].path);
+        }
+
+        // Each deletes its part, model and all.
+        for (ui::TreeItem item : PartItems())
+            if (IsAddItem(item))
+                for (ui::TreeItem child : Children(item)) {
+                    scene::CPartObject* part = doc.FindPartForItem(child);
+                    ASSERT_NE(part, nullptr);
+                    Ref<rm::Frame> model(part->GetModel());
+                    const size_t before = doc.m_allParts.size();
+                    tree.SelectItem(child);
+                    EXPECT_TRUE(doc.DeleteSelectedPart());
+                    EXPECT_EQ(doc.m_allParts.size(), before - 1);
+                    EXPECT_EQ(model->GetParent(), nullptr) << "the model left the scene";
+                }
+        for (ui::TreeItem item : PartItems())
+            if (IsAddItem(item)) EXPECT_TRUE(Children(item).empty());
     }
 }
 
