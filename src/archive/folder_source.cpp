@@ -23,16 +23,32 @@ int CFolderSource::Close() {
     return 1;
 }
 
+namespace {
+
+bool IsDirectory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+// Only a folder that is gone (its medium taken out) is worth a prompt. A folder that is
+// there knows what it holds: a name it lacks is not here, and the search goes on to the
+// next source, so a damaged volume's folder does not hide the volumes after it.
 ReadResult CFolderSource::Read(std::string_view name, const uint8_t** data, uint32_t* size) {
     if (m_folder.empty() || os::ClimbsOutOfFolder(name)) return ReadResult::NotHere;
     auto path = os::ResolveCaseInsensitive(m_folder, name);
-    if (!path) return ReadResult::MediumMissing;
+    if (!path) return IsDirectory(m_folder) ? ReadResult::NotHere : ReadResult::MediumMissing;
     int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return ReadResult::MediumMissing;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
         ::close(fd);
         return ReadResult::MediumMissing;
+    }
+    if (!S_ISREG(st.st_mode)) {  // a folder of that name is no entry
+        ::close(fd);
+        return ReadResult::NotHere;
     }
     if (static_cast<uint64_t>(st.st_size) > kMaxEntrySize) {
         ::close(fd);

@@ -9,6 +9,8 @@ namespace corvina::archive {
 // A folder of loose files standing in for a volume. Archive names are upper-case with
 // backslashes; the files keep their own case, so names are looked up case-insensitively.
 // A name that would leave the folder is not here; nothing outside the folder is opened.
+// A name the folder lacks is not here as well; only a folder that is not there at all (its
+// medium taken out) answers that the medium is missing.
 class CFolderSource final : public CDataSource {
 public:
     bool Open(std::string_view volumePath, std::string_view folder, std::string_view extensions) override;

@@ -72,8 +72,13 @@ TEST_F(Startup, WithoutVolumesTheDriveFoldersServeTheEntries) {
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), size), "one");
     EXPECT_EQ(data[size], 0);
-    // A folder cannot tell a missing file from a missing medium: it asks for the CD and
-    // a Cancel ends the read before the second folder is tried.
+    // What the first folder lacks comes from the second, without a prompt.
+    data = comm.ReadEntry("ONLY2.TXT", &size);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), size), "2");
+    EXPECT_EQ(ports.messageBox.shown.size(), 2u);
+    // A folder that is gone asks for its medium, and a Cancel ends the read there.
+    fs::rename(m_dir / "data1", m_dir / "away");
     EXPECT_EQ(comm.ReadEntry("ONLY2.TXT", &size), nullptr);
     EXPECT_EQ(ports.messageBox.shown.size(), 3u);
 

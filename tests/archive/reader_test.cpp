@@ -161,10 +161,69 @@ TEST_F(Reader, FolderSourceRefusesNamesThatLeaveTheFolder) {
     EXPECT_EQ(data[size], 0);
     for (std::string name : {"..\\secret.txt", "PARTS\\..\\..\\SECRET.TXT", "/etc/passwd", "\\x", "C:\\x"})
         EXPECT_EQ(folder.Read(name, &data, &size), ReadResult::NotHere) << name;
-    EXPECT_EQ(folder.Read("PARTS\\NONE.BMP", &data, &size), ReadResult::MediumMissing);
+    EXPECT_EQ(folder.Read("PARTS\\NONE.BMP", &data, &size), ReadResult::NotHere);
     CFolderSource none;
     none.Open(Volume(), "", "");
     EXPECT_EQ(none.Read("PARTS\\EYE.BMP", &data, &size), ReadResult::NotHere);
+}
+
+// A folder that is there answers for its files: one it lacks is not here. A folder that is
+// not there (its medium taken out) cannot say, and asks for the medium.
+TEST_F(Reader, FolderSourceAsksForItsMediumOnlyWhenTheFolderIsGone) {
+    Write(m_dir / "src" / "Parts" / "Eye.bmp", "eye");
+    CFolderSource folder;
+    ASSERT_TRUE(folder.Open(Volume(), Src(), ""));
+    const uint8_t* data;
+    uint32_t size;
+    struct Case {
+        const char* name;
+        ReadResult result;
+    };
+    const Case present[] = {
+        {"PARTS\\EYE.BMP", ReadResult::Ok},
+        {"NOFOLDER\\EYE.BMP", ReadResult::NotHere},
+        {"PARTS", ReadResult::NotHere},  // a folder, not a file
+    };
+    for (const Case& c : present) EXPECT_EQ(folder.Read(c.name, &data, &size), c.result) << c.name;
+
+    fs::rename(m_dir / "src", m_dir / "away");
+    for (const char* name : {"PARTS\\EYE.BMP", "PARTS\\NONE.BMP"})
+        EXPECT_EQ(folder.Read(name, &data, &size), ReadResult::MediumMissing) << name;
+    Write(m_dir / "src", "a file where the folder was");
+    EXPECT_EQ(folder.Read("PARTS\\EYE.BMP", &data, &size), ReadResult::MediumMissing);
+    fs::remove(m_dir / "src");
+    fs::rename(m_dir / "away", m_dir / "src");
+    ASSERT_EQ(folder.Read("PARTS\\EYE.BMP", &data, &size), ReadResult::Ok);
+    EXPECT_EQ(AsString(data, size), "eye");
+}
+
+// A damaged disk1 replaced by its folder leaves disk2 reachable: what the folder lacks is
+// looked for on disk2 without a prompt.
+TEST_F(Reader, FolderOfADamagedVolumeLetsTheSearchGoOn) {
+    Write(m_dir / "src" / "one.txt", "disk1");
+    ASSERT_TRUE(BuildVolume("disk1"));
+    fs::rename(m_dir / "src", m_dir / "f1");
+    Write(m_dir / "src" / "two.txt", "only on two");
+    ASSERT_TRUE(BuildVolume("disk2"));
+    auto vd = FileBytes(Volume("disk1"));
+    vd.resize(vd.size() / 2);
+    ASSERT_TRUE(os::WriteFileAtomic(Volume("disk1"), vd));
+
+    CDataSourceList list;
+    ASSERT_EQ(list.OpenSources(Volume("disk1") + "|" + Volume("disk2"), (m_dir / "f1").string() + "|f2", ".X;.TXT;",
+                               m_settings),
+              2u);
+    ASSERT_EQ(m_ports.messageBox.shown.size(), 1u);
+    EXPECT_EQ(m_ports.messageBox.shown[0].caption, msg::DamagedDataCaption());
+    uint32_t size = 0;
+    const uint8_t* data = list.ReadEntry("ONE.TXT", &size);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(AsString(data, size), "disk1");
+    data = list.ReadEntry("two.txt", &size);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(AsString(data, size), "only on two");
+    EXPECT_EQ(list.ReadEntry("NONE.TXT", &size), nullptr);
+    EXPECT_EQ(m_ports.messageBox.shown.size(), 1u) << "no CD prompt";
 }
 
 TEST_F(Reader, ListServesDisk1FirstAndPromptsForAMissingCd) {

@@ -12,6 +12,7 @@
 #include "app/communicator.h"
 #include "imaging/jpeg.h"
 #include "imaging/picture.h"
+#include "platform/os/files.h"
 #include "platform/rm/frame.h"
 #include "platform/rm/mesh_builder.h"
 #include "platform/rm/retained_mode.h"
@@ -247,6 +248,45 @@ TEST_F(DemoScene, EveryCollectionEntryAppliesWithoutAMessage) {
         EXPECT_GE(lists, 6u);
         EXPECT_GE(entries, 20u);
     }
+}
+
+// disk1 damaged and replaced by its folder, which holds disk1's entries only: the rest still
+// comes from disk2. The damaged volume is reported once, and every character loads whole.
+TEST_F(DemoScene, DamagedDisk1ReplacedByItsFolderLeavesDisk2Reachable) {
+    namespace fs = std::filesystem;
+    const fs::path base =
+        fs::path(::testing::TempDir()) / ("corvina-damaged-disk1-" + std::to_string(::getpid()));
+    fs::remove_all(base);
+    fs::create_directories(base);
+    std::optional<std::vector<uint8_t>> disk1 = os::ReadWholeFile(kBase + "disk1.vd");
+    ASSERT_TRUE(disk1);
+    disk1->resize(disk1->size() / 2);
+    ASSERT_TRUE(os::WriteFileAtomic(base / "disk1.vd", *disk1));
+    fs::create_symlink(kBase + "disk2.vd", base / "disk2.vd");
+    for (const auto& e : fs::directory_iterator(kBase))
+        if (text::MbsUpper(e.path().extension().string()) == ".VDH") fs::copy_file(e.path(), base / e.path().filename());
+
+    app::CCommunicator& c = app::GetCommunicator();
+    c.m_sources.CloseSources();
+    archive::SourceSettings settings;
+    settings.baseDir = base.string() + "/";
+    c.m_sources.OpenSources((base / "disk1.vd").string() + "|" + (base / "disk2.vd").string(),
+                            kBase + "demo/disk1/|" + kBase + "demo/disk2/", ".X;.TXT;", settings);
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(text::SjisToUtf8(ports.messageBox.shown[0].caption), "データファイル異常");
+    ports.messageBox.shown.clear();
+
+    const std::vector<Character> roster = Roster();
+    EXPECT_EQ(roster.size(), 2u);
+    for (const Character& ch : roster) {
+        SCOPED_TRACE(ch.pose);
+        LoadCharacter(ch.pose, ch.name);
+        EXPECT_TRUE(Shown().empty()) << ::testing::PrintToString(Shown());
+        EXPECT_EQ(doc.m_allParts.size(), Rows(*Entry(ch.pose), "\r\n|;").size() + 4);
+        EXPECT_TRUE(doc.m_unplacedParts.empty());
+    }
+    c.m_sources.CloseSources();
+    fs::remove_all(base);
 }
 
 // An added instance is an item of its own whether its part hangs on the option frame or on
