@@ -38,7 +38,7 @@ std::string ArchiveName(const fs::path& relative) {
 
 // Folders are searched where they are met; within a folder, names in byte order, so a
 // build does not depend on the order a file system happens to return.
-void Enumerate(const fs::path& root, const fs::path& dir, ui::IProgressDialog& dialog, std::vector<SourceFile>* files) {
+void FindFiles(const fs::path& root, const fs::path& dir, ui::IProgressDialog& dialog, std::vector<SourceFile>* files) {
     std::error_code ec;
     std::vector<fs::directory_entry> entries;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(*it);
@@ -48,7 +48,7 @@ void Enumerate(const fs::path& root, const fs::path& dir, ui::IProgressDialog& d
         std::error_code e;
         if (entry.is_symlink(e) && entry.is_directory(e)) continue;  // could loop
         if (entry.is_directory(e)) {
-            Enumerate(root, entry.path(), dialog, files);
+            FindFiles(root, entry.path(), dialog, files);
         } else if (entry.is_regular_file(e)) {
             dialog.SetText(os::FileNameToSjis(entry.path().filename().string()));
             files->push_back({entry.path(), text::MbsUpper(os::FileNameToSjis(entry.path().string())),
@@ -119,6 +119,168 @@ void RemoveCaseVariants(const fs::path& dir, const fs::path& kept) {
     }
 }
 
+// One build, pass by pass: the files found, their records and the header, reported into one
+// progress dialog.
+class VolumeBuild {
+public:
+    VolumeBuild(ui::IProgressDialog& dialog, std::string_view extensions)
+        : m_dialog(dialog), m_extensions(SplitList(extensions, ";|")) {}
+
+    // Every file below the folder; names that differ only in letter case are one entry, and
+    // the first file keeps it.
+    void Enumerate(const fs::path& folder) {
+        std::vector<SourceFile> found;
+        FindFiles(folder, folder, m_dialog, &found);
+        std::map<std::string, bool> seen;
+        for (auto& f : found)
+            if (seen.emplace(f.name, true).second) m_files.push_back(std::move(f));
+        m_nameList.WriteCount(static_cast<uint32_t>(m_files.size()));
+        for (const auto& f : m_files) m_nameList.WriteString(f.name);
+    }
+
+    // Sizes every file, compressing those of a listed extension to see whether that pays.
+    // False when the user aborts at a file that cannot be read; a file the user ignores
+    // gets no record.
+    bool Measure() {
+        m_dialog.SetCaption(msg::Measuring());
+        m_dialog.SetRange(0, static_cast<int>(m_files.size()));
+        for (size_t i = 0; i < m_files.size(); ++i) {
+            m_dialog.SetPos(static_cast<int>(i));
+            std::optional<std::vector<uint8_t>> bytes;
+            if (!ReadForMeasuring(m_files[i], bytes)) return false;
+            if (!bytes) continue;
+            m_dialog.SetText(SizeLine(i, bytes->size(), m_files[i].shownPath));
+            EntryRecord rec{kRecordSize, static_cast<uint32_t>(bytes->size()), 0, 0};
+            m_largest = std::max(m_largest, rec.storedSize);
+            if (HasListedExtension(m_files[i].path, m_extensions)) {
+                m_compressor.Compress(*bytes, &m_block);
+                if (m_block.size() < bytes->size()) {
+                    rec.storedSize = static_cast<uint32_t>(m_block.size());
+                    rec.flags = kRecordCompressed;
+                }
+            }
+            rec.offset = static_cast<uint32_t>(m_dataSize);
+            m_dataSize += rec.storedSize;
+            m_records[m_files[i].name] = rec;
+        }
+        return true;
+    }
+
+    // The header of the measured volume; false when it does not fit the format's 32 bits.
+    bool MakeHeader() {
+        VolumeHeader header;
+        header.entryCount = static_cast<uint32_t>(m_records.size());
+        header.nameListSize = static_cast<uint32_t>(m_nameList.Bytes().size());
+        header.largestSize = m_largest;
+        const uint64_t dataOffset =
+            uint64_t(kVolumeHeaderSize) + header.nameListSize + uint64_t(kRecordSize) * header.entryCount;
+        if (dataOffset + m_dataSize > UINT32_MAX) return false;
+        header.dataOffset = static_cast<uint32_t>(dataOffset);
+        header.totalSize = static_cast<uint32_t>(dataOffset + m_dataSize);
+        m_header = header;
+        return true;
+    }
+
+    // Header, name list and records, the same in both files. False when a name has no
+    // record (a file the user ignored while measuring).
+    bool WriteIndex(OutFile& out) {
+        uint8_t headerBytes[kVolumeHeaderSize];
+        m_header.Serialize(headerBytes);
+        m_dialog.SetCaption(msg::WritingHeader());
+        out.Write(headerBytes, sizeof headerBytes);
+        out.Write(m_nameList.Bytes().data(), m_nameList.Bytes().size());
+        m_dialog.SetCaption(msg::WritingRecords());
+        m_dialog.SetRange(0, static_cast<int>(m_header.entryCount));
+        for (size_t j = 0; j < m_files.size(); ++j) {
+            auto it = m_records.find(m_files[j].name);
+            if (it == m_records.end()) {
+                ui::MessageBox(msg::Inconsistent1(), msg::InternalErrorCaption(), ui::MsgButtons::Ok);
+                return false;
+            }
+            uint8_t rec[kRecordSize];
+            it->second.Serialize(rec);
+            out.Write(rec, sizeof rec);
+            m_dialog.SetText(m_files[j].name);
+            m_dialog.SetPos(static_cast<int>(j));
+        }
+        return true;
+    }
+
+    // The data area. A file that vanished or changed since it was measured would leave the
+    // records wrong, so this fails instead (after the message).
+    bool WriteData(OutFile& out) {
+        m_dialog.SetCaption(msg::WritingData());
+        m_dialog.SetRange(0, static_cast<int>(m_files.size()));
+        for (size_t j = 0; j < m_files.size(); ++j) {
+            m_dialog.SetPos(static_cast<int>(j));
+            auto bytes = os::ReadWholeFile(m_files[j].path);
+            if (!bytes) {
+                ui::MessageBox(m_files[j].shownPath, msg::CannotOpenCaption(), ui::MsgButtons::Ok);
+                return false;
+            }
+            m_dialog.SetText(SizeLine(j, bytes->size(), m_files[j].shownPath));
+            auto it = m_records.find(m_files[j].name);
+            if (it == m_records.end()) {
+                ui::MessageBox(m_files[j].name, msg::InternalErrorCaption(), ui::MsgButtons::Ok);
+                return false;
+            }
+            const EntryRecord& rec = it->second;
+            const uint8_t* stored = bytes->data();
+            size_t storedSize = bytes->size();
+            if (rec.flags & kRecordCompressed) {
+                m_compressor.Compress(*bytes, &m_block);
+                stored = m_block.data();
+                storedSize = m_block.size();
+            }
+            if (storedSize != rec.storedSize) {
+                ui::MessageBox(m_files[j].shownPath, msg::CannotOpenCaption(), ui::MsgButtons::Ok);
+                return false;
+            }
+            out.Write(stored, storedSize);
+        }
+        return true;
+    }
+
+private:
+    // The whole file, asking Abort, Retry or Ignore while it cannot be read. A file too large
+    // for the reader's buffers is refused like one that cannot be opened. False on Abort;
+    // `bytes` stays empty on Ignore.
+    bool ReadForMeasuring(const SourceFile& file, std::optional<std::vector<uint8_t>>& bytes) {
+        for (;;) {
+            std::error_code ec;
+            const auto length = fs::file_size(file.path, ec);
+            if (!ec && length <= kMaxEntrySize) bytes = os::ReadWholeFile(file.path);
+            if (bytes && bytes->size() <= kMaxEntrySize) return true;
+            bytes.reset();
+            const ui::MsgAnswer a =
+                ui::MessageBox(file.shownPath, msg::CannotOpenCaption(), ui::MsgButtons::AbortRetryIgnore);
+            if (a == ui::MsgAnswer::Retry) continue;
+            return a == ui::MsgAnswer::Ignore;
+        }
+    }
+
+    ui::IProgressDialog& m_dialog;
+    std::vector<std::string> m_extensions;
+    std::vector<SourceFile> m_files;
+    os::SerialWriter m_nameList;
+    std::map<std::string, EntryRecord, std::less<>> m_records;
+    uint64_t m_dataSize = 0;
+    uint32_t m_largest = 0;
+    VolumeHeader m_header;
+    LzwCompressor m_compressor;
+    std::vector<uint8_t> m_block;
+};
+
+std::string StemOf(std::string_view volumePath) {
+    std::string name = fs::path(volumePath).filename().string();
+    size_t dot = name.find_last_of('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+void ReportCannotCreate(const fs::path& target) {
+    ui::MessageBox(os::FileNameToSjis(target.string()), msg::CannotCreateCaption(), ui::MsgButtons::Ok);
+}
+
 }  // namespace
 
 bool CVolumeSource::Build(std::string_view volumePath, std::string_view folder, std::string_view extensions) {
@@ -130,7 +292,6 @@ bool CVolumeSource::Build(std::string_view volumePath, std::string_view folder, 
         ui::MessageBox(msg::BadOutputName(), msg::InternalErrorCaption(), ui::MsgButtons::Ok);
         return false;
     }
-    const std::vector<std::string> extensionList = SplitList(extensions, ";|");
     std::unique_ptr<ui::IProgressDialog> dialog = ui::GetPorts().progress->MakeDialog();
     dialog->Create(false);
     dialog->SetCaption(msg::BuildCaption());
@@ -142,154 +303,34 @@ bool CVolumeSource::Build(std::string_view volumePath, std::string_view folder, 
         ~CloseDialog() { d.Close(); }
     } closeDialog{*dialog};
 
-    std::vector<SourceFile> files;
-    Enumerate(fs::path(folder), fs::path(folder), *dialog, &files);
+    VolumeBuild build(*dialog, extensions);
+    build.Enumerate(fs::path(folder));
+    if (!build.Measure()) return false;  // aborted: nothing written
 
-    // Names that differ only in letter case are one entry: the first file keeps it.
-    std::vector<std::string> names;
-    {
-        std::map<std::string, bool> seen;
-        std::vector<SourceFile> unique;
-        for (auto& f : files)
-            if (seen.emplace(f.name, true).second) unique.push_back(std::move(f));
-        files = std::move(unique);
-    }
-    os::SerialWriter nameList;
-    nameList.WriteCount(static_cast<uint32_t>(files.size()));
-    for (const auto& f : files) nameList.WriteString(f.name);
-
-    // Measuring pass.
-    dialog->SetCaption(msg::Measuring());
-    dialog->SetRange(0, static_cast<int>(files.size()));
-    std::map<std::string, EntryRecord, std::less<>> records;
-    uint64_t dataSize = 0;
-    uint32_t largest = 0;
-    LzwCompressor compressor;
-    std::vector<uint8_t> block;
-    for (size_t i = 0; i < files.size(); ++i) {
-        dialog->SetPos(static_cast<int>(i));
-        std::optional<std::vector<uint8_t>> bytes;
-        for (;;) {
-            // A file too large for the reader's buffers is refused like one that cannot be opened.
-            std::error_code ec;
-            const auto length = fs::file_size(files[i].path, ec);
-            if (!ec && length <= kMaxEntrySize) bytes = os::ReadWholeFile(files[i].path);
-            if (bytes && bytes->size() <= kMaxEntrySize) break;
-            bytes.reset();
-            ui::MsgAnswer a = ui::MessageBox(files[i].shownPath, msg::CannotOpenCaption(),
-                                             ui::MsgButtons::AbortRetryIgnore);
-            if (a == ui::MsgAnswer::Retry) continue;
-            if (a == ui::MsgAnswer::Ignore) break;
-            return true;  // Abort: nothing written
-        }
-        if (!bytes) continue;
-        dialog->SetText(SizeLine(i, bytes->size(), files[i].shownPath));
-        EntryRecord rec{kRecordSize, static_cast<uint32_t>(bytes->size()), 0, 0};
-        largest = std::max(largest, rec.storedSize);
-        if (HasListedExtension(files[i].path, extensionList)) {
-            compressor.Compress(*bytes, &block);
-            if (block.size() < bytes->size()) {
-                rec.storedSize = static_cast<uint32_t>(block.size());
-                rec.flags = kRecordCompressed;
-            }
-        }
-        rec.offset = static_cast<uint32_t>(dataSize);
-        dataSize += rec.storedSize;
-        records[files[i].name] = rec;
-    }
-
-    VolumeHeader header;
-    header.entryCount = static_cast<uint32_t>(records.size());
-    header.nameListSize = static_cast<uint32_t>(nameList.Bytes().size());
-    header.largestSize = largest;
-    const uint64_t dataOffset = uint64_t(kVolumeHeaderSize) + header.nameListSize + uint64_t(kRecordSize) * header.entryCount;
-    const std::string stem = [&] {
-        std::string name = fs::path(volumePath).filename().string();
-        size_t dot = name.find_last_of('.');
-        return dot == std::string::npos ? name : name.substr(0, dot);
-    }();
+    const std::string stem = StemOf(volumePath);
     const fs::path headerTarget = m_settings.baseDir + stem + ".vdh";
     const fs::path dataTarget = m_settings.baseDir + stem + ".vd";
-    if (dataOffset + dataSize > UINT32_MAX) {
-        // The format counts in 32 bits.
-        ui::MessageBox(os::FileNameToSjis(dataTarget.string()), msg::CannotCreateCaption(), ui::MsgButtons::Ok);
+    if (!build.MakeHeader()) {
+        ReportCannotCreate(dataTarget);
         return false;
     }
-    header.dataOffset = static_cast<uint32_t>(dataOffset);
-    header.totalSize = static_cast<uint32_t>(dataOffset + dataSize);
-    uint8_t headerBytes[kVolumeHeaderSize];
-    header.Serialize(headerBytes);
-
-    // Header, name list and records, the same in both files.
-    auto writeIndex = [&](OutFile& out) {
-        dialog->SetCaption(msg::WritingHeader());
-        out.Write(headerBytes, sizeof headerBytes);
-        out.Write(nameList.Bytes().data(), nameList.Bytes().size());
-        dialog->SetCaption(msg::WritingRecords());
-        dialog->SetRange(0, static_cast<int>(header.entryCount));
-        for (size_t j = 0; j < files.size(); ++j) {
-            auto it = records.find(files[j].name);
-            if (it == records.end()) {
-                ui::MessageBox(msg::Inconsistent1(), msg::InternalErrorCaption(), ui::MsgButtons::Ok);
-                Close();
-                return false;
-            }
-            uint8_t rec[kRecordSize];
-            it->second.Serialize(rec);
-            out.Write(rec, sizeof rec);
-            dialog->SetText(files[j].name);
-            dialog->SetPos(static_cast<int>(j));
-        }
-        return true;
-    };
-
     OutFile headerFile(os::TemporarySibling(headerTarget));
     if (!headerFile.IsOpen()) {
-        ui::MessageBox(os::FileNameToSjis(headerTarget.string()), msg::CannotCreateCaption(), ui::MsgButtons::Ok);
-        return true;
+        ReportCannotCreate(headerTarget);
+        return false;
     }
-    if (!writeIndex(headerFile)) return false;
+    if (!build.WriteIndex(headerFile)) {
+        Close();
+        return false;
+    }
     OutFile dataFile(os::TemporarySibling(dataTarget));
     if (!dataFile.IsOpen()) {
-        ui::MessageBox(os::FileNameToSjis(dataTarget.string()), msg::CannotCreateCaption(), ui::MsgButtons::Ok);
-        return true;
+        ReportCannotCreate(dataTarget);
+        return false;
     }
-    if (!writeIndex(dataFile)) return false;
-    nameList = {};
-
-    // Data area. A file that vanished or changed since it was measured would leave the
-    // records wrong, so the build fails instead and nothing is put in place.
-    dialog->SetCaption(msg::WritingData());
-    dialog->SetRange(0, static_cast<int>(files.size()));
-    for (size_t j = 0; j < files.size(); ++j) {
-        dialog->SetPos(static_cast<int>(j));
-        auto bytes = os::ReadWholeFile(files[j].path);
-        if (!bytes) {
-            ui::MessageBox(files[j].shownPath, msg::CannotOpenCaption(), ui::MsgButtons::Ok);
-            return false;
-        }
-        dialog->SetText(SizeLine(j, bytes->size(), files[j].shownPath));
-        auto it = records.find(files[j].name);
-        if (it == records.end()) {
-            ui::MessageBox(files[j].name, msg::InternalErrorCaption(), ui::MsgButtons::Ok);
-            return false;
-        }
-        const EntryRecord& rec = it->second;
-        const uint8_t* stored = bytes->data();
-        size_t storedSize = bytes->size();
-        if (rec.flags & kRecordCompressed) {
-            compressor.Compress(*bytes, &block);
-            stored = block.data();
-            storedSize = block.size();
-        }
-        if (storedSize != rec.storedSize) {
-            ui::MessageBox(files[j].shownPath, msg::CannotOpenCaption(), ui::MsgButtons::Ok);
-            return false;
-        }
-        dataFile.Write(stored, storedSize);
-    }
+    if (!build.WriteIndex(dataFile) || !build.WriteData(dataFile)) return false;
     if (!dataFile.CommitAs(dataTarget) || !headerFile.CommitAs(headerTarget)) {
-        ui::MessageBox(os::FileNameToSjis(dataTarget.string()), msg::CannotCreateCaption(), ui::MsgButtons::Ok);
+        ReportCannotCreate(dataTarget);
         return false;
     }
     RemoveCaseVariants(dataTarget.parent_path(), dataTarget);

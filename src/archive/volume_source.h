@@ -25,8 +25,10 @@ public:
 
     // Writes NAME.vdh and NAME.vd (NAME from volumePath) into the base directory from the
     // files below folder; extensions lists those stored compressed when that is smaller.
-    // Nothing is replaced until both files are complete. False when the build could not
-    // be started, a file had no record, or a file changed or vanished between passes.
+    // Nothing is replaced until both files are complete. True only when both were written
+    // and put in place; false when the build could not start, the user aborted it, an
+    // output could not be created, a file had no record, or a file changed or vanished
+    // between passes.
     bool Build(std::string_view volumePath, std::string_view folder, std::string_view extensions);
 
     // Loads the index from a header volume; a missing file gives an empty index. False

@@ -117,10 +117,10 @@ TEST_F(Builder, UnreadableFileAbortRetryIgnore) {
     EXPECT_EQ(m_ports.messageBox.shown[1].text, msg::Inconsistent1());
     EXPECT_TRUE(fs::is_empty(Base()));
 
-    // Abort: nothing written either; the build counts as done.
+    // Abort: nothing written either, and the build says so.
     m_ports.messageBox.shown.clear();
     m_ports.messageBox.Script({ui::MsgAnswer::Abort});
-    EXPECT_TRUE(BuildVolume());
+    EXPECT_FALSE(BuildVolume());
     EXPECT_TRUE(fs::is_empty(Base()));
 
     // Retry after the file was fixed.
@@ -205,6 +205,15 @@ TEST_F(Builder, RefusesToStartWithoutBaseDirectoryOrFolder) {
     EXPECT_EQ(m_ports.messageBox.shown[1].text, msg::BadOutputName());
     EXPECT_EQ(m_ports.messageBox.shown[1].caption, msg::InternalErrorCaption());
     EXPECT_TRUE(m_ports.progress.dialogs.empty());
+}
+
+TEST_F(Builder, AnOutputThatCannotBeCreatedFailsTheBuild) {
+    Write(m_dir / "src" / "a.txt", "a");
+    Write(m_dir / "not-a-folder", "");
+    m_settings.baseDir = (m_dir / "not-a-folder").string() + "/";
+    EXPECT_FALSE(BuildVolume());
+    ASSERT_EQ(m_ports.messageBox.shown.size(), 1u);
+    EXPECT_EQ(m_ports.messageBox.shown[0].caption, msg::CannotCreateCaption());
 }
 
 TEST_F(Builder, HundredsOfFilesRoundTripByteForByte) {
