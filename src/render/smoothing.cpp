@@ -78,15 +78,17 @@ bool Close(rm::Vector p, rm::Vector q, double tolerance) {
     return static_cast<double>(rm::Modulus(p - q)) < tolerance;
 }
 
-// Both normals become their normalised sum. False when a vertex has no normal: the rest of
-// the pair is then skipped.
+// Both normals become their normalised sum, taken in the world and given back to each mesh
+// in its own coordinates. False when a vertex has no normal: the rest of the pair is then
+// skipped.
 bool JoinNormals(MeshRecord& a, uint32_t i, MeshRecord& b, uint32_t j, PairSearch search) {
     const int32_t na = search == PairSearch::Grid ? FastNormalIndex(i, a) : FindNormalIndex(i, a);
     const int32_t nb = search == PairSearch::Grid ? FastNormalIndex(j, b) : FindNormalIndex(j, b);
     if (na < 0 || nb < 0) return false;
-    const rm::Vector n = rm::Normalize(a.normals[na] + b.normals[nb]);
-    a.normals[na] = n;
-    b.normals[nb] = n;
+    const rm::Vector n = rm::Normalize(rm::TransformDirection(a.normals[na], a.normalToWorld) +
+                                       rm::TransformDirection(b.normals[nb], b.normalToWorld));
+    a.normals[na] = rm::Normalize(rm::TransformDirection(n, a.normalFromWorld));
+    b.normals[nb] = rm::Normalize(rm::TransformDirection(n, b.normalFromWorld));
     return true;
 }
 
@@ -233,6 +235,11 @@ void ReadMeshRecords(rm::Frame* frame, std::vector<MeshRecord>& out) {
         r.normals = std::move(data.normals);
         r.faceData = std::move(data.faceData);
         for (rm::Vector& v : r.vertices) v = rm::TransformPoint(v, world);
+        // A frame squashed flat has no way back: its normals are then added as they are.
+        if (const std::optional<rm::Matrix> inverse = rm::Inverse(world)) {
+            r.normalToWorld = rm::Transposed3x3(*inverse);
+            r.normalFromWorld = rm::Transposed3x3(world);
+        }
         const rm::Box box = mesh->GetBox().value_or(rm::Box{});
         const rm::Vector grow{kBoxGrowth, kBoxGrowth, kBoxGrowth};
         // All eight corners: a turned part's two corners alone need not bound it any more.

@@ -1,7 +1,7 @@
 #pragma once
 // Cross-section smoothing: where a skin vertex of one mesh lies within the tolerance of a
-// skin vertex of another, both get the normalised sum of their two normals, so the shading
-// shows no crease along the joints between parts.
+// skin vertex of another, both get the normalised sum of their two normals (added as the
+// world sees them), so the shading shows no crease along the joints between parts.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -51,6 +51,9 @@ struct MeshRecord {
     uint32_t vertexCount = 0, normalCount = 0, faceDataSize = 0;
     std::vector<rm::Vector> vertices;  // world coordinates
     std::vector<rm::Vector> normals;   // the mesh's own coordinates; changed in place
+    // Normals from the mesh's coordinates into the world's and back: parts meet turned
+    // against each other, so only world normals can be added.
+    rm::Matrix normalToWorld, normalFromWorld;
     std::vector<uint32_t> faceData;
     rm::Vector boxMin, boxMax;         // grown by 0.1, world coordinates
 

@@ -119,6 +119,67 @@ TEST(SmoothMeshPair, HostileFaceDataIsNeverReadPastItsEnd) {
     }
 }
 
+// Two parts meet at the world point (1, 2, 3); the first part's skin faces +x there, the
+// second's +y, each seen in the world. However the parts' frames are turned, the joined
+// normal is (0.7071, 0.7071, 0) in the world, and each mesh keeps it in its own coordinates.
+TEST(SmoothJoints, JoinsNormalsAsTheWorldSeesThemHoweverThePartsAreTurned) {
+    ui::MemoryPorts ports;
+    struct Case {
+        const char* name;
+        rm::Matrix first, second;
+    };
+    const rm::Matrix none;
+    const Case cases[] = {
+        {"unturned", none, none},
+        {"one turned a quarter about z", rm::Matrix::RotationAxis({0, 0, 1}, 1.5707964f), none},
+        {"both turned, about different axes",
+         rm::Matrix::RotationAxis({1, 1, 0}, 0.7f) * rm::Matrix::Translation({4, 0, 0}),
+         rm::Matrix::RotationAxis({0, 1, 0}, -2.1f) * rm::Matrix::Translation({0, -3, 1})},
+        {"posed under a turned parent", rm::Matrix::RotationAxis({1, 0, 0}, 1.0f),
+         rm::Matrix::RotationAxis({1, 0, 0}, 1.0f) * rm::Matrix::RotationAxis({0, 0, 1}, 0.5f)},
+    };
+    const rm::Vector meet{1, 2, 3};
+    const float half = 0.70710677f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ref<rm::RetainedMode> rmObject = rm::RetainedMode::Create();
+        Ref<rm::Frame> root = rmObject->CreateFrame(nullptr);
+        std::vector<Ref<rm::Frame>> frames;
+        std::vector<Ref<rm::MeshBuilder>> meshes;
+        std::vector<MeshRecord> records;
+        for (int part = 0; part < 2; ++part) {
+            Ref<rm::Frame> frame = rmObject->CreateFrame(root.Get());
+            frame->AddTransform(rm::CombineType::Replace, part == 0 ? c.first : c.second);
+            const rm::Matrix toLocal = *rm::Inverse(frame->GetWorldMatrix());
+            const rm::Vector worldNormal = part == 0 ? rm::Vector{1, 0, 0} : rm::Vector{0, 1, 0};
+            const rm::Vector corners[] = {rm::TransformPoint(meet, toLocal),
+                                          rm::TransformPoint(meet + rm::Vector{0, 0, 1}, toLocal),
+                                          rm::TransformPoint(meet + rm::Vector{0, 1, 1}, toLocal)};
+            const rm::Vector normals[] = {rm::TransformDirection(worldNormal, toLocal)};
+            const uint32_t faces[] = {3, 0, 0, 1, 0, 2, 0, 0};
+            Ref<rm::MeshBuilder> mesh = rmObject->CreateMeshBuilder();
+            ASSERT_TRUE(mesh->AddFaces(corners, normals, faces));
+            frame->AddVisual(mesh);
+            ReadMeshRecords(frame.Get(), records);
+            frames.push_back(frame);
+            meshes.push_back(mesh);
+        }
+        ASSERT_EQ(records.size(), 2u);
+        SmoothRecords(0.01, records, nullptr);
+        WriteBackRecords(records);
+        for (int part = 0; part < 2; ++part) {
+            SCOPED_TRACE(part);
+            const rm::Vector own = meshes[part]->Normals()[0];
+            EXPECT_NEAR(rm::Modulus(own), 1.0f, 1e-5f);
+            const rm::Vector world = rm::TransformDirection(own, frames[part]->GetWorldMatrix());
+            EXPECT_NEAR(world.x, half, 1e-5f);
+            EXPECT_NEAR(world.y, half, 1e-5f);
+            EXPECT_NEAR(world.z, 0.0f, 1e-5f);
+        }
+        EXPECT_TRUE(ports.messageBox.shown.empty());
+    }
+}
+
 // Random meshes sharing many vertices in rings: the grid visits the same pairs in the same
 // order as the plain walk, so the normals agree to the bit.
 TEST(SmoothRecords, GridGivesTheQuadraticWalksNormalsExactly) {

@@ -177,6 +177,13 @@ Box Union(const Box& a, const Box& b) {
             {std::max(a.max.x, b.max.x), std::max(a.max.y, b.max.y), std::max(a.max.z, b.max.z)}};
 }
 
+Matrix Transposed3x3(const Matrix& m) {
+    Matrix t;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) t.m[i][j] = m.m[j][i];
+    return t;
+}
+
 Box TransformBox(const Box& b, const Matrix& m) {
     Box r;
     for (int i = 0; i < 8; ++i) {

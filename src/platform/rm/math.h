@@ -78,6 +78,10 @@ Vector TransformPoint(Vector p, const Matrix& m);
 // [d 0] · m: directions ignore the translation.
 Vector TransformDirection(Vector d, const Matrix& m);
 Vector4 TransformPoint4(Vector p, const Matrix& m);
+// The 3x3 part transposed, translation dropped. Of a frame's inverse matrix, it carries the
+// frame's normals into its parent (they stay perpendicular under scaling); of the matrix
+// itself, it carries them back.
+Matrix Transposed3x3(const Matrix& m);
 
 // A rotation as scalar s and vector v; the unit quaternion for a turn of angle a about unit
 // axis u is {cos(a/2), sin(a/2)·u}, and turns exactly as Matrix::RotationAxis(u, a).

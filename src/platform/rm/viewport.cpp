@@ -13,13 +13,6 @@ namespace corvina::rm {
 
 namespace {
 
-Matrix Transposed3x3(const Matrix& m) {
-    Matrix t;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) t.m[i][j] = m.m[j][i];
-    return t;
-}
-
 Vector FaceNormal(Vector a, Vector b, Vector c) { return Cross(b - a, c - a); }
 
 
