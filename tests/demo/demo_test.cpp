@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <unistd.h>
 #include <filesystem>
@@ -162,6 +163,57 @@ TEST(DemoContent, EveryModelReadsWhollyAndItsColourObjectsNameItsFrames) {
                 }
         }
     }
+}
+
+struct Point {
+    rm::Vector position, normal;
+};
+
+// The vertices of a frame's meshes with their normals, in the model's coordinates.
+std::vector<Point> MeshPoints(const rm::Frame& f) {
+    const rm::Matrix toModel = f.GetWorldMatrix();
+    std::vector<Point> out;
+    for (const auto& v : f.GetVisuals())
+        if (auto mb = RefCast<rm::MeshBuilder>(v))
+            for (const auto& face : mb->Faces())
+                for (size_t k = 0; k < face->GetVertexCount(); ++k)
+                    out.push_back({rm::TransformPoint(mb->Vertices()[face->GetVertexIndices()[k]], toModel),
+                                   rm::TransformDirection(mb->Normals()[face->GetNormalIndices()[k]], toModel)});
+    return out;
+}
+
+bool Near(rm::Vector a, rm::Vector b, float tolerance) {
+    return std::abs(a.x - b.x) < tolerance && std::abs(a.y - b.y) < tolerance && std::abs(a.z - b.z) < tolerance;
+}
+
+// The two eyes of every head are mirror images across the face's middle (x = 0), normals and
+// all: each looks out along its own side of the face.
+TEST(DemoContent, TheEyesOfEveryHeadAreMirrorImages) {
+    auto rm = rm::RetainedMode::Create();
+    int heads = 0;
+    for (const auto& name : AllEntries().Named(".X")) {
+        if (!DirOf(name).ends_with("\\NECK\\HEAD\\")) continue;
+        SCOPED_TRACE(name);
+        LoadedModel m = LoadModel(rm, name);
+        ASSERT_TRUE(m.model);
+        const rm::Frame* left = FindFrame(*m.model, "EYE_L");
+        const rm::Frame* right = FindFrame(*m.model, "EYE_R");
+        ASSERT_TRUE(left && right);
+        ++heads;
+        const std::vector<Point> l = MeshPoints(*left), r = MeshPoints(*right);
+        ASSERT_EQ(l.size(), r.size());
+        ASSERT_FALSE(l.empty());
+        size_t unmatched = 0;
+        for (const Point& p : l) {
+            const Point mirrored{{-p.position.x, p.position.y, p.position.z}, {-p.normal.x, p.normal.y, p.normal.z}};
+            if (std::none_of(r.begin(), r.end(), [&](const Point& q) {
+                    return Near(q.position, mirrored.position, 1e-4f) && Near(q.normal, mirrored.normal, 1e-3f);
+                }))
+                ++unmatched;
+        }
+        EXPECT_EQ(unmatched, 0u) << "of " << l.size() << " corners of the left eye have no mirror image in the right";
+    }
+    EXPECT_GE(heads, 2);
 }
 
 TEST(DemoContent, BasePosesLinkEveryPartToALeafOfItsParent) {

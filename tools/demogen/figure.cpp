@@ -271,9 +271,10 @@ PartModel HeadModel(const Proportions& p, const Face& f, const std::string& file
     for (int side : {1, -1}) {
         double x = side * p.eyeX;
         double z = FrontZ(rings, x, eyeY);
-        // Turn the eye with the face so it looks out along the surface.
+        // Turn the eye with the face so it looks out along the surface: the face falls
+        // away outwards on both sides, so the two eyes turn by mirrored angles.
         double zNear = FrontZ(rings, x + 0.05 * side, eyeY);
-        double yaw = std::atan2(-(zNear - z) / 0.05 * side, 1.0) * side;
+        double yaw = std::atan2(-(zNear - z) / 0.05, 1.0) * side;
         double slope = (FrontZ(rings, x, eyeY + 0.1) - FrontZ(rings, x, eyeY - 0.1)) / 0.2;
         Mesh eye = EyeMesh(eyeR, slope);
         eye.Transform(Mat4::RotationY(yaw) * Mat4::Translation({x, eyeY, z + eyeR * 0.22}));
