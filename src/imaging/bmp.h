@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <system_error>
 #include <vector>
 
 #include "platform/base/ref.h"
@@ -22,7 +23,7 @@ namespace corvina::imaging {
 std::vector<uint8_t> EncodeBmp24(const dd::Surface& surface);
 
 // Writes EncodeBmp24 to a temporary file and renames it over path. False on failure, the
-// old file then untouched.
-bool WriteBmp24(const std::filesystem::path& path, const dd::Surface& surface);
+// old file then untouched, and the system's reason in *error when given.
+bool WriteBmp24(const std::filesystem::path& path, const dd::Surface& surface, std::error_code* error = nullptr);
 
 }  // namespace corvina::imaging

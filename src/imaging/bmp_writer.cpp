@@ -41,8 +41,8 @@ std::vector<uint8_t> EncodeBmp24(const dd::Surface& surface) {
     return file;
 }
 
-bool WriteBmp24(const std::filesystem::path& path, const dd::Surface& surface) {
-    return os::WriteFileAtomic(path, EncodeBmp24(surface));
+bool WriteBmp24(const std::filesystem::path& path, const dd::Surface& surface, std::error_code* error) {
+    return os::WriteFileAtomic(path, EncodeBmp24(surface), error);
 }
 
 }  // namespace corvina::imaging

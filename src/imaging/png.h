@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <system_error>
 #include <vector>
 
 #include "platform/dd/surface.h"
@@ -17,8 +18,9 @@ namespace corvina::imaging {
 std::vector<uint8_t> EncodePng(const dd::Surface& surface, std::span<const uint8_t> alpha = {});
 
 // Writes EncodePng to a temporary file and renames it over path. False on failure, the old
-// file then untouched.
-bool WritePng(const std::filesystem::path& path, const dd::Surface& surface, std::span<const uint8_t> alpha = {});
+// file then untouched, and the system's reason in *error when the file could not be written.
+bool WritePng(const std::filesystem::path& path, const dd::Surface& surface, std::span<const uint8_t> alpha = {},
+              std::error_code* error = nullptr);
 
 // True when path names a PNG file by its extension, in any case; other names are BMP files.
 bool IsPngPath(const std::filesystem::path& path);

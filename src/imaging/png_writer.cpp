@@ -50,9 +50,11 @@ std::vector<uint8_t> EncodePng(const dd::Surface& surface, std::span<const uint8
     return file;
 }
 
-bool WritePng(const std::filesystem::path& path, const dd::Surface& surface, std::span<const uint8_t> alpha) {
+bool WritePng(const std::filesystem::path& path, const dd::Surface& surface, std::span<const uint8_t> alpha,
+              std::error_code* error) {
+    if (error) error->clear();
     const std::vector<uint8_t> file = EncodePng(surface, alpha);
-    return !file.empty() && os::WriteFileAtomic(path, file);
+    return !file.empty() && os::WriteFileAtomic(path, file, error);
 }
 
 bool IsPngPath(const std::filesystem::path& path) {

@@ -172,7 +172,8 @@ MattedPicture ReduceMatte(const dd::Surface& overBlack, const dd::Surface& overW
     return out;
 }
 
-RenderResult RenderToFile(scene::CMainDoc& doc, const RenderView* view) {
+RenderResult RenderToFile(scene::CMainDoc& doc, const RenderView* view, std::error_code* writeError) {
+    if (writeError) writeError->clear();
     rm::RetainedMode* rmObject = scene::SceneRm();
     if (!rmObject || !doc.m_lpfRoot) return RenderResult::Failed;
 
@@ -256,13 +257,14 @@ RenderResult RenderToFile(scene::CMainDoc& doc, const RenderView* view) {
                 MattedPicture matte = overBlack ? ReduceMatte(*overBlack, *surface, width, height, antialias,
                                                               progress.get(), progressText)
                                                 : MattedPicture{};
-                ok = matte.colour && !output.empty() && imaging::WritePng(output, *matte.colour, matte.alpha);
+                ok = matte.colour && !output.empty() &&
+                     imaging::WritePng(output, *matte.colour, matte.alpha, writeError);
             } else {
                 Ref<dd::Surface> picture =
                     ReducePicture(*surface, width, height, antialias, progress.get(), progressText);
                 ok = picture && !output.empty() &&
-                     (imaging::IsPngPath(output) ? imaging::WritePng(output, *picture)
-                                                 : imaging::WriteBmp24(output, *picture));
+                     (imaging::IsPngPath(output) ? imaging::WritePng(output, *picture, {}, writeError)
+                                                 : imaging::WriteBmp24(output, *picture, writeError));
             }
         }
         progress->Close();

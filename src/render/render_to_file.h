@@ -3,6 +3,7 @@
 // the picture's size (twice each side with antialiasing, then each 2 x 2 block averaged),
 // the background picture stretched underneath, a 24-bit BMP written atomically. Everything
 // it needs comes from the settings and the document.
+#include <system_error>
 #include <vector>
 
 #include "platform/dd/surface.h"
@@ -29,7 +30,10 @@ enum class RenderResult {
     Failed,     // the user has been told
 };
 
-RenderResult RenderToFile(scene::CMainDoc& doc, const RenderView* view = nullptr);
+// When the picture file could not be written, *writeError (when given) gets the system's
+// reason; the user is told as for any failure.
+RenderResult RenderToFile(scene::CMainDoc& doc, const RenderView* view = nullptr,
+                          std::error_code* writeError = nullptr);
 
 // The picture of `width` x `height` from a rendered 32-bit surface: the surface itself, or
 // each 2 x 2 block's channels summed and divided by 4 (truncating) when antialiased.

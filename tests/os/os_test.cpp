@@ -41,8 +41,19 @@ TEST_F(Files, WriteFileAtomicReplacesAndLeavesNoTemporary) {
     ASSERT_TRUE(os::WriteFileAtomic(target, data));
     EXPECT_EQ(Str(*os::ReadWholeFile(target)), "\x01\x02\x03");
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
-    // A folder that does not exist: nothing written, nothing left.
-    EXPECT_FALSE(os::WriteFileAtomic(m_dir / "no" / "file", data));
+    // Nothing written and nothing left where it cannot be, with the system's reason.
+    struct Case { fs::path target; std::errc reason; };
+    fs::create_directories(m_dir / "sub" / "folder");
+    const Case cases[] = {
+        {m_dir / "no" / "file", std::errc::no_such_file_or_directory},
+        {m_dir / "sub" / "folder", std::errc::is_a_directory},
+    };
+    for (const Case& c : cases) {
+        std::error_code error;
+        EXPECT_FALSE(os::WriteFileAtomic(c.target, data, &error)) << c.target;
+        EXPECT_EQ(error, c.reason) << c.target << ": " << error.message();
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir / "sub"), fs::directory_iterator()), 1);
 }
 
 TEST_F(Files, WriteFileAtomicKeepsTheOldFileWhenItCannotWrite) {

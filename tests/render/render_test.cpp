@@ -281,23 +281,32 @@ TEST_F(RenderFixture, NothingIsTransparentWithABackgroundOrInABmp) {
     c.WriteSettingString("render", "bg", "");
 }
 
+// The user sees the one failure message whatever went wrong; a caller that asks also learns
+// why the file could not be written.
 TEST_F(RenderFixture, FailuresAreReportedAndWriteNothing) {
-    struct Case { const char* what; int width; std::string name; };
+    std::filesystem::create_directories(f.root / "folder.bmp");
+    struct Case { const char* what; int width; std::string name; std::error_code writeError; };
     const Case cases[] = {
-        {"folder missing", 40, (f.root / "no" / "such" / "out.bmp").string()},
-        {"width zero", 0, (f.root / "out0.bmp").string()},
-        {"too wide to double", 10000, (f.root / "out1.bmp").string()},
+        {"folder missing", 40, (f.root / "no" / "such" / "out.bmp").string(),
+         std::make_error_code(std::errc::no_such_file_or_directory)},
+        {"a folder in the way", 40, (f.root / "folder.bmp").string(), std::make_error_code(std::errc::is_a_directory)},
+        {"PNG into a missing folder", 40, (f.root / "no" / "out.png").string(),
+         std::make_error_code(std::errc::no_such_file_or_directory)},
+        {"width zero", 0, (f.root / "out0.bmp").string(), {}},
+        {"too wide to double", 10000, (f.root / "out1.bmp").string(), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         f.ports.messageBox.shown.clear();
         app::GetCommunicator().WriteSettingInt("render", "width", c.width);
         app::GetCommunicator().WriteSettingString("render", "name", c.name);
-        EXPECT_EQ(RenderToFile(f.doc), RenderResult::Failed);
+        std::error_code writeError = std::make_error_code(std::errc::interrupted);  // stale from before
+        EXPECT_EQ(RenderToFile(f.doc, nullptr, &writeError), RenderResult::Failed);
+        EXPECT_EQ(writeError, c.writeError) << writeError.message();
         ASSERT_EQ(f.ports.messageBox.shown.size(), 1u);
         EXPECT_EQ(text::SjisToUtf8(f.ports.messageBox.shown[0].caption), "レンダリングに失敗しました");
         EXPECT_EQ(f.ports.messageBox.shown[0].icon, ui::MsgIcon::Error);
-        EXPECT_FALSE(std::filesystem::exists(c.name));
+        if (c.writeError != std::errc::is_a_directory) EXPECT_FALSE(std::filesystem::exists(c.name));
     }
 }
 

@@ -33,19 +33,21 @@ namespace {
 
 using namespace corvina;
 
-// Message boxes become lines on standard error; each is answered as nobody clicked.
+// Message boxes become lines on standard error; each is answered as nobody clicked. Every
+// one tells of something the user must know (a damaged volume, a missing definition or
+// frame, a cancelled CD prompt), so the run counts them.
 class ConsoleMessageBox final : public ui::IMessageBoxPort {
 public:
     ui::MsgAnswer Show(std::string_view text, std::string_view caption, ui::MsgButtons buttons,
-                       ui::MsgIcon icon) override {
+                       ui::MsgIcon) override {
         std::string t = text::SjisToUtf8(text);
         for (char& c : t)
             if (c == '\n') c = ' ';
         std::fprintf(stderr, "corvina-render: %s: %s\n", text::SjisToUtf8(caption).c_str(), t.c_str());
-        if (icon == ui::MsgIcon::Error) ++errors;
+        ++shown;
         return ui::DefaultAnswer(buttons);
     }
-    int errors = 0;
+    int shown = 0;
 };
 
 class ConsoleWaitCursor final : public ui::IWaitCursorPort {
@@ -322,10 +324,16 @@ int main(int argc, char** argv) {
                 comm.WriteSettingInt("bg", "render", 1);
             }
             const uint32_t start = os::GetTickCount();
-            const render::RenderResult result = render::RenderToFile(doc);
+            std::error_code writeError;
+            const render::RenderResult result = render::RenderToFile(doc, nullptr, &writeError);
             if (result == render::RenderResult::Written) {
                 std::fprintf(stderr, "corvina-render: wrote %s (%d x %d, %u ms)\n", o.out.c_str(), o.width, o.height,
                              os::GetTickCount() - start);
+            } else if (writeError) {
+                // The message above speaks of memory, as the window's does; this is the cause.
+                std::fprintf(stderr, "corvina-render: cannot write %s: %s\n", o.out.c_str(),
+                             writeError.message().c_str());
+                status = 1;
             } else {
                 std::fprintf(stderr, "corvina-render: rendering failed\n");
                 status = 1;
@@ -336,5 +344,7 @@ int main(int argc, char** argv) {
         doc.ClearParts();
         scene::PublishDocument(nullptr);
     }
+    // A picture written after a message is not a sound result.
+    if (status == 0 && messageBox.shown > 0) status = 1;
     return status;
 }

@@ -114,25 +114,33 @@ fs::path TemporarySibling(const fs::path& p) {
     return p.parent_path() / name;
 }
 
-bool WriteFileAtomic(const fs::path& p, std::span<const uint8_t> bytes) {
+bool WriteFileAtomic(const fs::path& p, std::span<const uint8_t> bytes, std::error_code* error) {
+    // The first call that fails says why; later clean-up must not overwrite its errno.
+    int failure = 0;
+    const auto failed = [&failure] {
+        if (failure == 0) failure = errno;
+        return false;
+    };
     const fs::path temp = TemporarySibling(p);
     FileDescriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (fd.Get() < 0) return false;
+    bool ok = fd.Get() >= 0 || failed();
     size_t done = 0;
-    bool ok = true;
-    while (done < bytes.size()) {
+    while (ok && done < bytes.size()) {
         ssize_t n = ::write(fd.Get(), bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            ok = false;
+            ok = failed();
             break;
         }
         done += static_cast<size_t>(n);
     }
-    if (ok) ok = ::fsync(fd.Get()) == 0;
-    if (::close(fd.Release()) != 0) ok = false;
-    if (ok) ok = ::rename(temp.c_str(), p.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
+    if (fd.Get() >= 0) {
+        if (ok) ok = ::fsync(fd.Get()) == 0 || failed();
+        if (::close(fd.Release()) != 0) ok = failed();
+        if (ok) ok = ::rename(temp.c_str(), p.c_str()) == 0 || failed();
+        if (!ok) ::unlink(temp.c_str());
+    }
+    if (error) *error = ok ? std::error_code() : std::error_code(failure, std::generic_category());
     return ok;
 }
 

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace corvina::os {
@@ -16,8 +17,10 @@ namespace corvina::os {
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& p);
 
 // Writes a temporary file beside p and renames it over p, so a reader sees either the old
-// file or the whole new one, never a torn one. False (and p untouched) on any failure.
-bool WriteFileAtomic(const std::filesystem::path& p, std::span<const uint8_t> bytes);
+// file or the whole new one, never a torn one. False (and p untouched) on any failure,
+// whose system reason goes to *error when given.
+bool WriteFileAtomic(const std::filesystem::path& p, std::span<const uint8_t> bytes,
+                     std::error_code* error = nullptr);
 
 // A temporary name beside p for a file that is renamed over p when complete.
 std::filesystem::path TemporarySibling(const std::filesystem::path& p);

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# corvina-render end to end on the demo volumes: a sound run exits 0; a run that showed a
+# message (here: a damaged volume) still writes its picture but exits 1; an output that
+# cannot be written names the system's reason; bad usage exits 2.
+set -euo pipefail
+render=$1
+demo=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+run() {  # run EXPECTED_EXIT ARGS...: the output goes to $work/err
+  local want=$1; shift
+  set +e; "$render" "$@" > /dev/null 2> "$work/err"; local rc=$?; set -e
+  if [[ $rc -ne $want ]]; then echo "expected exit $want, got $rc: $*"; cat "$work/err"; exit 1; fi
+}
+small=(--width 16 --height 12 --antialias 0 --base-dir "$demo")
+
+run 0 "${small[@]}" --out "$work/sound.bmp" 'STD\std.OBJ'
+test -s "$work/sound.bmp"
+
+# disk1 damaged; its folder stands in for it, so the figure is whole, but the user was told.
+base="$work/base"
+mkdir "$base"
+for f in "$demo"/*; do ln -s "$f" "$base/"; done
+rm "$base/disk1.vd"
+head -c 4096 "$demo/disk1.vd" > "$base/disk1.vd"
+run 1 "${small[@]}" --base-dir "$base" --out "$work/damaged.bmp" 'STD\std.OBJ'
+grep -q 'データファイル異常' "$work/err"
+test -s "$work/damaged.bmp"
+
+# An output that cannot be written: the reason, not only the rendering failure.
+run 1 "${small[@]}" --out "$work/no/such/folder/x.bmp" 'STD\std.OBJ'
+grep -q "$work/no/such/folder/x.bmp: No such file or directory" "$work/err"
+mkdir "$work/folder.bmp"
+run 1 "${small[@]}" --out "$work/folder.bmp" 'STD\std.OBJ'
+grep -q "$work/folder.bmp: Is a directory" "$work/err"
+
+run 2 --width 0 'STD\std.OBJ'
+run 2 --frobnicate 'STD\std.OBJ'
+run 2
