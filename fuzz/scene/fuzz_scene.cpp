@@ -28,14 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!scene::SceneFile::Decode(std::span(data, size), decoded, reason)) {
         // Mutations nearly always break the checksum: seal the input as the body of a file
         // so the records themselves are what gets tested.
-        scene::RecordWriter sealed;
-        sealed.Bytes(std::span(data, size));
-        const uint32_t crc = scene::Crc32(sealed.Data());
-        sealed.U32(0x454E5643);
-        sealed.U32(static_cast<uint32_t>(size));
-        sealed.U32(crc);
+        os::SerialWriter sealed;
+        sealed.WriteBytes(std::span(data, size));
+        const uint32_t crc = scene::Crc32(sealed.Bytes());
+        sealed.WriteU32(0x454E5643);
+        sealed.WriteU32(static_cast<uint32_t>(size));
+        sealed.WriteU32(crc);
         decoded = {};
-        if (!scene::SceneFile::Decode(sealed.Data(), decoded, reason)) return 0;
+        if (!scene::SceneFile::Decode(sealed.Bytes(), decoded, reason)) return 0;
     }
 
     static Ref<rm::RetainedMode> rmObject = rm::RetainedMode::Create();

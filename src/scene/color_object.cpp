@@ -35,17 +35,17 @@ void ColorObject::Apply() {
     if (wasHidden) owner->Hide();
 }
 
-void ColorObject::Write(RecordWriter& out) const {
-    out.U32(kColorObjectRecordId);
-    out.String(generalName);
-    out.String(extraName);
-    out.String(targetFrame);
-    out.U32(objectColor);
-    out.U32(specularColor);
-    out.U32(emissiveColor);
-    out.F32(power);
-    out.String(owner ? owner->m_strPath : std::string("(null)"));
-    out.I32(owner ? owner->m_nIndex : -1);
+void ColorObject::Write(os::SerialWriter& out) const {
+    out.WriteU32(kColorObjectRecordId);
+    out.WriteString(generalName);
+    out.WriteString(extraName);
+    out.WriteString(targetFrame);
+    out.WriteU32(objectColor);
+    out.WriteU32(specularColor);
+    out.WriteU32(emissiveColor);
+    out.WriteF32(power);
+    out.WriteString(owner ? owner->m_strPath : std::string("(null)"));
+    out.WriteI32(owner ? owner->m_nIndex : -1);
 }
 
 }  // namespace corvina::scene

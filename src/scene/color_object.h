@@ -27,7 +27,7 @@ public:
     // A hidden owner is shown for the time of the step and hidden again.
     void Apply();
 
-    void Write(RecordWriter& out) const;
+    void Write(os::SerialWriter& out) const;
 };
 
 // Windows colour values (red in the low byte) and retained-mode ones (red in bits 16-23).

@@ -1,8 +1,9 @@
 #pragma once
 // Little-endian records with length-prefixed strings (a byte below 255; else 0xFF and a
 // 16-bit length below 0xFFFE; else 0xFF, 0xFFFF and a 32-bit length), as the settings file
-// and the scene file store them. The reader never reads past its data: once anything is
-// missing it fails, and stays failed.
+// and the scene file store them. They are written with os::SerialWriter as they are; the
+// reader here never reads past its data: once anything is missing it fails, and stays
+// failed, with the reason kept.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -12,21 +13,6 @@
 #include "platform/os/serial.h"
 
 namespace corvina::scene {
-
-class RecordWriter {
-public:
-    void U8(uint8_t v) { m_out.WriteU8(v); }
-    void U32(uint32_t v) { m_out.WriteU32(v); }
-    void I32(int32_t v) { m_out.WriteI32(v); }
-    void F32(float v) { m_out.WriteF32(v); }
-    void String(std::string_view s) { m_out.WriteString(s); }
-    void Bytes(std::span<const uint8_t> b) { m_out.WriteBytes(b); }
-    const std::vector<uint8_t>& Data() const { return m_out.Bytes(); }
-    std::vector<uint8_t>& Data() { return m_out.Bytes(); }
-
-private:
-    os::SerialWriter m_out;
-};
 
 // The shared serial reader with a reason kept for the first failure, so that a refused
 // scene file can say what was wrong.

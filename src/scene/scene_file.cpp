@@ -43,26 +43,26 @@ std::string LightObjectName(int n) { return "LIGHTOBJECT@" + std::to_string(n); 
 
 // --- writing ---
 
-void WriteVector(RecordWriter& out, rm::Vector v) {
-    out.F32(v.x);
-    out.F32(v.y);
-    out.F32(v.z);
+void WriteVector(os::SerialWriter& out, rm::Vector v) {
+    out.WriteF32(v.x);
+    out.WriteF32(v.y);
+    out.WriteF32(v.z);
 }
 
-void WritePart(RecordWriter& out, CPartObject& part) {
+void WritePart(os::SerialWriter& out, CPartObject& part) {
     part.m_nIndex = g_partTable.next;
     if (static_cast<size_t>(g_partTable.next) < g_partTable.parts.size()) g_partTable.parts[g_partTable.next] = &part;
     ++g_partTable.next;
 
-    out.U32(kPartRecordId);
-    out.I32(part.m_nIndex);
-    out.I32(part.m_pParent ? part.m_pParent->m_nIndex : -1);
-    out.String(part.m_strDir);
-    out.String(part.m_strPath);
-    out.String(part.m_strLinkName);
+    out.WriteU32(kPartRecordId);
+    out.WriteI32(part.m_nIndex);
+    out.WriteI32(part.m_pParent ? part.m_pParent->m_nIndex : -1);
+    out.WriteString(part.m_strDir);
+    out.WriteString(part.m_strPath);
+    out.WriteString(part.m_strLinkName);
     rm::Frame* model = part.GetModel();
     rm::Frame* hanging = model ? model->GetParent() : nullptr;
-    out.String(hanging ? hanging->GetName() : std::string());
+    out.WriteString(hanging ? hanging->GetName() : std::string());
     if (model && hanging) {
         WriteVector(out, model->GetPosition(hanging));
         const rm::Orientation o = model->GetOrientation(hanging);
@@ -75,10 +75,10 @@ void WritePart(RecordWriter& out, CPartObject& part) {
     }
     WriteVector(out, part.m_box.min);
     WriteVector(out, part.m_box.max);
-    out.String(part.m_pParent ? part.m_pParent->m_strPath : std::string("(null)"));
-    out.U32(static_cast<uint32_t>(part.m_colorObjects.size()));
+    out.WriteString(part.m_pParent ? part.m_pParent->m_strPath : std::string("(null)"));
+    out.WriteU32(static_cast<uint32_t>(part.m_colorObjects.size()));
     for (const auto& object : part.m_colorObjects) object->Write(out);
-    out.U32(static_cast<uint32_t>(part.m_children.size()));
+    out.WriteU32(static_cast<uint32_t>(part.m_children.size()));
     for (const auto& child : part.m_children) WritePart(out, *child);
 }
 
@@ -196,30 +196,30 @@ void BuildPart(ApplyState& state, const PartRecord& record, CPartObject* parent)
 }  // namespace
 
 std::vector<uint8_t> SceneFile::Encode(CMainDoc& doc) {
-    RecordWriter out;
-    for (char c : kMagic) out.U8(static_cast<uint8_t>(c));
-    out.U32(kSceneFileVersion);
+    os::SerialWriter out;
+    for (char c : kMagic) out.WriteU8(static_cast<uint8_t>(c));
+    out.WriteU32(kSceneFileVersion);
 
-    out.U32(static_cast<uint32_t>(std::size(kSceneSettings)));
+    out.WriteU32(static_cast<uint32_t>(std::size(kSceneSettings)));
     for (const SettingKey& k : kSceneSettings) {
-        out.String(k.section);
-        out.String(k.name);
-        out.String(ReadSettingString(k.section, k.name, ""));
+        out.WriteString(k.section);
+        out.WriteString(k.name);
+        out.WriteString(ReadSettingString(k.section, k.name, ""));
     }
-    out.String(doc.m_strBasePose);
+    out.WriteString(doc.m_strBasePose);
 
     size_t total = 0;
     for (const auto& root : doc.m_rootParts) total += CountParts(*root);
     g_partTable.Reset(total);
-    out.U32(static_cast<uint32_t>(total));
-    out.U32(static_cast<uint32_t>(doc.m_rootParts.size()));
+    out.WriteU32(static_cast<uint32_t>(total));
+    out.WriteU32(static_cast<uint32_t>(doc.m_rootParts.size()));
     for (const auto& root : doc.m_rootParts) WritePart(out, *root);
 
     std::vector<int32_t> hidden;
     for (CPartObject* p : g_partTable.parts)
         if (p && !p->IsShown()) hidden.push_back(p->m_nIndex);
-    out.U32(static_cast<uint32_t>(hidden.size()));
-    for (int32_t i : hidden) out.I32(i);
+    out.WriteU32(static_cast<uint32_t>(hidden.size()));
+    for (int32_t i : hidden) out.WriteI32(i);
 
     ui::ITreePort* tree = PartsTree();
     std::vector<AddedPartRecord> added;
@@ -229,18 +229,18 @@ std::vector<uint8_t> SceneFile::Encode(CMainDoc& doc) {
             continue;
         added.push_back({part->m_nIndex, tree->GetItemText(tree->GetParentItem(item)), tree->GetItemText(item)});
     }
-    out.U32(static_cast<uint32_t>(added.size()));
+    out.WriteU32(static_cast<uint32_t>(added.size()));
     for (const AddedPartRecord& a : added) {
-        out.I32(a.index);
-        out.String(a.underLabel);
-        out.String(a.itemText);
+        out.WriteI32(a.index);
+        out.WriteString(a.underLabel);
+        out.WriteString(a.itemText);
     }
 
-    out.String(kLightRecordTag);
+    out.WriteString(kLightRecordTag);
     rm::RetainedMode* rmObject = SceneRm();
     for (int n = 0; n < 5; ++n) {
         Ref<rm::Light> light = rmObject ? rm::RefCast<rm::Light>(rmObject->GetNamedObject(LightObjectName(n))) : nullptr;
-        out.U32(light ? SwapRedBlue(light->GetColor() & 0xFFFFFF) : 0);
+        out.WriteU32(light ? SwapRedBlue(light->GetColor() & 0xFFFFFF) : 0);
     }
     for (const Ref<rm::Frame>& frame : {doc.m_lpfScene, doc.m_lpfCharacter, doc.m_lpfOption}) {
         const rm::Orientation o = frame ? frame->GetOrientation(doc.m_lpfRoot.Get()) : rm::Orientation{};
@@ -250,12 +250,12 @@ std::vector<uint8_t> SceneFile::Encode(CMainDoc& doc) {
     }
     g_partTable.Reset(0);
 
-    const uint32_t length = static_cast<uint32_t>(out.Data().size());
-    const uint32_t crc = Crc32(out.Data());
-    out.U32(kTrailerMagic);
-    out.U32(length);
-    out.U32(crc);
-    return std::move(out.Data());
+    const uint32_t length = static_cast<uint32_t>(out.Bytes().size());
+    const uint32_t crc = Crc32(out.Bytes());
+    out.WriteU32(kTrailerMagic);
+    out.WriteU32(length);
+    out.WriteU32(crc);
+    return std::move(out.Bytes());
 }
 
 bool SceneFile::Decode(std::span<const uint8_t> bytes, SceneData& data, std::string& reason) {

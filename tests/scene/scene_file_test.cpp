@@ -58,14 +58,14 @@ uint32_t LightColor(SceneFixture& f, int n) {
 // Sets new trailer fields so a crafted body passes the completeness check.
 std::vector<uint8_t> Reseal(std::vector<uint8_t> bytes) {
     bytes.resize(bytes.size() - 12);
-    RecordWriter w;
-    w.Bytes(bytes);
+    os::SerialWriter w;
+    w.WriteBytes(bytes);
     const uint32_t length = static_cast<uint32_t>(bytes.size());
     const uint32_t crc = Crc32(bytes);
-    w.U32(0x454E5643);
-    w.U32(length);
-    w.U32(crc);
-    return w.Data();
+    w.WriteU32(0x454E5643);
+    w.WriteU32(length);
+    w.WriteU32(crc);
+    return w.Bytes();
 }
 
 TEST(SceneFile, RoundTripRestoresPartsPosesColoursAndLights) {
@@ -149,47 +149,47 @@ struct CraftedPart {
     std::vector<CraftedPart> children;
 };
 
-void WriteCrafted(RecordWriter& w, const CraftedPart& p) {
-    w.U32(kPartRecordId);
-    w.I32(p.index);
-    w.I32(p.parentIndex);
-    for (const char* s : {"HAT\\", "HAT\\hat.x", "HAT", "frm-_root"}) w.String(s);
-    for (float v : {0.f, 0.f, 0.f, 0.f, 0.f, 1.f, 0.f, 1.f, 0.f, 0.f, 0.f, 0.f, 1.f, 1.f, 1.f}) w.F32(v);
-    w.String("(null)");
-    w.U32(p.colorOwner == -99 ? 0 : 1);
+void WriteCrafted(os::SerialWriter& w, const CraftedPart& p) {
+    w.WriteU32(kPartRecordId);
+    w.WriteI32(p.index);
+    w.WriteI32(p.parentIndex);
+    for (const char* s : {"HAT\\", "HAT\\hat.x", "HAT", "frm-_root"}) w.WriteString(s);
+    for (float v : {0.f, 0.f, 0.f, 0.f, 0.f, 1.f, 0.f, 1.f, 0.f, 0.f, 0.f, 0.f, 1.f, 1.f, 1.f}) w.WriteF32(v);
+    w.WriteString("(null)");
+    w.WriteU32(p.colorOwner == -99 ? 0 : 1);
     if (p.colorOwner != -99) {
-        w.U32(kColorObjectRecordId);
-        for (const char* s : {"G", "", "HATFRM"}) w.String(s);
-        w.U32(0xFFFFFF);
-        w.U32(0);
-        w.U32(0);
-        w.F32(50);
-        w.String("HAT\\hat.x");
-        w.I32(p.colorOwner);
+        w.WriteU32(kColorObjectRecordId);
+        for (const char* s : {"G", "", "HATFRM"}) w.WriteString(s);
+        w.WriteU32(0xFFFFFF);
+        w.WriteU32(0);
+        w.WriteU32(0);
+        w.WriteF32(50);
+        w.WriteString("HAT\\hat.x");
+        w.WriteI32(p.colorOwner);
     }
-    w.U32(static_cast<uint32_t>(p.children.size()));
+    w.WriteU32(static_cast<uint32_t>(p.children.size()));
     for (const CraftedPart& c : p.children) WriteCrafted(w, c);
 }
 
 std::vector<uint8_t> CraftedFile(uint32_t total, const std::vector<CraftedPart>& roots, std::vector<int32_t> hidden = {},
                                  uint32_t rootCountDelta = 0) {
-    RecordWriter w;
-    w.Bytes(std::span(reinterpret_cast<const uint8_t*>("CVNSCENE"), 8));
-    w.U32(kOldestSceneFileVersion);  // without the frame placements, which still opens
-    w.U32(0);
-    w.String("");
-    w.U32(total);
-    w.U32(static_cast<uint32_t>(roots.size()) + rootCountDelta);
+    os::SerialWriter w;
+    w.WriteBytes(std::span(reinterpret_cast<const uint8_t*>("CVNSCENE"), 8));
+    w.WriteU32(kOldestSceneFileVersion);  // without the frame placements, which still opens
+    w.WriteU32(0);
+    w.WriteString("");
+    w.WriteU32(total);
+    w.WriteU32(static_cast<uint32_t>(roots.size()) + rootCountDelta);
     for (const CraftedPart& r : roots) WriteCrafted(w, r);
-    w.U32(static_cast<uint32_t>(hidden.size()));
-    for (int32_t h : hidden) w.I32(h);
-    w.U32(0);
-    w.String(kLightRecordTag);
-    for (int i = 0; i < 5; ++i) w.U32(0);
-    w.U32(0);
-    w.U32(0);
-    w.U32(0);
-    return Reseal(w.Data());
+    w.WriteU32(static_cast<uint32_t>(hidden.size()));
+    for (int32_t h : hidden) w.WriteI32(h);
+    w.WriteU32(0);
+    w.WriteString(kLightRecordTag);
+    for (int i = 0; i < 5; ++i) w.WriteU32(0);
+    w.WriteU32(0);
+    w.WriteU32(0);
+    w.WriteU32(0);
+    return Reseal(w.Bytes());
 }
 
 TEST(SceneFile, TheCharacterPropsAndSceneFramesKeepWhereTheyWereMoved) {
