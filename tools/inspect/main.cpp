@@ -15,9 +15,7 @@ struct Command {
 const Command kCommands[] = {
     {"jpeg", corvina::inspect::InspectJpeg, "jpeg IN.jpg OUT.bmp [--depth 8|16|24|32]"},
     {"bmp", corvina::inspect::InspectBmp, "bmp IN.bmp OUT.bmp"},
-#ifdef CORVINA_INSPECT_MODEL
     {"model", InspectModel, "model IN.x"},
-#endif
 };
 
 int Usage() {
