@@ -22,7 +22,7 @@
 #include "platform/rm/retained_mode.h"
 #include "platform/text/sjis.h"
 #include "platform/ui/memory_ports.h"
-#include "platform/ui/tree_port.h"
+#include "platform/ui/ports.h"
 #include "render/headless_core.h"
 #include "render/render_to_file.h"
 #include "render/smoothing.h"

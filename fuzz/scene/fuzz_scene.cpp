@@ -8,7 +8,7 @@
 #include "app/communicator.h"
 #include "platform/rm/retained_mode.h"
 #include "platform/ui/memory_ports.h"
-#include "platform/ui/tree_port.h"
+#include "platform/ui/ports.h"
 #include "scene/definition_files.h"
 #include "scene/main_doc.h"
 #include "scene/record_io.h"
@@ -40,10 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     static Ref<rm::RetainedMode> rmObject = rm::RetainedMode::Create();
     ui::MemoryPorts ports;
-    ui::MemoryTree tree;
     app::CCommunicator& c = app::GetCommunicator();
     c.m_lpD3DRM3 = rmObject.Get();
-    c.m_pPartsTree = &tree;
+    ports.SetMainViewInitialised();
     {
         scene::CMainDoc doc;
         doc.OnNewDocument();
@@ -51,7 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         scene::SceneFile::Encode(doc);
         doc.ClearParts();
     }
-    c.m_pPartsTree = nullptr;
     c.m_lpD3DRM3 = nullptr;
     c.m_pDoc = nullptr;
     c.m_mapSettings.Clear();

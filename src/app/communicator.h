@@ -15,9 +15,6 @@ class RetainedMode;
 namespace corvina::scene {
 class CMainDoc;
 }  // namespace corvina::scene
-namespace corvina::ui {
-class ITreePort;
-}  // namespace corvina::ui
 
 namespace corvina::app {
 
@@ -60,9 +57,9 @@ public:
     int m_nEditOp = 0;    // 0 move, 1 rotate
     int m_nAxisLock = 3;  // 0 X, 1 Y, 2 Z, 3 free
 
-    // Set by the windows and the document; none of them is owned here.
+    // Set by the document and the window program; none of them is owned here. Windows are
+    // reached through the seam's ports (platform/ui/ports.h), not from here.
     scene::CMainDoc* m_pDoc = nullptr;
-    ui::ITreePort* m_pPartsTree = nullptr;
     rm::RetainedMode* m_lpD3DRM3 = nullptr;
     rm::Frame* m_lpfRoot = nullptr;
     rm::Frame* m_lpfScene = nullptr;

@@ -12,11 +12,14 @@ HeadlessCore::HeadlessCore(const std::string& baseDir, const std::string& setupP
     app::StartCore(m_comm, commandLine, setupPath);
     imaging::InstallTextureLoader();
     m_comm.m_lpD3DRM3 = m_rm.Get();
-    m_comm.m_pPartsTree = &m_tree;
+    m_savedPorts = ui::GetPorts();
+    ui::GetPorts().tree = &m_tree;
+    ui::SetMainViewState(ui::MainViewState::Initialised);
 }
 
 HeadlessCore::~HeadlessCore() {
-    m_comm.m_pPartsTree = nullptr;
+    ui::GetPorts().tree = m_savedPorts.tree;
+    ui::GetPorts().mainView = m_savedPorts.mainView;
     m_comm.m_lpD3DRM3 = nullptr;
     m_comm.m_sources.CloseSources();
 }

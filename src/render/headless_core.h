@@ -7,7 +7,7 @@
 #include "app/communicator.h"
 #include "platform/base/ref.h"
 #include "platform/rm/retained_mode.h"
-#include "platform/ui/tree_port.h"
+#include "platform/ui/memory_ports.h"
 
 namespace corvina::render {
 
@@ -25,6 +25,7 @@ private:
     app::CCommunicator& m_comm;
     Ref<rm::RetainedMode> m_rm;
     ui::MemoryTree m_tree;
+    ui::Ports m_savedPorts;
 };
 
 }  // namespace corvina::render

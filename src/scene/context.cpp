@@ -9,10 +9,6 @@ namespace corvina::scene {
 
 rm::RetainedMode* SceneRm() { return app::GetCommunicator().m_lpD3DRM3; }
 
-ui::ITreePort* PartsTree() { return app::GetCommunicator().m_pPartsTree; }
-
-bool MainViewExists() { return app::GetCommunicator().m_pPartsTree != nullptr; }
-
 void PublishDocument(CMainDoc* doc) {
     app::CCommunicator& c = app::GetCommunicator();
     c.m_pDoc = doc;

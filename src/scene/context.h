@@ -8,15 +8,14 @@
 #include <vector>
 
 #include "platform/rm/retained_mode.h"
-#include "platform/ui/tree_port.h"
+#include "platform/ui/ports.h"
 
 namespace corvina::scene {
 
 class CMainDoc;
 
 rm::RetainedMode* SceneRm();  // null before the retained-mode object exists
-ui::ITreePort* PartsTree();   // null while there is no parts tree
-bool MainViewExists();
+using ui::PartsTree;          // null while there is no parts tree
 
 // The document and its three frames become reachable by every module.
 void PublishDocument(CMainDoc* doc);

@@ -204,7 +204,7 @@ void CMainDoc::OpenCollectionFile(const std::string& modelPath, const std::strin
     }
     progress.Close();
     ui::GetPorts().windows->Post(ui::WindowId::MainView, ui::UM_SCENE_CHANGED);
-    if (m_hooks.refreshMaterialPanel) m_hooks.refreshMaterialPanel(tree->GetSelectedItem());
+    ui::Requests().RefreshMaterialPanel(tree->GetSelectedItem());
     SetModifiedFlag();
 }
 

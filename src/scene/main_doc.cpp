@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/communicator.h"
 #include "platform/ui/ports.h"
 #include "scene/context.h"
 #include "scene/frame_search.h"
@@ -33,6 +34,7 @@ CMainDoc::~CMainDoc() {
     m_allParts.clear();
     m_unplacedParts.clear();
     m_rootParts.clear();
+    if (app::GetCommunicator().m_pDoc == this) PublishDocument(nullptr);
 }
 
 bool CMainDoc::ResetScene() {
@@ -46,7 +48,7 @@ bool CMainDoc::ResetScene() {
     WriteSettingInt("bg", "edit", 0);
     WriteSettingInt("bg", "render", 0);
     ResolveRenderPictures();
-    if (m_hooks.refreshToolbar) m_hooks.refreshToolbar();
+    ui::Requests().RefreshToolbar();
 
     m_lpfCharacter.Reset();
     m_lpfOption.Reset();
@@ -81,7 +83,7 @@ void CMainDoc::ClearParts() {
 }
 
 bool CMainDoc::OnOpenDocument(const std::filesystem::path& path) {
-    if (!MainViewExists()) return true;
+    if (!ui::IsMainViewInitialised()) return true;
     return SceneFile::Open(*this, path);
 }
 
@@ -196,7 +198,7 @@ bool CMainDoc::DeleteSelectedPart() {
     auto it = m_itemPartMap.find(item);
     if (item == 0 || it == m_itemPartMap.end()) return false;
     CPartObject* part = it->second;
-    if (m_hooks.forgetUndoSnapshots && part->GetModel()) m_hooks.forgetUndoSnapshots(part->GetModel());
+    if (part->GetModel()) ui::Requests().ForgetUndoSnapshots(part->GetModel());
     m_itemPartMap.erase(it);
     m_itemDirMap.erase(item);
     DeletePart(part);

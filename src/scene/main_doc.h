@@ -3,7 +3,6 @@
 // ties the parts to the items of the parts tree.
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,7 +10,7 @@
 #include <vector>
 
 #include "platform/rm/frame.h"
-#include "platform/ui/tree_port.h"
+#include "platform/ui/ports.h"
 #include "scene/part_object.h"
 
 namespace corvina::scene {
@@ -33,17 +32,11 @@ extern PartTable g_partTable;
 // The 26 frame names whose meshes are removed from every loaded part.
 extern const char* const kMarkerFrameNames[26];
 
-// What the document asks of windows that core does not own; each may stay empty.
-struct DocumentHooks {
-    std::function<void()> refreshToolbar;                     // main frame
-    std::function<void(rm::Frame*)> forgetUndoSnapshots;      // 3D view
-    std::function<void(TreeItem)> refreshMaterialPanel;       // material panel
-};
-
 class CMainDoc {
 public:
     CMainDoc();
-    // Frees lists and maps; the parts themselves go with ClearParts.
+    // Frees lists and maps (the parts themselves go with ClearParts) and takes the document
+    // out of the shared services object when it is the published one.
     ~CMainDoc();
     CMainDoc(const CMainDoc&) = delete;
     CMainDoc& operator=(const CMainDoc&) = delete;
@@ -51,7 +44,7 @@ public:
     // --- life cycle ---
     bool OnNewDocument();
     // Reads a scene file; false when it cannot be opened or is refused (the scene is then
-    // as it was). True without reading while there is no main view.
+    // as it was). True without reading until the main view has been initialised.
     bool OnOpenDocument(const std::filesystem::path& path);
     bool OnSaveDocument(const std::filesystem::path& path);
     bool ResetScene();
@@ -109,7 +102,6 @@ public:
     std::vector<std::unique_ptr<CPartObject>> m_unplacedParts;
     // The base pose the scene was built from; the scene file keeps it to rebuild the tree.
     std::string m_strBasePose;
-    DocumentHooks m_hooks;
 
 private:
     friend class SceneFile;
@@ -123,7 +115,6 @@ private:
         CPartObject* attachedNew = nullptr;
     };
     PartLoad LoadPartInScene(const std::string& path, CPartObject* part, rm::Frame* parentFrame);
-    void PlaceMarker(CPartObject* marker, int light);
 
     std::string m_strTitle;
     bool m_bModified = false;

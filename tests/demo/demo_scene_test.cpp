@@ -19,7 +19,7 @@
 #include "platform/text/mbstring.h"
 #include "platform/text/sjis.h"
 #include "platform/ui/memory_ports.h"
-#include "platform/ui/tree_port.h"
+#include "platform/ui/ports.h"
 #include "scene/color_object.h"
 #include "scene/context.h"
 #include "scene/main_doc.h"
@@ -71,7 +71,7 @@ protected:
         c.m_sources.OpenSources(kBase + "disk1.vd|" + kBase + "disk2.vd|", "demo/disk1/|demo/disk2/|", ".X;.TXT;",
                                 settings);
         c.m_lpD3DRM3 = rmObject.Get();
-        c.m_pPartsTree = &tree;
+        ports.SetMainViewInitialised();
         scene::g_bBasePoseLoaded = false;
         doc.OnNewDocument();
         doc.InitCharacterItem();
@@ -80,7 +80,6 @@ protected:
         doc.ClearParts();
         app::CCommunicator& c = app::GetCommunicator();
         c.m_sources.CloseSources();
-        c.m_pPartsTree = nullptr;
         c.m_lpD3DRM3 = nullptr;
         scene::PublishDocument(nullptr);
     }
@@ -128,7 +127,7 @@ protected:
     }
 
     ui::MemoryPorts ports;
-    ui::MemoryTree tree;
+    ui::MemoryTree& tree = ports.tree;
     Ref<rm::RetainedMode> rmObject = rm::RetainedMode::Create();
     scene::CMainDoc doc;
 };

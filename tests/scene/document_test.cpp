@@ -494,5 +494,26 @@ TEST(GiveUniqueNames, NamesEveryFrameBelowOnceInWalkOrder) {
     EXPECT_EQ(g_nUniqueName, n + 3);
 }
 
+// A document that goes leaves no dangling pointer to itself or its frames behind; one that
+// is not the published document leaves the published one alone.
+TEST(CMainDoc, DestructionTakesTheDocumentOutOfTheSharedServices) {
+    SceneFixture f;
+    app::CCommunicator& c = app::GetCommunicator();
+    {
+        CMainDoc other;
+        other.OnNewDocument();
+        EXPECT_EQ(c.m_pDoc, &other);
+        f.doc.OnNewDocument();
+    }
+    EXPECT_EQ(c.m_pDoc, &f.doc);
+    {
+        CMainDoc gone;
+        gone.OnNewDocument();
+    }
+    EXPECT_EQ(c.m_pDoc, nullptr);
+    EXPECT_EQ(c.m_lpfRoot, nullptr);
+    EXPECT_EQ(c.m_lpfCharRoot, nullptr);
+}
+
 }  // namespace
 }  // namespace corvina::scene::testing

@@ -300,7 +300,7 @@ TEST(SceneFile, SavingReplacesTheFileWhole) {
     EXPECT_EQ(f.ports.messageBox.shown.size(), 1u);
 }
 
-TEST(SceneFile, StartupFileOpensOnceTheTreeExists) {
+TEST(SceneFile, StartupFileOpensOnceTheMainViewIsInitialised) {
     SceneFixture f;
     f.LoadCharacter();
     const std::filesystem::path file = f.root / "start.cvn";
@@ -308,12 +308,12 @@ TEST(SceneFile, StartupFileOpensOnceTheTreeExists) {
     f.doc.OnNewDocument();
     ASSERT_TRUE(f.doc.m_allParts.empty());
 
-    // Without a parts tree there is no main view yet: nothing is read.
+    // Before the main view's first initial update nothing is read, tree or not.
     app::CCommunicator& c = app::GetCommunicator();
-    c.m_pPartsTree = nullptr;
+    f.ports.SetMainViewInitialised(false);
     EXPECT_TRUE(f.doc.OnOpenDocument(file));
     EXPECT_TRUE(f.doc.m_allParts.empty());
-    c.m_pPartsTree = &f.tree;
+    f.ports.SetMainViewInitialised(true);
 
     c.SetStartupFile(file.string());
     f.doc.InitCharacterItem();

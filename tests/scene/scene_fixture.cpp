@@ -112,7 +112,7 @@ SceneFixture::SceneFixture(bool withCharacter) : rmObject(rm::RetainedMode::Crea
     c.m_sources.CloseSources();
     c.m_sources.Append(std::make_unique<EntryFolder>(entries));
     c.m_lpD3DRM3 = rmObject.Get();
-    c.m_pPartsTree = &tree;
+    ports.SetMainViewInitialised();
     g_bBasePoseLoaded = false;
     doc.OnNewDocument();
     doc.InitCharacterItem();
@@ -122,7 +122,6 @@ SceneFixture::~SceneFixture() {
     doc.ClearParts();
     app::CCommunicator& c = app::GetCommunicator();
     c.m_sources.CloseSources();
-    c.m_pPartsTree = nullptr;
     c.m_lpD3DRM3 = nullptr;
     PublishDocument(nullptr);
     std::error_code ec;

@@ -7,7 +7,7 @@
 
 #include "platform/rm/retained_mode.h"
 #include "platform/ui/memory_ports.h"
-#include "platform/ui/tree_port.h"
+#include "platform/ui/ports.h"
 #include "scene/main_doc.h"
 
 namespace corvina::scene::testing {
@@ -48,7 +48,7 @@ public:
     std::vector<std::string> ShownTexts() const;
 
     ui::MemoryPorts ports;
-    ui::MemoryTree tree;
+    ui::MemoryTree& tree = ports.tree;
     Ref<rm::RetainedMode> rmObject;
     std::filesystem::path root;     // base directory
     std::filesystem::path entries;  // the folder standing for the archive

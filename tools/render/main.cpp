@@ -19,8 +19,8 @@
 #include "platform/rm/retained_mode.h"
 #include "platform/text/format.h"
 #include "platform/text/sjis.h"
-#include "platform/ui/memory_ports.h"
-#include "platform/ui/tree_port.h"
+#include "platform/ui/system_ports.h"
+#include "platform/ui/ports.h"
 #include "render/headless_core.h"
 #include "render/render_to_file.h"
 #include "scene/context.h"
@@ -32,75 +32,6 @@
 namespace {
 
 using namespace corvina;
-
-// Message boxes become lines on standard error; each is answered as nobody clicked. Every
-// one tells of something the user must know (a damaged volume, a missing definition or
-// frame, a cancelled CD prompt), so the run counts them.
-class ConsoleMessageBox final : public ui::IMessageBoxPort {
-public:
-    ui::MsgAnswer Show(std::string_view text, std::string_view caption, ui::MsgButtons buttons,
-                       ui::MsgIcon) override {
-        std::string t = text::SjisToUtf8(text);
-        for (char& c : t)
-            if (c == '\n') c = ' ';
-        std::fprintf(stderr, "corvina-render: %s: %s\n", text::SjisToUtf8(caption).c_str(), t.c_str());
-        ++shown;
-        return ui::DefaultAnswer(buttons);
-    }
-    int shown = 0;
-};
-
-class ConsoleWaitCursor final : public ui::IWaitCursorPort {
-public:
-    void Begin() override {}
-    void End() override {}
-};
-
-class NoKeyboard final : public ui::IKeyboardPort {
-public:
-    bool IsShiftDown() override { return false; }
-};
-
-class NoWindows final : public ui::IWindowMessagePort {
-public:
-    void Post(ui::WindowId, unsigned, uintptr_t, intptr_t) override {}
-    void Send(ui::WindowId, unsigned, uintptr_t, intptr_t) override {}
-};
-
-// Progress on the terminal, one line rewritten in place, in the terminal's UTF-8.
-class TerminalProgress final : public ui::IProgressPort {
-public:
-    std::unique_ptr<ui::IProgressDialog> MakeDialog() override { return std::make_unique<Dialog>(); }
-
-private:
-    class Dialog final : public ui::IProgressDialog {
-    public:
-        ~Dialog() override { Close(); }
-        bool Create(bool) override { return true; }
-        void SetCaption(std::string_view caption) override { m_caption = text::SjisToUtf8(caption); Show(); }
-        void SetText(std::string_view t) override { m_text = text::SjisToUtf8(t); Show(); }
-        void SetRange(int minimum, int maximum) override { m_min = minimum; m_max = maximum; }
-        void SetPos(int position) override { m_pos = position; Show(); }
-        void Close() override {
-            if (m_shown) std::fputc('\n', stderr);
-            m_shown = false;
-        }
-
-    private:
-        void Show() {
-            const uint32_t now = os::GetTickCount();
-            if (m_shown && now - m_last < 100) return;
-            m_last = now;
-            m_shown = true;
-            const int percent = m_max > m_min ? (m_pos - m_min) * 100 / (m_max - m_min) : 0;
-            std::fprintf(stderr, "\r\033[K%s: %s %d%%", m_caption.c_str(), m_text.c_str(), percent);
-        }
-        std::string m_caption, m_text;
-        int m_min = 0, m_max = 100, m_pos = 0;
-        uint32_t m_last = 0;
-        bool m_shown = false;
-    };
-};
 
 struct Options {
     std::string input;       // base pose archive path or .cvn file
@@ -260,12 +191,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    ConsoleMessageBox messageBox;
-    ConsoleWaitCursor waitCursor;
-    NoKeyboard keyboard;
-    NoWindows windows;
-    TerminalProgress progress;
-    ui::ScopedPorts ports({&messageBox, &keyboard, &waitCursor, &progress, &windows});
+    ui::ConsolePorts ports("corvina-render");
 
     const char* home = std::getenv("CORVINA_HOME");
     std::string baseDir = !o.baseDir.empty() ? o.baseDir : home && *home ? home : app::DataFolderFor(os::ProgramDirectory()).string();
@@ -345,6 +271,6 @@ int main(int argc, char** argv) {
         scene::PublishDocument(nullptr);
     }
     // A picture written after a message is not a sound result.
-    if (status == 0 && messageBox.shown > 0) status = 1;
+    if (status == 0 && ports.messageBox.shown > 0) status = 1;
     return status;
 }

@@ -10,7 +10,7 @@
 #include "archive/volume_source.h"
 #include "platform/os/files.h"
 #include "platform/text/sjis.h"
-#include "platform/ui/memory_ports.h"
+#include "platform/ui/system_ports.h"
 
 using namespace corvina;
 namespace fs = std::filesystem;
@@ -20,41 +20,7 @@ namespace {
 constexpr int kUsageError = 2;
 constexpr std::string_view kDefaultExtensions = ".X;.TXT;";
 
-// Message boxes on a terminal: printed, answered with the choice that ends the operation.
-class ConsoleMessageBox final : public ui::IMessageBoxPort {
-public:
-    ui::MsgAnswer Show(std::string_view text, std::string_view caption, ui::MsgButtons buttons,
-                       ui::MsgIcon) override {
-        ++shown;
-        std::fprintf(stderr, "[%s] %s\n", text::SjisToUtf8(caption).c_str(), text::SjisToUtf8(text).c_str());
-        return ui::DefaultAnswer(buttons);
-    }
-    int shown = 0;
-};
-
-// The progress dialog on a terminal, with the Shift-JIS texts made readable.
-class Utf8Progress final : public ui::IProgressPort {
-public:
-    std::unique_ptr<ui::IProgressDialog> MakeDialog() override {
-        struct Dialog final : ui::IProgressDialog {
-            std::unique_ptr<ui::IProgressDialog> inner;
-            bool Create(bool withOwner) override { return inner->Create(withOwner); }
-            void SetCaption(std::string_view c) override { inner->SetCaption(text::SjisToUtf8(c)); }
-            void SetText(std::string_view t) override { inner->SetText(text::SjisToUtf8(t)); }
-            void SetRange(int lo, int hi) override { inner->SetRange(lo, hi); }
-            void SetPos(int p) override { inner->SetPos(p); }
-            void Close() override { inner->Close(); }
-        };
-        auto d = std::make_unique<Dialog>();
-        d->inner = m_console.MakeDialog();
-        return d;
-    }
-
-private:
-    ui::ConsoleProgressPort m_console;
-};
-
-ConsoleMessageBox* g_boxes = nullptr;
+ui::ConsoleMessageBox* g_boxes = nullptr;
 
 int Usage() {
     std::fprintf(stderr,
@@ -234,13 +200,8 @@ int Extract(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     if (argc < 2) return Usage();
-    ConsoleMessageBox boxes;
-    Utf8Progress progress;
-    ui::Ports ports = ui::GetPorts();
-    ports.messageBox = &boxes;
-    ports.progress = &progress;
-    ui::ScopedPorts scope(ports);
-    g_boxes = &boxes;
+    ui::ConsolePorts ports("corvina-vd");
+    g_boxes = &ports.messageBox;
     const std::string command = argv[1];
     const std::vector<std::string> args(argv + 2, argv + argc);
     if (command == "build") return Build(args);

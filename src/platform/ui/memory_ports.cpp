@@ -1,7 +1,6 @@
 #include "platform/ui/memory_ports.h"
 
-#include <chrono>
-#include <cstdio>
+#include "platform/dd/surface.h"
 
 namespace corvina::ui {
 
@@ -26,7 +25,12 @@ namespace {
 class MemoryProgressDialog final : public IProgressDialog {
 public:
     explicit MemoryProgressDialog(std::shared_ptr<ProgressRecord> record) : m_record(std::move(record)) {}
-    bool Create(bool) override { m_record->created = true; return true; }
+    ~MemoryProgressDialog() override { m_record->destroyed = true; }
+    bool Create(bool withOwner) override {
+        m_record->created = true;
+        m_record->withOwner = withOwner;
+        return true;
+    }
     void SetCaption(std::string_view caption) override { m_record->captions.emplace_back(caption); }
     void SetText(std::string_view text) override { m_record->texts.emplace_back(text); }
     void SetRange(int minimum, int maximum) override {
@@ -40,37 +44,6 @@ private:
     std::shared_ptr<ProgressRecord> m_record;
 };
 
-class ConsoleProgressDialog final : public IProgressDialog {
-public:
-    ~ConsoleProgressDialog() override { Close(); }
-    bool Create(bool) override { return true; }
-    void SetCaption(std::string_view caption) override { m_caption = caption; m_lastPrint = {}; }
-    void SetText(std::string_view) override {}
-    void SetRange(int minimum, int maximum) override {
-        m_min = static_cast<uint16_t>(minimum);
-        m_max = static_cast<uint16_t>(maximum);
-    }
-    void SetPos(int position) override {
-        auto now = std::chrono::steady_clock::now();
-        if (now - m_lastPrint < std::chrono::milliseconds(200)) return;
-        m_lastPrint = now;
-        int span = m_max > m_min ? m_max - m_min : 1;
-        int percent = static_cast<int>(100LL * (position - m_min) / span);
-        std::fprintf(stderr, "\r%s %3d%%", m_caption.c_str(), percent);
-        m_open = true;
-    }
-    void Close() override {
-        if (m_open) std::fputc('\n', stderr);
-        m_open = false;
-    }
-
-private:
-    std::string m_caption;
-    int m_min = 0, m_max = 100;
-    bool m_open = false;
-    std::chrono::steady_clock::time_point m_lastPrint{};
-};
-
 }  // namespace
 
 std::unique_ptr<IProgressDialog> MemoryProgressPort::MakeDialog() {
@@ -78,18 +51,87 @@ std::unique_ptr<IProgressDialog> MemoryProgressPort::MakeDialog() {
     return std::make_unique<MemoryProgressDialog>(dialogs.back());
 }
 
-std::unique_ptr<IProgressDialog> ConsoleProgressPort::MakeDialog() {
-    return std::make_unique<ConsoleProgressDialog>();
-}
 
 void MemoryWindowMessages::Post(WindowId target, unsigned message, uintptr_t wParam, intptr_t lParam) {
     messages.push_back({target, message, wParam, lParam, false});
+    pending.push_back(messages.back());
 }
 
 void MemoryWindowMessages::Send(WindowId target, unsigned message, uintptr_t wParam, intptr_t lParam) {
     messages.push_back({target, message, wParam, lParam, true});
+    if (onDeliver) onDeliver(messages.back());
 }
 
-MemoryPorts::MemoryPorts() : m_scope(Ports{&messageBox, &keyboard, &waitCursor, &progress, &windows}) {}
+size_t MemoryWindowMessages::DeliverPosted() {
+    size_t delivered = 0;
+    while (!pending.empty()) {
+        const PostedMessage next = pending.front();
+        pending.pop_front();
+        if (onDeliver) onDeliver(next);
+        ++delivered;
+    }
+    return delivered;
+}
+
+void MemoryWindowRequests::RefreshToolbar() {
+    calls.push_back({WindowRequest::Kind::RefreshToolbar});
+    if (onRequest) onRequest(calls.back());
+}
+
+void MemoryWindowRequests::ForgetUndoSnapshots(rm::Frame* frame) {
+    WindowRequest r{WindowRequest::Kind::ForgetUndoSnapshots};
+    r.frame = frame;
+    calls.push_back(r);
+    if (onRequest) onRequest(calls.back());
+}
+
+void MemoryWindowRequests::RefreshMaterialPanel(TreeItem item) {
+    WindowRequest r{WindowRequest::Kind::RefreshMaterialPanel};
+    r.item = item;
+    calls.push_back(r);
+    if (onRequest) onRequest(calls.back());
+}
+
+void MemoryWindowRequests::RunFrameCommand(unsigned commandId) {
+    WindowRequest r{WindowRequest::Kind::RunFrameCommand};
+    r.command = commandId;
+    calls.push_back(r);
+    if (onRequest) onRequest(calls.back());
+}
+
+size_t MemoryWindowRequests::Count(WindowRequest::Kind kind) const {
+    size_t n = 0;
+    for (const WindowRequest& r : calls) n += r.kind == kind;
+    return n;
+}
+
+std::optional<RenderChoices> MemoryRenderDialog::Ask(const RenderChoices& current) {
+    shownWith.push_back(current);
+    if (script.empty()) return std::nullopt;
+    std::optional<RenderChoices> answer = script.front();
+    script.pop_front();
+    return answer;
+}
+
+void MemoryPresenter::Present(const dd::Surface& picture, const dd::Rect& area) {
+    ++presented;
+    lastWidth = picture.Width();
+    lastHeight = picture.Height();
+    lastAreaWidth = area.Width();
+    lastAreaHeight = area.Height();
+}
+
+bool MemoryProcesses::Start(const std::filesystem::path& program, const std::vector<std::string>& arguments) {
+    started.push_back({program, arguments});
+    return succeed;
+}
+
+MemoryPorts::MemoryPorts()
+    : m_scope(Ports{&messageBox, &keyboard, &waitCursor, &progress, &windows, &requests, &renderDialog,
+                    &presenter, &processes, &tree, MainViewState::NotInitialised}) {}
+
+void MemoryPorts::SetMainViewInitialised(bool initialised) {
+    SetMainViewState(initialised ? MainViewState::Initialised : MainViewState::NotInitialised);
+}
 
 }  // namespace corvina::ui

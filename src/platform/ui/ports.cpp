@@ -51,19 +51,48 @@ public:
     void Send(WindowId, unsigned, uintptr_t, intptr_t) override {}
 };
 
-Ports MakeHeadlessPorts() {
+class HeadlessRequests final : public IWindowRequests {
+public:
+    void RefreshToolbar() override {}
+    void ForgetUndoSnapshots(rm::Frame*) override {}
+    void RefreshMaterialPanel(TreeItem) override {}
+    void RunFrameCommand(unsigned) override {}
+};
+
+class HeadlessRenderDialog final : public IRenderDialogPort {
+public:
+    std::optional<RenderChoices> Ask(const RenderChoices&) override { return std::nullopt; }
+};
+
+class HeadlessPresenter final : public IFramePresenter {
+public:
+    void Present(const dd::Surface&, const dd::Rect&) override {}
+};
+
+class HeadlessProcesses final : public IProcessPort {
+public:
+    bool Start(const std::filesystem::path&, const std::vector<std::string>&) override { return false; }
+};
+
+}  // namespace
+
+Ports HeadlessPorts() {
     static HeadlessMessageBox messageBox;
     static HeadlessKeyboard keyboard;
     static HeadlessWaitCursor waitCursor;
     static HeadlessProgressPort progress;
     static HeadlessWindows windows;
-    return Ports{&messageBox, &keyboard, &waitCursor, &progress, &windows};
+    static HeadlessRequests requests;
+    static HeadlessRenderDialog renderDialog;
+    static HeadlessPresenter presenter;
+    static HeadlessProcesses processes;
+    return Ports{&messageBox, &keyboard,     &waitCursor, &progress,  &windows,
+                 &requests,   &renderDialog, &presenter,  &processes, nullptr,
+                 MainViewState::NotInitialised};
 }
 
-}  // namespace
-
 Ports& GetPorts() {
-    static Ports ports = MakeHeadlessPorts();
+    static Ports ports = HeadlessPorts();
     return ports;
 }
 
@@ -75,6 +104,31 @@ MsgAnswer MessageBox(std::string_view text, std::string_view caption, MsgButtons
 }
 
 bool IsShiftDown() { return GetPorts().keyboard->IsShiftDown(); }
+
+ITreePort* PartsTree() { return GetPorts().tree; }
+
+bool IsMainViewInitialised() { return GetPorts().mainView == MainViewState::Initialised; }
+
+void SetMainViewState(MainViewState state) { GetPorts().mainView = state; }
+
+IWindowRequests& Requests() { return *GetPorts().requests; }
+
+ProgressScope::ProgressScope(std::string_view caption, Owner owner)
+    : m_dialog(GetPorts().progress->MakeDialog()), m_previous(g_pCurrentProgress) {
+    m_dialog->Create(owner == Owner::MainWindow);
+    m_dialog->SetCaption(caption);
+    g_pCurrentProgress = m_dialog.get();
+}
+
+ProgressScope::~ProgressScope() { Close(); }
+
+void ProgressScope::Close() {
+    if (!m_dialog) return;
+    // Unpublished first: nothing may report into a dialog that is going away.
+    if (g_pCurrentProgress == m_dialog.get()) g_pCurrentProgress = m_previous;
+    m_dialog->Close();
+    m_dialog.reset();
+}
 
 MsgAnswer DefaultAnswer(MsgButtons buttons) {
     switch (buttons) {

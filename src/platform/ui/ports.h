@@ -1,13 +1,38 @@
 #pragma once
-// The few things core asks of windows. The GUI implements these with Qt; core ships
-// in-memory implementations (memory_ports.h) that the tests and the command-line tools use.
-// Every text crossing a port is Shift-JIS bytes, as everywhere in core.
+// The window seam: everything core asks of windows, in one place. A window toolkit
+// implements these interfaces and installs them with ScopedPorts; memory_ports.h has a
+// recording double of each for tests, and headless defaults stand in until something is
+// installed. Every text crossing the seam is Shift-JIS bytes, as everywhere in core.
+//
+// Who implements what:
+//   message boxes, wait cursor, Shift key, progress dialog   the application's windows
+//   window messages (UM_*)                                    whoever owns the WindowId targets
+//   parts tree                                                the main view's tree control
+//   window requests (toolbar, undo snapshots, panels, frame)  main frame, 3D view, panels
+//   render dialog                                             the render dialog
+//   frame presenter                                           the 3D view's widget
+//   processes                                                 core's SystemProcesses (os)
+//   main view state                                           the main view sets it
+// Panels are window code and open their own colour and file dialogs: they are not here.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+namespace corvina::dd {
+class Surface;
+struct Rect;
+}  // namespace corvina::dd
+namespace corvina::rm {
+class Frame;
+}  // namespace corvina::rm
 
 namespace corvina::ui {
+
+// --- message boxes --------------------------------------------------------------------
 
 enum class MsgButtons { Ok, OkCancel, RetryCancel, AbortRetryIgnore, YesNo, YesNoCancel };
 enum class MsgIcon { None, Information, Warning, Error, Question };
@@ -16,37 +41,46 @@ enum class MsgAnswer { Ok, Cancel, Retry, Abort, Ignore, Yes, No };
 class IMessageBoxPort {
 public:
     virtual ~IMessageBoxPort() = default;
-    // A modal message box; the caller's thread waits for the answer.
+    // A modal message box owned by the main window; returns only once it is answered.
+    // The CD prompt of the archive is one of these too.
     virtual MsgAnswer Show(std::string_view text, std::string_view caption, MsgButtons buttons,
                            MsgIcon icon) = 0;
 };
 
+// --- keyboard and cursor --------------------------------------------------------------
+
 class IKeyboardPort {
 public:
     virtual ~IKeyboardPort() = default;
-    // The Shift key's state at this moment (not a queued event).
+    // The Shift key's state at this moment, not a queued event: long work polls it to stop.
     virtual bool IsShiftDown() = 0;
 };
 
 class IWaitCursorPort {
 public:
     virtual ~IWaitCursorPort() = default;
+    // Calls nest; the cursor is back to normal when every Begin has had its End.
     virtual void Begin() = 0;
     virtual void End() = 0;
 };
 
-// A modeless progress dialog: caption, one line of text, a bar. SetPos lets pending
-// window messages run, so the windows stay painted during long work on the UI thread.
+// --- progress dialog ------------------------------------------------------------------
+
+// A modeless progress dialog: caption, one line of text, a bar. SetPos lets pending window
+// messages run (posted UM_* included), so the windows stay painted during long work on the
+// one UI thread; core must expect re-entry there.
 class IProgressDialog {
 public:
     virtual ~IProgressDialog() = default;
-    // Disables the owner (the main frame) while the dialog lives; false when no window could be made.
+    // withOwner: the main frame is disabled while the dialog lives. False when no window
+    // could be made; the other calls must still be harmless then.
     virtual bool Create(bool withOwner) = 0;
     virtual void SetCaption(std::string_view caption) = 0;
     virtual void SetText(std::string_view text) = 0;
     // Both travel to the bar as 16-bit values.
     virtual void SetRange(int minimum, int maximum) = 0;
     virtual void SetPos(int position) = 0;
+    // Hides the dialog and enables the owner again; the object may then be destroyed.
     virtual void Close() = 0;
 };
 
@@ -55,6 +89,8 @@ public:
     virtual ~IProgressPort() = default;
     virtual std::unique_ptr<IProgressDialog> MakeDialog() = 0;
 };
+
+// --- window messages ------------------------------------------------------------------
 
 // The windows that receive the UM_* messages.
 enum class WindowId { MainView, View3D, MaterialPanel, LightPanel, OptionPanel, Collection };
@@ -65,27 +101,166 @@ inline constexpr unsigned UM_PART_SELECTED = kWmUser + 101;     // 1125, wParam:
 inline constexpr unsigned UM_SELECT_PART = kWmUser + 102;       // 1126, wParam: parts-tree item
 inline constexpr unsigned UM_SETTINGS_CHANGED = kWmUser + 103;  // 1127
 
+// Core chooses post or send at every call and the implementation keeps that choice:
+//  - Post queues the message and returns at once. Posted messages are delivered later on
+//    the UI thread (after the current command returns, or inside a progress SetPos), in
+//    the order they were posted, each to its own target.
+//  - Send delivers the message to its target before returning, ahead of anything still
+//    queued by Post.
+// Messages are never merged or dropped for being repeated: two posted UM_SCENE_CHANGED
+// are two deliveries. A target that does not exist (yet) drops the message.
 class IWindowMessagePort {
 public:
     virtual ~IWindowMessagePort() = default;
-    // Post queues the message; Send delivers it before returning. A window that does not
-    // exist (yet) drops it.
     virtual void Post(WindowId target, unsigned message, uintptr_t wParam = 0, intptr_t lParam = 0) = 0;
     virtual void Send(WindowId target, unsigned message, uintptr_t wParam = 0, intptr_t lParam = 0) = 0;
 };
 
-// The ports core reaches. Each pointer is never null: it starts at a headless
-// implementation (message boxes answered by their safe default, Shift up, no progress
-// window) and the GUI or a test replaces it.
+// --- the parts tree -------------------------------------------------------------------
+
+// Items are opaque handles, 0 meaning none. Handle rules every implementation keeps:
+//  - a handle is never reused in the life of the tree, not even after DeleteAllItems, so a
+//    stale handle (kept in a document map) can never find a newer item;
+//  - a call with a handle that is not (or no longer) an item does nothing and answers
+//    false / 0 / "" ; it never finds another item and never crashes;
+//  - deleting an item deletes its whole subtree, and a selection inside it becomes 0;
+//  - children keep their insertion order; the data word and check state start at 0/false.
+using TreeItem = uintptr_t;
+
+inline constexpr TreeItem kTreeRoot = 0;             // parent of the top-level items
+inline constexpr TreeItem kTreeFirst = ~TreeItem(0);  // insert before every sibling
+inline constexpr TreeItem kTreeLast = ~TreeItem(1);   // insert after every sibling
+
+enum class TreeExpand { Expand, Collapse, Toggle };
+
+class ITreePort {
+public:
+    virtual ~ITreePort() = default;
+
+    // Inserts under parent (kTreeRoot for the top level), after the sibling `after` or at
+    // kTreeFirst / kTreeLast. 0 when parent or after is not an item (or not a child of parent).
+    virtual TreeItem InsertItem(std::string_view text, int image, int selectedImage, TreeItem parent,
+                                TreeItem after = kTreeLast) = 0;
+    virtual bool DeleteItem(TreeItem item) = 0;
+    virtual void DeleteAllItems() = 0;
+
+    virtual std::string GetItemText(TreeItem item) const = 0;
+    virtual bool SetItemText(TreeItem item, std::string_view text) = 0;
+    virtual bool SetItemImage(TreeItem item, int image, int selectedImage) = 0;
+    virtual bool GetItemImage(TreeItem item, int* image, int* selectedImage) const = 0;
+    virtual bool SetCheck(TreeItem item, bool checked) = 0;
+    virtual bool GetCheck(TreeItem item) const = 0;
+    virtual bool SetItemData(TreeItem item, uintptr_t data) = 0;
+    virtual uintptr_t GetItemData(TreeItem item) const = 0;
+
+    virtual TreeItem GetRootItem() const = 0;  // the first top-level item
+    virtual TreeItem GetParentItem(TreeItem item) const = 0;  // kTreeRoot for a top-level item
+    virtual TreeItem GetChildItem(TreeItem item) const = 0;   // kTreeRoot: first top-level item
+    virtual TreeItem GetNextSiblingItem(TreeItem item) const = 0;
+    virtual TreeItem GetPrevSiblingItem(TreeItem item) const = 0;
+    bool ItemHasChildren(TreeItem item) const { return GetChildItem(item) != 0; }
+
+    virtual bool Expand(TreeItem item, TreeExpand how) = 0;
+    virtual bool IsExpanded(TreeItem item) const = 0;
+    // 0 clears the selection. Selecting does not notify core: the main view reacts to the
+    // user's clicks itself and core learns of them through UM_SELECT_PART.
+    virtual bool SelectItem(TreeItem item) = 0;
+    virtual TreeItem GetSelectedItem() const = 0;
+    // Opens every ancestor so the item can be seen.
+    virtual bool EnsureVisible(TreeItem item) = 0;
+
+    // Look of the rows: the item height in pixels, and the program's shared 16-pixel icons.
+    virtual void SetItemHeight(int height) = 0;
+    virtual void UseSharedImageList() = 0;
+};
+
+// --- what core asks of particular windows ---------------------------------------------
+
+// Calls from the document and the 3D view's core out to windows they do not own. Each is
+// a request the window carries out before returning; none posts anything back by itself.
+class IWindowRequests {
+public:
+    virtual ~IWindowRequests() = default;
+    // The main frame re-reads its toolbar check states from the settings and the edit state.
+    virtual void RefreshToolbar() = 0;
+    // The 3D view drops every undo snapshot of this frame (by name), before the frame goes.
+    virtual void ForgetUndoSnapshots(rm::Frame* frame) = 0;
+    // The material panel shows the materials of the part of this item again.
+    virtual void RefreshMaterialPanel(TreeItem item) = 0;
+    // The main frame runs one of its own commands (the toolbar's ids, e.g. 32788) as if
+    // the user had chosen it.
+    virtual void RunFrameCommand(unsigned commandId) = 0;
+};
+
+// --- dialogs core logic opens ---------------------------------------------------------
+
+// The render dialog's values (section "render" of the settings).
+struct RenderChoices {
+    std::string name;  // output path, Shift-JIS
+    int width = 640;
+    int height = 480;
+    bool antialias = true;
+    bool smooth = false;
+    friend bool operator==(const RenderChoices&, const RenderChoices&) = default;
+};
+
+class IRenderDialogPort {
+public:
+    virtual ~IRenderDialogPort() = default;
+    // Modal. Shown with the current values; the user's values on OK, nullopt on cancel.
+    // Core, not the dialog, writes the settings.
+    virtual std::optional<RenderChoices> Ask(const RenderChoices& current) = 0;
+};
+
+// --- showing a rendered frame ---------------------------------------------------------
+
+class IFramePresenter {
+public:
+    virtual ~IFramePresenter() = default;
+    // The 3D view's device finished a frame: copy `area` of `picture` (32-bit XRGB, device
+    // pixels) to the screen. The surface is valid only during the call.
+    virtual void Present(const dd::Surface& picture, const dd::Rect& area) = 0;
+};
+
+// --- other programs -------------------------------------------------------------------
+
+class IProcessPort {
+public:
+    virtual ~IProcessPort() = default;
+    // Starts `program` with `arguments` (argv[1..], never through a shell) and does not wait.
+    // False when it could not be started.
+    virtual bool Start(const std::filesystem::path& program, const std::vector<std::string>& arguments) = 0;
+};
+
+// --- the seam -------------------------------------------------------------------------
+
+// Whether the main view has run its first initial update. Before that, the document sets
+// up no tree and opens no scene file; the window code says it explicitly, core never
+// guesses it from a pointer.
+enum class MainViewState { NotInitialised, Initialised };
+
+// The ports core reaches. Every pointer but `tree` is never null: each starts at a
+// headless implementation (message boxes answered by their safe default, Shift up, no
+// progress window, messages and requests dropped, render dialog cancelled, no program
+// started) and the GUI or a test replaces it. `tree` is null while there is no parts tree.
 struct Ports {
     IMessageBoxPort* messageBox;
     IKeyboardPort* keyboard;
     IWaitCursorPort* waitCursor;
     IProgressPort* progress;
     IWindowMessagePort* windows;
+    IWindowRequests* requests;
+    IRenderDialogPort* renderDialog;
+    IFramePresenter* presenter;
+    IProcessPort* processes;
+    ITreePort* tree = nullptr;
+    MainViewState mainView = MainViewState::NotInitialised;
 };
 
 Ports& GetPorts();
+// The headless set, for building a set of one's own.
+Ports HeadlessPorts();
+
 // Installs new ports for the life of the object and restores the former ones after.
 class ScopedPorts {
 public:
@@ -102,6 +277,10 @@ private:
 MsgAnswer MessageBox(std::string_view text, std::string_view caption,
                      MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None);
 bool IsShiftDown();
+ITreePort* PartsTree();
+bool IsMainViewInitialised();
+void SetMainViewState(MainViewState state);
+IWindowRequests& Requests();
 
 class WaitCursor {
 public:
@@ -112,8 +291,32 @@ public:
 };
 
 // The progress dialog of the operation in progress, or null; nested steps (part loading,
-// the model reader) report into it.
+// the model reader) report into it. Set and cleared only by ProgressScope.
 extern IProgressDialog* g_pCurrentProgress;
+
+// One long operation's progress dialog: made and created (owned by the main window unless
+// told otherwise), captioned, published in g_pCurrentProgress, and on every way out
+// (exceptions included) closed, destroyed and unpublished: g_pCurrentProgress goes back to
+// what it was before, so an operation nested in another leaves the outer one's dialog
+// published.
+class ProgressScope {
+public:
+    enum class Owner { MainWindow, None };
+    explicit ProgressScope(std::string_view caption, Owner owner = Owner::MainWindow);
+    ~ProgressScope();
+    ProgressScope(const ProgressScope&) = delete;
+    ProgressScope& operator=(const ProgressScope&) = delete;
+
+    IProgressDialog* operator->() const { return m_dialog.get(); }
+    IProgressDialog* Get() const { return m_dialog.get(); }
+    // Closes and unpublishes now, for steps that must follow the close; the destructor then
+    // does nothing more.
+    void Close();
+
+private:
+    std::unique_ptr<IProgressDialog> m_dialog;
+    IProgressDialog* m_previous = nullptr;
+};
 
 // The answer a message box gets when nobody is there to click: the choice that ends the
 // operation (Cancel, Abort, No), or OK when that is the only button.

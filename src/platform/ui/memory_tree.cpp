@@ -1,4 +1,4 @@
-#include "platform/ui/tree_port.h"
+#include "platform/ui/memory_ports.h"
 
 #include <algorithm>
 
