@@ -265,7 +265,7 @@ bool C3DViewDlg::OnCommand(int command) {
     if (const std::optional<EditState> state = EditStateOfCommand(command)) {
         comm.m_nEditOp = state->op;
         comm.m_nAxisLock = state->axis;
-        if (scene::CMainDoc* doc = Doc(); doc && doc->m_hooks.refreshToolbar) doc->m_hooks.refreshToolbar();
+        ui::Requests().RefreshToolbar();
         return true;
     }
     switch (command) {

@@ -15,7 +15,6 @@
 #include "platform/text/format.h"
 #include "platform/text/sjis.h"
 #include "platform/ui/memory_ports.h"
-#include "platform/ui/tree_port.h"
 #include "scene/context.h"
 #include "scene/main_doc.h"
 #include "view3d/view3d_dlg.h"
@@ -47,19 +46,21 @@ protected:
         c.m_sources.OpenSources(kBase + "disk1.vd|" + kBase + "disk2.vd|", "demo/disk1/|demo/disk2/|", ".X;.TXT;",
                                 settings);
         c.m_lpD3DRM3 = rmObject.Get();
-        c.m_pPartsTree = &tree;
+        ports.SetMainViewInitialised();
         c.m_nEditOp = kEditMove;
         c.m_nAxisLock = kAxisFree;
         scene::g_bBasePoseLoaded = false;
         doc.OnNewDocument();
         doc.InitCharacterItem();
-        doc.m_hooks.forgetUndoSnapshots = [this](rm::Frame* f) { view.ForgetUndoSnapshots(f); };
+        // The 3D view's window forwards the document's request to its core.
+        ports.requests.onRequest = [this](const ui::WindowRequest& r) {
+            if (r.kind == ui::WindowRequest::Kind::ForgetUndoSnapshots) view.ForgetUndoSnapshots(r.frame);
+        };
     }
     void TearDown() override {
         doc.ClearParts();
         app::CCommunicator& c = app::GetCommunicator();
         c.m_sources.CloseSources();
-        c.m_pPartsTree = nullptr;
         c.m_lpD3DRM3 = nullptr;
         scene::PublishDocument(nullptr);
     }
@@ -106,7 +107,7 @@ protected:
     }
 
     ui::MemoryPorts ports;
-    ui::MemoryTree tree;
+    ui::MemoryTree& tree = ports.tree;
     Ref<rm::RetainedMode> rmObject = rm::RetainedMode::Create();
     scene::CMainDoc doc;
     C3DViewDlg view;
@@ -474,8 +475,7 @@ TEST_F(ViewDemo, CommandsOfTheMenu) {
     LoadCharacter();
     view.OnInitDialog({640, 480});
     app::CCommunicator& c = app::GetCommunicator();
-    int refreshes = 0;
-    doc.m_hooks.refreshToolbar = [&] { ++refreshes; };
+    ports.requests.calls.clear();
     struct EditCase {
         int command;
         EditState state;
@@ -485,7 +485,7 @@ TEST_F(ViewDemo, CommandsOfTheMenu) {
         EXPECT_TRUE(view.OnCommand(e.command));
         EXPECT_EQ((EditState{c.m_nEditOp, c.m_nAxisLock}), e.state);
     }
-    EXPECT_EQ(refreshes, 3);
+    EXPECT_EQ(ports.requests.Count(ui::WindowRequest::Kind::RefreshToolbar), 3u);
 
     ports.windows.messages.clear();
     EXPECT_TRUE(view.OnCommand(kCmdSelectCamera));
