@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/ui/tree_port.h"
+#include "platform/ui/ports.h"
 
 namespace corvina::app {
 

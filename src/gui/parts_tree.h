@@ -8,7 +8,7 @@
 #include <functional>
 #include <unordered_map>
 
-#include "platform/ui/tree_port.h"
+#include "platform/ui/ports.h"
 
 namespace corvina::gui {
 

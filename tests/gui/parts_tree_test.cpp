@@ -6,9 +6,14 @@
 
 #include "gui/parts_tree.h"
 #include "support/check_mark_cases.h"
+#include "support/tree_contract.h"
 
 using corvina::gui::CPartsTree;
 namespace ui = corvina::ui;
+
+TEST(PartsTree, KeepsTheTreeContract) {
+    corvina::ui::testing::RunTreeContract([] { return std::make_unique<CPartsTree>(); });
+}
 
 TEST(PartsTree, CheckMarkRules) {
     corvina::testing::RunCheckMarkCases([] { return std::make_unique<CPartsTree>(); });
