@@ -36,13 +36,16 @@ protected:
         c.m_sources.OpenSources(kBase + "disk1.vd|" + kBase + "disk2.vd|", "demo/disk1/|demo/disk2/|", ".X;.TXT;",
                                 settings);
         c.m_lpD3DRM3 = rmObject.Get();
-        c.m_pPartsTree = &tree;
+        ui::GetPorts().tree = &tree;  // the window's own tree in place of the double's
+        ports.SetMainViewInitialised();
         c.m_nEditOp = view3d::kEditMove;
         c.m_nAxisLock = view3d::kAxisFree;
         scene::g_bBasePoseLoaded = false;
         doc.OnNewDocument();
         doc.InitCharacterItem();
-        doc.m_hooks.forgetUndoSnapshots = [this](rm::Frame* f) { view.Core().ForgetUndoSnapshots(f); };
+        ports.requests.onRequest = [this](const ui::WindowRequest& r) {
+            if (r.kind == ui::WindowRequest::Kind::ForgetUndoSnapshots) view.Core().ForgetUndoSnapshots(r.frame);
+        };
         tree.SelectItem(doc.m_hCharacterItem);
         doc.OpenCollectionFile("STD\\std.OBJ", text::Utf8ToSjis("標準体型"));
         tree.SelectItem(doc.m_hOptionItem);
@@ -63,7 +66,6 @@ protected:
         doc.ClearParts();
         app::CCommunicator& c = app::GetCommunicator();
         c.m_sources.CloseSources();
-        c.m_pPartsTree = nullptr;
         c.m_lpD3DRM3 = nullptr;
         scene::PublishDocument(nullptr);
     }
