@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
         scene::CMainDoc doc;
         doc.OnNewDocument();
         doc.InitCharacterItem();
-        ui::ITreePort& tree = *comm.m_pPartsTree;
+        ui::ITreePort& tree = *ui::PartsTree();
         tree.SelectItem(doc.m_hCharacterItem);
         doc.OpenCollectionFile("STD\\std.OBJ", text::Utf8ToSjis("標準体型"));
         if (doc.m_allParts.empty()) {
