@@ -58,7 +58,9 @@ CorvinaWindows::CorvinaWindows(CMainFrame& frame, QtPorts& ports, app::CCommunic
       m_recent(os::GetUserProfile()) {
     imaging::InstallTextureLoader();
     m_comm.m_lpD3DRM3 = m_rm.Get();
-    m_comm.m_pPartsTree = m_tree;
+    m_savedPorts = ui::GetPorts();
+    ui::GetPorts().tree = m_tree;
+    ui::GetPorts().requests = this;
     m_tree->SetIconSource(&TreeIcon);
 
     CMainView& mainView = *m_frame.MainView();
@@ -66,8 +68,6 @@ CorvinaWindows::CorvinaWindows(CMainFrame& frame, QtPorts& ports, app::CCommunic
     mainView.SetView3D(m_view);
     m_ports.windows.Register(ui::WindowId::View3D, m_view);
 
-    m_doc.m_hooks.refreshToolbar = [this] { m_frame.UpdateToolbar(); };
-    m_doc.m_hooks.forgetUndoSnapshots = [this](rm::Frame* f) { m_view->Core().ForgetUndoSnapshots(f); };
     m_doc.OnNewDocument();
 
     m_recent.Load();
@@ -127,12 +127,15 @@ CorvinaWindows::~CorvinaWindows() {
     m_frame.removeEventFilter(this);
     m_doc.ClearParts();
     scene::PublishDocument(nullptr);
-    m_comm.m_pPartsTree = nullptr;
+    ui::GetPorts().tree = m_savedPorts.tree;
+    ui::GetPorts().requests = m_savedPorts.requests;
+    ui::SetMainViewState(ui::MainViewState::NotInitialised);
     m_comm.m_lpD3DRM3 = nullptr;
 }
 
 void CorvinaWindows::InitialUpdate() {
     m_frame.MainView()->OnInitialUpdate();
+    ui::SetMainViewState(ui::MainViewState::Initialised);
     // The scene named on the command line opens through the File commands, so that saving
     // goes back to that file.
     const std::string startup = m_comm.GetStartupFile();
@@ -142,6 +145,15 @@ void CorvinaWindows::InitialUpdate() {
     if (!startup.empty()) m_commands->OpenFile(startup);
     m_view->Redraw();
 }
+
+void CorvinaWindows::RefreshToolbar() { m_frame.UpdateToolbar(); }
+
+void CorvinaWindows::ForgetUndoSnapshots(rm::Frame* frame) { m_view->Core().ForgetUndoSnapshots(frame); }
+
+// The material panel is not among these windows yet; it will read its part on UM_PART_SELECTED.
+void CorvinaWindows::RefreshMaterialPanel(ui::TreeItem) {}
+
+void CorvinaWindows::RunFrameCommand(unsigned commandId) { m_frame.OnCommand(static_cast<int>(commandId)); }
 
 void CorvinaWindows::OnMainViewMessage(unsigned message, uintptr_t wParam) {
     switch (message) {

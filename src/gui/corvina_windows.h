@@ -10,7 +10,7 @@
 #include "app/recent_files.h"
 #include "platform/base/ref.h"
 #include "platform/rm/retained_mode.h"
-#include "platform/ui/tree_port.h"
+#include "platform/ui/ports.h"
 #include "scene/document_commands.h"
 #include "scene/main_doc.h"
 
@@ -21,7 +21,7 @@ class CPartsTree;
 class C3DViewWidget;
 class QtPorts;
 
-class CorvinaWindows final : public QObject {
+class CorvinaWindows final : public QObject, private ui::IWindowRequests {
     Q_OBJECT
 public:
     CorvinaWindows(CMainFrame& frame, QtPorts& ports, app::CCommunicator& comm);
@@ -40,6 +40,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What the document and the 3D view's core ask of these windows (the seam's requests).
+    void RefreshToolbar() override;
+    void ForgetUndoSnapshots(rm::Frame* frame) override;
+    void RefreshMaterialPanel(ui::TreeItem item) override;
+    void RunFrameCommand(unsigned commandId) override;
+
     void OnMainViewMessage(unsigned message, uintptr_t wParam);
     void OnSceneChanged();
     void OnSelectPart(ui::TreeItem item);
@@ -55,6 +61,7 @@ private:
     scene::CMainDoc m_doc;
     app::RecentFileList m_recent;
     std::unique_ptr<scene::DocumentCommands> m_commands;
+    ui::Ports m_savedPorts;
 };
 
 }  // namespace corvina::gui
