@@ -30,7 +30,6 @@
 #include "platform/text/mbstring.h"
 #include "platform/text/sjis.h"
 #include "platform/ui/memory_ports.h"
-#include "platform/ui/tree_port.h"
 #include "render/render_to_file.h"
 #include "scene/context.h"
 #include "scene/main_doc.h"
@@ -108,7 +107,7 @@ std::map<std::string, std::string> BuiltInCharacter() {
 // entries; the document is published and the character item made, as at start-up.
 struct Session {
     ui::MemoryPorts ports;
-    ui::MemoryTree tree;
+    ui::MemoryTree& tree = ports.tree;
     scene::CMainDoc doc;
     MemoryEntries* entries = nullptr;
 
@@ -121,7 +120,7 @@ struct Session {
         entries = source.get();
         c.m_sources.Append(std::move(source));
         c.m_lpD3DRM3 = rmObject;
-        c.m_pPartsTree = &tree;
+        ports.SetMainViewInitialised();
         scene::g_bBasePoseLoaded = false;
         doc.OnNewDocument();
         doc.InitCharacterItem();
@@ -130,7 +129,6 @@ struct Session {
         doc.ClearParts();
         app::CCommunicator& c = app::GetCommunicator();
         c.m_sources.CloseSources();
-        c.m_pPartsTree = nullptr;
         c.m_lpD3DRM3 = nullptr;
         scene::PublishDocument(nullptr);
         c.m_mapSettings.Clear();
