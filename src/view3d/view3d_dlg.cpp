@@ -108,6 +108,9 @@ void C3DViewDlg::CreateViewDevice() {
     m_lpDevice->SetTextureQuality(rm::TextureQuality::MipLinear);
     m_lpDevice->SetShades(256);
     m_lpDevice->SetRenderMode(rm::kRenderModeBlendedTransparency | rm::kRenderModeSortedTransparency);
+    // Each finished frame goes to the window that shows it.
+    m_lpDevice->SetPresentHook(
+        [](const dd::Surface& picture, const dd::Rect& area) { ui::GetPorts().presenter->Present(picture, area); });
     m_lpRenderTarget = m_lpDevice->GetRenderTarget();
     m_grayPixel = dd::MatchSurfaceColor(*m_lpRenderTarget, kGrayColor);
 }

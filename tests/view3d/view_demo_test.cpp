@@ -403,6 +403,11 @@ TEST_F(ViewDemo, ADragInSimpleDisplayDrawsOutlinesInsteadOfTheScene) {
     // The bands beside the picture area stay black.
     EXPECT_EQ(CountColour(picture, {0, 0, 133, 400}, 0), 133 * 400);
     EXPECT_EQ(CountColour(picture, {666, 0, 800, 400}, 0), 134 * 400);
+    // Each redraw hands the whole picture to the window's presenter.
+    EXPECT_EQ(ports.presenter.presented, 2);
+    EXPECT_EQ(ports.presenter.lastWidth, 800);
+    EXPECT_EQ(ports.presenter.lastHeight, 400);
+    EXPECT_EQ(ports.presenter.lastAreaWidth, 800);
     view.HandleMouse(Up(330, 220));
     view.Redraw();
     EXPECT_EQ(CountColour(picture, area, 0xFFFF00), 0);
