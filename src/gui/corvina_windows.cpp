@@ -56,7 +56,7 @@ CorvinaWindows::CorvinaWindows(CMainFrame& frame, QtPorts& ports, app::CCommunic
       m_tree(new CPartsTree),
       m_view(new C3DViewWidget),
       m_recent(os::GetUserProfile()) {
-    imaging::InstallTextureLoader();
+    rm::SetTextureFileLoader(imaging::LoadTexturePicture);
     m_comm.m_lpD3DRM3 = m_rm.Get();
     m_savedPorts = ui::GetPorts();
     ui::GetPorts().tree = m_tree;

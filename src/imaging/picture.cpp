@@ -69,4 +69,6 @@ Ref<dd::Surface> LoadPicture(const std::filesystem::path& path, int width, int h
     return surface;
 }
 
+Ref<dd::Surface> LoadTexturePicture(const std::string& path) { return LoadPicture(path, 0, 0, dd::kFormatXrgb32); }
+
 }  // namespace corvina::imaging

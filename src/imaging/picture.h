@@ -1,6 +1,7 @@
 #pragma once
 // Pictures on disk (BMP or JPEG) into surfaces of the display's format.
 #include <filesystem>
+#include <string>
 
 #include "platform/base/ref.h"
 #include "platform/dd/surface.h"
@@ -26,8 +27,9 @@ namespace corvina::imaging {
 // means the bitmap's own. False when either is missing or the rectangle leaves the bitmap.
 bool CopyBitmapToSurface(dd::Surface* surface, const dd::Surface* bitmap, int x, int y, int w, int h);
 
-// Lets the retained-mode object's LoadTexture read BMP and JPEG files through LoadPicture.
-// Programs call it once at start.
-void InstallTextureLoader();
+// A picture file at its own size in 32 bits, in the shape of the retained-mode object's
+// texture file loader: programs install it at start with
+// rm::SetTextureFileLoader(imaging::LoadTexturePicture).
+[[nodiscard]] Ref<dd::Surface> LoadTexturePicture(const std::string& path);
 
 }  // namespace corvina::imaging

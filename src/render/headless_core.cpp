@@ -10,7 +10,7 @@ HeadlessCore::HeadlessCore(const std::string& baseDir, const std::string& setupP
     app::CommandLine commandLine;
     commandLine.baseDir = baseDir;
     app::StartCore(m_comm, commandLine, setupPath);
-    imaging::InstallTextureLoader();
+    rm::SetTextureFileLoader(imaging::LoadTexturePicture);
     m_comm.m_lpD3DRM3 = m_rm.Get();
     m_savedPorts = ui::GetPorts();
     ui::GetPorts().tree = &m_tree;

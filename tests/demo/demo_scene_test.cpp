@@ -61,7 +61,7 @@ std::vector<std::vector<std::string>> Rows(const std::vector<uint8_t>& bytes, co
 class DemoScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        imaging::InstallTextureLoader();
+        rm::SetTextureFileLoader(imaging::LoadTexturePicture);
         app::CCommunicator& c = app::GetCommunicator();
         c.m_mapSettings.Clear();
         c.SetBaseDirectory(kBase);

@@ -26,7 +26,7 @@ const std::string kBase = std::string(CORVINA_DEMO_DIR) + "/";
 class View3DWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        imaging::InstallTextureLoader();
+        rm::SetTextureFileLoader(imaging::LoadTexturePicture);
         app::CCommunicator& c = app::GetCommunicator();
         c.m_mapSettings.Clear();
         c.SetBaseDirectory(kBase);

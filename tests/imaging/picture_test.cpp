@@ -100,7 +100,7 @@ TEST_F(PictureFiles, EightBitDisplaysGetTheColourCube) {
 }
 
 TEST_F(PictureFiles, RetainedModeLoadsTexturesThroughTheLoader) {
-    InstallTextureLoader();
+    rm::SetTextureFileLoader(LoadTexturePicture);
     auto rm = rm::RetainedMode::Create();
     auto texture = rm->LoadTexture((m_dir / "eye.bmp").string());
     EXPECT_FALSE(texture);

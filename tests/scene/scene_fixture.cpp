@@ -105,7 +105,7 @@ SceneFixture::SceneFixture(bool withCharacter) : rmObject(rm::RetainedMode::Crea
         AddBaseFile("TEXTURE/eye_01a.bmp", imaging::EncodeBmp24(*eye));
     }
 
-    imaging::InstallTextureLoader();
+    rm::SetTextureFileLoader(imaging::LoadTexturePicture);
     app::CCommunicator& c = app::GetCommunicator();
     c.m_mapSettings.Clear();
     c.SetBaseDirectory(root.string() + "/");

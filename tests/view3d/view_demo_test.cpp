@@ -36,7 +36,7 @@ MouseEvent Up(int x, int y) { return {MouseAction::LeftUp, {x, y}}; }
 class ViewDemo : public ::testing::Test {
 protected:
     void SetUp() override {
-        imaging::InstallTextureLoader();
+        rm::SetTextureFileLoader(imaging::LoadTexturePicture);
         app::CCommunicator& c = app::GetCommunicator();
         c.m_mapSettings.Clear();
         c.SetBaseDirectory(kBase);
