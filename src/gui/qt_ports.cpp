@@ -79,6 +79,7 @@ QtPorts::QtPorts(QWidget* owner) : messageBox(owner), progress(owner) {
     ports.waitCursor = &waitCursor;
     ports.progress = &progress;
     ports.windows = &windows;
+    ports.processes = &processes;
     m_scope = std::make_unique<ui::ScopedPorts>(ports);
 }
 

@@ -8,6 +8,7 @@
 #include "gui/progress_dialog.h"
 #include "gui/window_messages.h"
 #include "platform/ui/ports.h"
+#include "platform/ui/system_ports.h"
 
 class QMessageBox;
 
@@ -47,6 +48,7 @@ public:
     QtWaitCursor waitCursor;
     QtProgressPort progress;
     QtWindowMessages windows;
+    ui::SystemProcesses processes;
 
 private:
     std::unique_ptr<ui::ScopedPorts> m_scope;

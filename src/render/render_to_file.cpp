@@ -9,6 +9,7 @@
 #include "imaging/picture.h"
 #include "imaging/png.h"
 #include "platform/dd/draw.h"
+#include "platform/os/system.h"
 #include "platform/rm/device.h"
 #include "platform/rm/retained_mode.h"
 #include "platform/rm/viewport.h"
@@ -269,8 +270,14 @@ RenderResult RenderToFile(scene::CMainDoc& doc, const RenderView* view, std::err
         }
         progress->Close();
     }
-    if (!ok)
+    if (!ok) {
         ui::MessageBox(FailureText(), FailureCaption(), ui::MsgButtons::Ok, ui::MsgIcon::Error);
+    } else {
+        // The viewer shows the new picture; one that cannot be started is not worth a message.
+        const std::filesystem::path viewer = os::FindProgram("snapview");
+        if (!viewer.empty())
+            ui::GetPorts().processes->Start(viewer, {scene::ReadSettingString("render", "name", "")});
+    }
     ui::GetPorts().windows->Post(ui::WindowId::MainView, ui::UM_SCENE_CHANGED);
     return ok ? RenderResult::Written : RenderResult::Failed;
 }

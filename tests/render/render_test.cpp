@@ -9,6 +9,7 @@
 #include "imaging/bmp.h"
 #include "imaging/png.h"
 #include "platform/os/files.h"
+#include "platform/os/system.h"
 #include "platform/rm/device.h"
 #include "platform/rm/retained_mode.h"
 #include "platform/rm/viewport.h"
@@ -185,6 +186,31 @@ TEST_F(RenderFixture, WritesThePictureOfTheScene) {
     ASSERT_FALSE(f.ports.progress.dialogs.empty());
     EXPECT_EQ(text::SjisToUtf8(f.ports.progress.dialogs.back()->captions.front()), "シーンのレンダリング中");
     EXPECT_TRUE(f.ports.progress.dialogs.back()->closed);
+}
+
+// After each picture written the viewer is started on it, with the path as its one
+// argument; a failed render starts nothing, and a viewer that does not start says nothing.
+TEST_F(RenderFixture, StartsTheViewerOnEachWrittenPicture) {
+    const std::filesystem::path viewer = os::FindProgram("snapview");
+    if (viewer.empty()) GTEST_SKIP() << "snapview is not built beside the tests nor on PATH";
+    f.ports.processes.succeed = false;
+    ASSERT_EQ(RenderToFile(f.doc), RenderResult::Written);
+    ASSERT_EQ(f.ports.processes.started.size(), 1u);
+    EXPECT_EQ(f.ports.processes.started[0].program, viewer);
+    EXPECT_EQ(f.ports.processes.started[0].arguments, std::vector<std::string>{(f.root / "out.bmp").string()});
+    EXPECT_TRUE(f.ports.messageBox.shown.empty());
+
+    app::GetCommunicator().WriteSettingInt("render", "width", 0);
+    EXPECT_EQ(RenderToFile(f.doc), RenderResult::Failed);
+    EXPECT_EQ(f.ports.processes.started.size(), 1u);
+}
+
+TEST(FindProgram, BesideTheProgramThenOnPathNeverTheCurrentFolder) {
+    EXPECT_TRUE(os::FindProgram("no-such-program-of-ours").empty());
+    // sh is on every PATH; a program of that name is not beside the tests.
+    EXPECT_EQ(os::FindProgram("sh").filename(), "sh");
+    const std::filesystem::path beside = os::ProgramDirectory() / "snapview";
+    if (std::filesystem::exists(beside)) EXPECT_EQ(os::FindProgram("snapview"), beside);
 }
 
 // The PNG read back by netpbm: colour and alpha of every pixel.

@@ -50,6 +50,25 @@ bool StartProgram(const fs::path& program, const std::vector<std::string>& argum
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+fs::path FindProgram(std::string_view name) {
+    auto runnable = [](const fs::path& candidate) {
+        std::error_code ec;
+        return fs::is_regular_file(candidate, ec) && ::access(candidate.c_str(), X_OK) == 0;
+    };
+    if (fs::path beside = ProgramDirectory() / name; runnable(beside)) return beside;
+    const char* path = std::getenv("PATH");
+    std::string_view rest = path != nullptr ? path : "";
+    while (!rest.empty()) {
+        const size_t colon = rest.find(':');
+        std::string_view dir = rest.substr(0, colon);
+        rest = colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
+        // An empty entry would mean the current folder, which is no place to find a program.
+        if (dir.empty()) continue;
+        if (fs::path candidate = fs::path(dir) / name; runnable(candidate)) return candidate;
+    }
+    return {};
+}
+
 SingleInstanceLock::SingleInstanceLock(std::string_view name) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     fs::path dir = (runtime != nullptr && *runtime != '\0') ? fs::path(runtime) : fs::temp_directory_path();

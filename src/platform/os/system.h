@@ -19,6 +19,10 @@ std::filesystem::path ProgramDirectory();
 // not wait for it. False when it could not be started.
 bool StartProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments);
 
+// A companion program: the one beside the running program (a build or an install keeps
+// them together), else the first executable of that name on PATH; empty when neither.
+std::filesystem::path FindProgram(std::string_view name);
+
 // Holds a lock named name for the life of the object; a second process asking for the
 // same name is refused. The lock dies with the process, even when it crashes.
 class SingleInstanceLock {
