@@ -25,6 +25,7 @@
 #include "scene/main_doc.h"
 #include "scene/names.h"
 #include "scene/part_object.h"
+#include "support/demo_services.h"
 
 using namespace corvina;
 
@@ -61,15 +62,7 @@ std::vector<std::vector<std::string>> Rows(const std::vector<uint8_t>& bytes, co
 class DemoScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        rm::SetTextureFileLoader(imaging::LoadTexturePicture);
-        app::CCommunicator& c = app::GetCommunicator();
-        c.m_mapSettings.Clear();
-        c.SetBaseDirectory(kBase);
-        c.m_sources.CloseSources();
-        archive::SourceSettings settings;
-        settings.baseDir = kBase;
-        c.m_sources.OpenSources(kBase + "disk1.vd|" + kBase + "disk2.vd|", "demo/disk1/|demo/disk2/|", ".X;.TXT;",
-                                settings);
+        app::CCommunicator& c = corvina::testing::OpenDemoServices(kBase);
         c.m_lpD3DRM3 = rmObject.Get();
         ports.SetMainViewInitialised();
         scene::g_bBasePoseLoaded = false;

@@ -16,6 +16,7 @@
 #include "gui/qt_ports.h"
 #include "platform/os/user_profile.h"
 #include "platform/text/sjis.h"
+#include "support/demo_services.h"
 
 namespace corvina::gui {
 namespace {
@@ -27,14 +28,7 @@ protected:
     void SetUp() override {
         os::SetUserProfilePath(std::filesystem::temp_directory_path() /
                                ("corvina-windows-test-" + std::to_string(::getpid()) + ".ini"));
-        app::CCommunicator& c = app::GetCommunicator();
-        c.m_mapSettings.Clear();
-        c.SetBaseDirectory(kBase);
-        c.m_sources.CloseSources();
-        archive::SourceSettings settings;
-        settings.baseDir = kBase;
-        c.m_sources.OpenSources(kBase + "disk1.vd|" + kBase + "disk2.vd|", "demo/disk1/|demo/disk2/|", ".X;.TXT;",
-                                settings);
+        app::CCommunicator& c = corvina::testing::OpenDemoServices(kBase);
         frame = std::make_unique<CMainFrame>(c);
         ports = std::make_unique<QtPorts>(frame.get());
         ports->windows.Register(ui::WindowId::MainView, frame->MainView());

@@ -17,6 +17,7 @@
 #include "platform/ui/memory_ports.h"
 #include "scene/context.h"
 #include "scene/main_doc.h"
+#include "support/demo_services.h"
 
 namespace corvina::gui {
 namespace {
@@ -26,15 +27,7 @@ const std::string kBase = std::string(CORVINA_DEMO_DIR) + "/";
 class View3DWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        rm::SetTextureFileLoader(imaging::LoadTexturePicture);
-        app::CCommunicator& c = app::GetCommunicator();
-        c.m_mapSettings.Clear();
-        c.SetBaseDirectory(kBase);
-        c.m_sources.CloseSources();
-        archive::SourceSettings settings;
-        settings.baseDir = kBase;
-        c.m_sources.OpenSources(kBase + "disk1.vd|" + kBase + "disk2.vd|", "demo/disk1/|demo/disk2/|", ".X;.TXT;",
-                                settings);
+        app::CCommunicator& c = corvina::testing::OpenDemoServices(kBase);
         c.m_lpD3DRM3 = rmObject.Get();
         ui::GetPorts().tree = &tree;  // the window's own tree in place of the double's
         ports.SetMainViewInitialised();

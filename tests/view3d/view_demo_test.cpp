@@ -18,6 +18,7 @@
 #include "scene/context.h"
 #include "scene/main_doc.h"
 #include "view3d/view3d_dlg.h"
+#include "support/demo_services.h"
 
 namespace corvina::view3d {
 namespace {
@@ -36,15 +37,7 @@ MouseEvent Up(int x, int y) { return {MouseAction::LeftUp, {x, y}}; }
 class ViewDemo : public ::testing::Test {
 protected:
     void SetUp() override {
-        rm::SetTextureFileLoader(imaging::LoadTexturePicture);
-        app::CCommunicator& c = app::GetCommunicator();
-        c.m_mapSettings.Clear();
-        c.SetBaseDirectory(kBase);
-        c.m_sources.CloseSources();
-        archive::SourceSettings settings;
-        settings.baseDir = kBase;
-        c.m_sources.OpenSources(kBase + "disk1.vd|" + kBase + "disk2.vd|", "demo/disk1/|demo/disk2/|", ".X;.TXT;",
-                                settings);
+        app::CCommunicator& c = corvina::testing::OpenDemoServices(kBase);
         c.m_lpD3DRM3 = rmObject.Get();
         ports.SetMainViewInitialised();
         c.m_nEditOp = kEditMove;
