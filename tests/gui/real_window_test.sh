@@ -14,7 +14,8 @@ mkdir "$work/config"
 export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config
 fail() { echo "real_window_test: $*" >&2; exit 1; }
 
-"$bin/corvina-render" 'STD\std.OBJ' --width 64 --height 48 --out "$work/x.bmp" --save-scene "$work/demo.cvn" > /dev/null
+# The scene ./run.sh opens, coloured as a user would colour it.
+cp "$bin/demo.cvn" "$work/demo.cvn"
 before=$("$bin/scene_probe" "$work/demo.cvn")
 
 "$bin/corvina" "$work/demo.cvn" > "$work/corvina.log" 2>&1 &
