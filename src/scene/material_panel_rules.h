@@ -1,0 +1,140 @@
+#pragma once
+// The material panel's rules, without its window: which materials a part lists, what the
+// swatches and the strength slider show for the selected one, a change reaching every
+// colour object of the same general name in the scene, and the palette of named materials
+// that lives as long as the program runs. The window shows what these say after each call.
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/ports.h"
+#include "scene/color_object.h"
+
+namespace corvina::scene {
+
+class CMainDoc;
+class CPartObject;
+
+// The strength slider: its position is the specular power itself, left end the broadest
+// highlight ("強い"), right end the narrowest ("弱い").
+inline constexpr int kStrengthMin = 1;
+inline constexpr int kStrengthMax = 100;
+inline constexpr int kStrengthPageStep = 10;
+// The power truncated to a position; out of range (or not a number, from a damaged
+// scene file) it sits at the nearer end rather than overflowing the conversion.
+int StrengthPosition(float power);
+
+// The palette's name field takes at most this many Shift-JIS bytes; a double-byte
+// character counts two.
+inline constexpr size_t kPaletteNameLimit = 80;
+bool FitsPaletteName(std::string_view sjis);
+// The longest start of sjis that fits the limit without splitting a double-byte character.
+std::string CutToPaletteName(std::string_view sjis);
+// "USER COLOR #%02d": two digits, three from 100 on.
+std::string DefaultPaletteName(int number);
+
+// The part whose materials show for a parts-tree item: none when the document has no part
+// for it or when the item has child items (a group, not a single part).
+CPartObject* MaterialPartForItem(const CMainDoc& doc, const ui::ITreePort* tree, ui::TreeItem item);
+
+// One line per general name in the order of the part's colour objects: the first object
+// of each name stands for the material.
+std::vector<ColorObject*> ListMaterials(const CPartObject& part);
+
+// Copies the changed object's colours and power into every colour object of the same
+// general name (exact bytes, case counts) in every part of the document, applies each of
+// them, and posts UM_SCENE_CHANGED to the main view. Returns how many were applied.
+size_t PropagateMaterial(CMainDoc& doc, ColorObject& changed);
+
+// What a palette entry keeps: the three swatches (Windows colour values: red in the low
+// byte) and the strength.
+struct PaletteEntry {
+    uint32_t objectColor = 0;
+    uint32_t specularColor = 0;
+    uint32_t emissiveColor = 0;
+    float power = 0;
+    friend bool operator==(const PaletteEntry&, const PaletteEntry&) = default;
+};
+
+// Named materials in the order they were first saved. Saving under a name already there
+// replaces the entry and keeps its place, so the list shows each name once.
+class MaterialPalette {
+public:
+    // The default name for the next save; every call uses up a number, a save that is
+    // then cancelled included.
+    std::string NextDefaultName() { return DefaultPaletteName(m_saves++); }
+    // True when the name is new (the list gains a line).
+    bool Save(const std::string& name, const PaletteEntry& entry);
+    const PaletteEntry* Find(std::string_view name) const;
+    bool Erase(std::string_view name);
+    const std::vector<std::string>& Names() const { return m_names; }
+
+private:
+    int m_saves = 0;
+    std::vector<std::string> m_names;
+    std::map<std::string, PaletteEntry, std::less<>> m_entries;
+};
+
+// What the panel's controls show.
+struct MaterialPanelView {
+    bool enabled = false;  // every control of the panel at once
+    std::vector<std::string> lines;  // general names, Shift-JIS
+    int selected = -1;               // line of the materials tree, -1 for none
+    // The selected material, as Windows colour values, and the slider position.
+    uint32_t objectColor = 0, emissiveColor = 0, specularColor = 0;
+    int strength = kStrengthMin;
+};
+
+// Which of the three swatches.
+enum class MaterialSwatch { Object, Emissive, Specular };
+
+class MaterialPanelRules {
+public:
+    explicit MaterialPanelRules(CMainDoc& doc) : m_doc(doc) {}
+
+    const MaterialPanelView& View() const { return m_view; }
+    // The palette lives as long as the panel, which lives as long as the program: it is
+    // written nowhere and starts empty at every run.
+    MaterialPalette& Palette() { return m_palette; }
+    const MaterialPalette& Palette() const { return m_palette; }
+
+    // The selected parts-tree item changed, or the scene under it did: list the item's
+    // part's materials and select the first; an item without a part, or with child items,
+    // empties the list and disables the panel.
+    void Refresh(const ui::ITreePort* tree, ui::TreeItem item);
+    // The user selected a line of the materials tree.
+    void SelectLine(int line);
+
+    // The colour a swatch starts the colour dialog from; none when no material is selected.
+    std::optional<uint32_t> SwatchColor(MaterialSwatch swatch) const;
+    // Each change below returns true when it reached the scene (a material was selected):
+    // the colour objects of that general name were applied and the main view told.
+    // The colour dialog gave a colour (Windows value) for a swatch.
+    bool SetSwatchColor(MaterialSwatch swatch, uint32_t windowsColor);
+    // The mouse let go of the slider at this position.
+    bool SliderReleased(int position);
+
+    // The entry "保存" would store: the swatches' colours and the slider position.
+    PaletteEntry ShownEntry() const;
+    // "読込" with this palette line selected: the selected material takes the entry.
+    bool LoadFromPalette(std::string_view name);
+    // "削除" with this palette line selected: true when an entry went.
+    bool DeleteFromPalette(std::string_view name) { return m_palette.Erase(name); }
+
+private:
+    // The selected line's colour object while it still belongs to a part of the document.
+    ColorObject* Selected() const;
+    void ShowSelected();
+    void Changed(ColorObject& object);
+
+    CMainDoc& m_doc;
+    MaterialPalette m_palette;
+    MaterialPanelView m_view;
+    std::vector<ColorObject*> m_materials;
+};
+
+}  // namespace corvina::scene
