@@ -1,0 +1,27 @@
+#pragma once
+// The base of every editing panel: a page of the tab area in the dialog font, sized and
+// laid out in dialog units. Enter and Escape do nothing on a panel (they would otherwise
+// reach the frame or close a dialog); the UM_* messages arrive at OnWindowMessage.
+#include <QWidget>
+#include <cstdint>
+
+namespace corvina::gui {
+
+class CPanelPage : public QWidget {
+    Q_OBJECT
+public:
+    // A page of width × height dialog units.
+    CPanelPage(int widthUnits, int heightUnits, QWidget* parent = nullptr);
+
+    // Puts a child at a rectangle given in dialog units.
+    static void Place(QWidget* child, int x, int y, int width, int height);
+
+protected:
+    // A UM_* message from core or another window; the default does nothing.
+    virtual void OnWindowMessage(unsigned message, uintptr_t wParam, intptr_t lParam);
+
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+}  // namespace corvina::gui
