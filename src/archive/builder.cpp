@@ -292,18 +292,12 @@ bool CVolumeSource::Build(std::string_view volumePath, std::string_view folder, 
         ui::MessageBox(msg::BadOutputName(), msg::InternalErrorCaption(), ui::MsgButtons::Ok);
         return false;
     }
-    std::unique_ptr<ui::IProgressDialog> dialog = ui::GetPorts().progress->MakeDialog();
-    dialog->Create(false);
-    dialog->SetCaption(msg::BuildCaption());
+    ui::ProgressScope dialog(msg::BuildCaption(), ui::ProgressScope::Owner::None);
     dialog->SetText("");
     dialog->SetRange(0, 100);
     dialog->SetPos(0);
-    struct CloseDialog {
-        ui::IProgressDialog& d;
-        ~CloseDialog() { d.Close(); }
-    } closeDialog{*dialog};
 
-    VolumeBuild build(*dialog, extensions);
+    VolumeBuild build(*dialog.Get(), extensions);
     build.Enumerate(fs::path(folder));
     if (!build.Measure()) return false;  // aborted: nothing written
 

@@ -191,14 +191,12 @@ RenderResult RenderToFile(scene::CMainDoc& doc, const RenderView* view, std::err
     const bool transparent = scene::ReadSettingInt("render", "transparent", 0) == 1 &&
                              imaging::IsPngPath(scene::ReadSettingString("render", "name", ""));
 
-    std::unique_ptr<ui::IProgressDialog> progress = ui::GetPorts().progress->MakeDialog();
-    progress->Create(true);
-    progress->SetCaption(RenderingCaption());
-    progress->SetText(PreparingText());
-    progress->SetRange(0, 100);
-
     bool ok = false;
     {
+        ui::ProgressScope progress(RenderingCaption());
+        progress->SetText(PreparingText());
+        progress->SetRange(0, 100);
+
         // The sides are checked before they are doubled, so the product cannot overflow.
         Ref<dd::Surface> surface;
         if (width >= 1 && height >= 1 && width <= dd::kMaxSurfaceSide / scale && height <= dd::kMaxSurfaceSide / scale)
@@ -256,19 +254,18 @@ RenderResult RenderToFile(scene::CMainDoc& doc, const RenderView* view, std::err
             const std::string output = scene::ReadSettingString("render", "name", "");
             if (transparent && !background) {
                 MattedPicture matte = overBlack ? ReduceMatte(*overBlack, *surface, width, height, antialias,
-                                                              progress.get(), progressText)
+                                                              progress.Get(), progressText)
                                                 : MattedPicture{};
                 ok = matte.colour && !output.empty() &&
                      imaging::WritePng(output, *matte.colour, matte.alpha, writeError);
             } else {
                 Ref<dd::Surface> picture =
-                    ReducePicture(*surface, width, height, antialias, progress.get(), progressText);
+                    ReducePicture(*surface, width, height, antialias, progress.Get(), progressText);
                 ok = picture && !output.empty() &&
                      (imaging::IsPngPath(output) ? imaging::WritePng(output, *picture, {}, writeError)
                                                  : imaging::WriteBmp24(output, *picture, writeError));
             }
         }
-        progress->Close();
     }
     if (!ok) {
         ui::MessageBox(FailureText(), FailureCaption(), ui::MsgButtons::Ok, ui::MsgIcon::Error);

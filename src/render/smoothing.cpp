@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/os/system.h"
+#include "platform/ui/ports.h"
 #include "scene/main_doc.h"
 #include "scene/messages.h"
 
@@ -271,9 +272,7 @@ void WriteBackRecords(std::vector<MeshRecord>& records) {
 }
 
 void SmoothJoints(double tolerance, scene::CMainDoc& doc, PairSearch search) {
-    std::unique_ptr<ui::IProgressDialog> progress = ui::GetPorts().progress->MakeDialog();
-    progress->Create(true);
-    progress->SetCaption(SmoothingCaption());
+    ui::ProgressScope progress(SmoothingCaption());
     progress->SetText(ReadingMeshes());
     progress->SetRange(0, 100);
     progress->SetPos(0);
@@ -285,9 +284,8 @@ void SmoothJoints(double tolerance, scene::CMainDoc& doc, PairSearch search) {
     progress->SetText("");
     progress->SetRange(0, static_cast<int>(records.size()));
     progress->SetCaption(SmoothingStopCaption());
-    SmoothRecords(tolerance, records, progress.get(), search);
+    SmoothRecords(tolerance, records, progress.Get(), search);
     WriteBackRecords(records);
-    progress->Close();
 }
 
 }  // namespace corvina::render

@@ -20,27 +20,6 @@ namespace {
 
 constexpr float kAnimationPoseTime = 50.0f;
 
-// The progress dialog of one load, published for the model reader and nested loads.
-class LoadProgress {
-public:
-    explicit LoadProgress(const std::string& caption) : m_dialog(ui::GetPorts().progress->MakeDialog()) {
-        m_dialog->Create(true);
-        m_dialog->SetCaption(caption);
-        ui::g_pCurrentProgress = m_dialog.get();
-    }
-    ~LoadProgress() { Close(); }
-    void Close() {
-        if (!m_dialog) return;
-        ui::g_pCurrentProgress = nullptr;
-        m_dialog->Close();
-        m_dialog.reset();
-    }
-    ui::IProgressDialog* operator->() { return m_dialog.get(); }
-
-private:
-    std::unique_ptr<ui::IProgressDialog> m_dialog;
-};
-
 void ReportMissingModel(const std::string& path) {
     ui::MessageBox(msg::Format(msg::DataBlockMissing(), {path}), msg::FatalErrorCaption(), ui::MsgButtons::Ok,
                    ui::MsgIcon::Error);
@@ -144,7 +123,7 @@ void CMainDoc::LoadBasePose(const std::string& path) {
         m_strBasePose = path;
         RebuildTree(path);
         {
-            LoadProgress progress(msg::Processing());
+            ui::ProgressScope progress(msg::Processing());
             const int n = static_cast<int>(models.size());
             for (int i = 0; i < n; ++i) {
                 progress->SetText(msg::FormatPercent(msg::LoadingObjectsPercent(), i * 100 / n));
@@ -178,7 +157,7 @@ void CMainDoc::OpenCollectionFile(const std::string& modelPath, const std::strin
         return;
     }
 
-    LoadProgress progress(msg::Processing());
+    ui::ProgressScope progress(msg::Processing());
     progress->SetText(msg::LoadingObjects3D());
     if (kind && kind->find("ADD") != std::string::npos) {
         if (!tree->ItemHasChildren(selected)) {

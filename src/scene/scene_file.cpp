@@ -362,14 +362,9 @@ void SceneFile::Apply(CMainDoc& doc, const SceneData& data) {
 
     g_partTable.Reset(data.partTotal);
     {
-        auto dialog = ui::GetPorts().progress->MakeDialog();
-        dialog->Create(true);
-        dialog->SetCaption(msg::Processing());
-        ui::g_pCurrentProgress = dialog.get();
+        ui::ProgressScope progress(msg::Processing());
         ApplyState state{doc, std::max<uint32_t>(data.partTotal, 1)};
         for (const PartRecord& root : data.roots) BuildPart(state, root, nullptr);
-        ui::g_pCurrentProgress = nullptr;
-        dialog->Close();
     }
     doc.CreateSceneLights(true);
     if (rm::RetainedMode* rmObject = SceneRm(); rmObject && data.hasLights) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <stdexcept>
 
 #include "app/communicator.h"
 #include "platform/os/files.h"
@@ -298,6 +300,40 @@ TEST(SceneFile, SavingReplacesTheFileWhole) {
     // A folder that does not exist: refused with a message, nothing written.
     EXPECT_FALSE(f.doc.OnSaveDocument(f.root / "no" / "such" / "x.cvn"));
     EXPECT_EQ(f.ports.messageBox.shown.size(), 1u);
+}
+
+TEST(SceneFile, LoadsThatThrowCloseAndUnpublishTheirProgressDialog) {
+    // A message box is window code and may throw out of the middle of a load; the progress
+    // dialog must not outlive it, nor stay published for the next operation to report into.
+    struct Case {
+        const char* name;
+        std::function<void(SceneFixture&)> prepare, load;
+    };
+    const Case cases[] = {
+        {"base pose", [](SceneFixture&) {}, [](SceneFixture& f) { f.LoadCharacter(); }},
+        {"scene file",
+         [](SceneFixture& f) {
+             f.LoadCharacter();
+             ASSERT_TRUE(f.doc.OnSaveDocument(f.root / "scene.cvn"));
+         },
+         [](SceneFixture& f) { f.doc.OnOpenDocument(f.root / "scene.cvn"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneFixture f;
+        c.prepare(f);
+        f.RemoveEntry("HAT\\hat.x");
+        const size_t before = f.ports.progress.dialogs.size();
+        f.ports.messageBox.onShow = [](const ui::ShownMessage&) { throw std::runtime_error("window gone"); };
+        EXPECT_THROW(c.load(f), std::runtime_error);
+        f.ports.messageBox.onShow = nullptr;
+        ASSERT_GT(f.ports.progress.dialogs.size(), before);
+        for (size_t i = before; i < f.ports.progress.dialogs.size(); ++i) {
+            EXPECT_TRUE(f.ports.progress.dialogs[i]->closed);
+            EXPECT_TRUE(f.ports.progress.dialogs[i]->destroyed);
+        }
+        EXPECT_EQ(ui::g_pCurrentProgress, nullptr);
+    }
 }
 
 TEST(SceneFile, StartupFileOpensOnceTheMainViewIsInitialised) {
