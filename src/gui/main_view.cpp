@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 
 #include "app/main_view_layout.h"
+#include "gui/panel_host.h"
 #include "gui/window_messages.h"
 
 namespace corvina::gui {
@@ -50,7 +51,7 @@ void TabArea::paintEvent(QPaintEvent*) {
 
 CMainView::CMainView(QWidget* parent)
     : QWidget(parent), m_tree(new QTreeWidget(this)), m_view3d(new QWidget(this)), m_tabArea(new TabArea(this)),
-      m_host(new QWidget(m_tabArea)) {
+      m_host(new CPanelHost(m_tabArea)) {
     m_tree->setObjectName(QStringLiteral("partsTree"));
     static_cast<QTreeWidget*>(m_tree)->setHeaderHidden(true);
     m_view3d->setObjectName(QStringLiteral("view3d"));
@@ -62,7 +63,7 @@ CMainView::CMainView(QWidget* parent)
     m_host->setObjectName(QStringLiteral("panelHost"));
     for (size_t i = 0; i < m_panels.size(); ++i) {
         m_panels[i] = new QWidget(m_host);
-        m_panels[i]->hide();
+        m_host->AddPage(m_panels[i]);
     }
     setMinimumSize(app::kMainViewMinWidth, app::kMainViewMinHeight);
     connect(m_tabArea->Tabs(), &QTabBar::currentChanged, this, [this](int tab) {
@@ -91,11 +92,15 @@ void CMainView::SetView3D(QWidget* view3d) { Replace(&m_view3d, view3d, this); }
 
 void CMainView::SetPanel(int tab, QWidget* panel) {
     QWidget*& slot = m_panels[size_t(tab)];
-    const bool shown = slot->isVisible();
+    const bool current = m_host->CurrentPage() == slot;
     delete slot;
     slot = panel;
-    panel->setParent(m_host);
-    panel->setVisible(shown);
+    m_host->AddPage(panel);
+    if (current) m_host->ShowPage(panel);
+}
+
+void CMainView::RefreshPanel(int tab) {
+    if (m_firstDone && Tabs()->currentIndex() == tab) m_host->ShowPage(m_panels[size_t(tab)]);
 }
 
 void CMainView::OnInitialUpdate() {
@@ -114,8 +119,7 @@ void CMainView::OnInitialUpdate() {
 }
 
 void CMainView::ShowPanel(int tab) {
-    for (size_t i = 0; i < m_panels.size(); ++i) m_panels[i]->setVisible(int(i) == tab);
-    if (tab >= 0 && tab < int(m_panels.size())) m_panels[size_t(tab)]->setGeometry(m_host->rect());
+    m_host->ShowPage(tab >= 0 && tab < int(m_panels.size()) ? m_panels[size_t(tab)] : nullptr);
 }
 
 void CMainView::Relayout() {
@@ -126,9 +130,6 @@ void CMainView::Relayout() {
     Place(m_tabArea, layout.tabs);
     Place(m_view3d, layout.view3d);
     Place(m_host, layout.host);
-    for (QWidget* panel : m_panels) {
-        if (panel->isVisible()) panel->setGeometry(m_host->rect());
-    }
 }
 
 void CMainView::resizeEvent(QResizeEvent* event) {

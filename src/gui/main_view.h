@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <array>
 
+#include "gui/panel_host.h"
+
 class QTabBar;
 class QTreeWidget;
 
@@ -37,13 +39,16 @@ public:
     QWidget* View3D() const { return m_view3d; }
     TabArea* TabControl() const { return m_tabArea; }
     QTabBar* Tabs() const;
-    QWidget* PanelHost() const { return m_host; }
+    CPanelHost* PanelHost() const { return m_host; }
     QWidget* Panel(int tab) const { return m_panels[size_t(tab)]; }
 
     // Put the real widgets in place of the stand-ins (the view takes ownership).
     void SetPartsTree(QWidget* tree);
     void SetView3D(QWidget* view3d);
     void SetPanel(int tab, QWidget* panel);
+    // Shows the panel of this tab in the host again (at its top), when that tab is current:
+    // for a panel that has changed its height.
+    void RefreshPanel(int tab);
 
     // The first initial update: tabs, host, panels; then what every initial update does.
     void OnInitialUpdate();
@@ -69,7 +74,7 @@ private:
     QWidget* m_tree;
     QWidget* m_view3d;
     TabArea* m_tabArea;
-    QWidget* m_host;
+    CPanelHost* m_host;
     std::array<QWidget*, 4> m_panels{};
     bool m_initialised = false;
     bool m_firstDone = false;
