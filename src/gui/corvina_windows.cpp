@@ -12,6 +12,7 @@
 #include "gui/artwork.h"
 #include "gui/main_frame.h"
 #include "gui/main_view.h"
+#include "gui/material_panel.h"
 #include "gui/parts_tree.h"
 #include "gui/qt_ports.h"
 #include "gui/text_seam.h"
@@ -67,6 +68,9 @@ CorvinaWindows::CorvinaWindows(CMainFrame& frame, QtPorts& ports, app::CCommunic
     mainView.SetPartsTree(m_tree);
     mainView.SetView3D(m_view);
     m_ports.windows.Register(ui::WindowId::View3D, m_view);
+    m_materialPanel = new CMaterialPanel(m_doc);
+    mainView.SetPanel(CMainView::kTabMaterial, m_materialPanel);
+    m_ports.windows.Register(ui::WindowId::MaterialPanel, m_materialPanel);
 
     m_doc.OnNewDocument();
 
@@ -89,6 +93,7 @@ CorvinaWindows::CorvinaWindows(CMainFrame& frame, QtPorts& ports, app::CCommunic
         // A scene just opened or made new has a fresh tree: its boxes are the marks the
         // user's clicks are compared with, not changes of their own.
         app::RecordCheckMarks(*m_tree);
+        RefreshMaterialPanel(m_tree->GetSelectedItem());
         DocumentChanged();
     };
     m_commands = std::make_unique<scene::DocumentCommands>(m_doc, m_recent, std::move(windows));
@@ -114,8 +119,11 @@ CorvinaWindows::CorvinaWindows(CMainFrame& frame, QtPorts& ports, app::CCommunic
     connect(m_tree, &CPartsTree::SelectionChangedTo, this,
             [this](ui::TreeItem item) { ui::GetPorts().windows->Send(ui::WindowId::MainView, ui::UM_SELECT_PART, item); });
     connect(m_tree, &CPartsTree::DeletePressed, this, [this] {
-        if (m_doc.DeleteSelectedPart()) MarkModified();
+        if (!m_doc.DeleteSelectedPart()) return;
+        RefreshMaterialPanel(m_tree->GetSelectedItem());
+        MarkModified();
     });
+    connect(m_materialPanel, &CMaterialPanel::MaterialChanged, this, [this] { MarkModified(); });
     connect(m_view, &C3DViewWidget::SceneEdited, this, [this] { MarkModified(); });
 
     m_frame.setAcceptDrops(true);
@@ -150,8 +158,7 @@ void CorvinaWindows::RefreshToolbar() { m_frame.UpdateToolbar(); }
 
 void CorvinaWindows::ForgetUndoSnapshots(rm::Frame* frame) { m_view->Core().ForgetUndoSnapshots(frame); }
 
-// The material panel is not among these windows yet; it will read its part on UM_PART_SELECTED.
-void CorvinaWindows::RefreshMaterialPanel(ui::TreeItem) {}
+void CorvinaWindows::RefreshMaterialPanel(ui::TreeItem item) { m_materialPanel->Refresh(item); }
 
 void CorvinaWindows::RunFrameCommand(unsigned commandId) { m_frame.OnCommand(static_cast<int>(commandId)); }
 

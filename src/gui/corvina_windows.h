@@ -19,6 +19,7 @@ namespace corvina::gui {
 class CMainFrame;
 class CPartsTree;
 class C3DViewWidget;
+class CMaterialPanel;
 class QtPorts;
 
 class CorvinaWindows final : public QObject, private ui::IWindowRequests {
@@ -35,6 +36,7 @@ public:
     scene::DocumentCommands& Commands() { return *m_commands; }
     CPartsTree& Tree() { return *m_tree; }
     C3DViewWidget& View() { return *m_view; }
+    CMaterialPanel& MaterialPanel() { return *m_materialPanel; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -58,6 +60,7 @@ private:
     Ref<rm::RetainedMode> m_rm;
     CPartsTree* m_tree;    // owned by the main view
     C3DViewWidget* m_view;  // owned by the main view
+    CMaterialPanel* m_materialPanel = nullptr;  // owned by the main view
     scene::CMainDoc m_doc;
     app::RecentFileList m_recent;
     std::unique_ptr<scene::DocumentCommands> m_commands;

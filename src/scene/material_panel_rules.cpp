@@ -166,8 +166,8 @@ bool MaterialPanelRules::SliderReleased(int position) {
     return true;
 }
 
-PaletteEntry MaterialPanelRules::ShownEntry() const {
-    return {m_view.objectColor, m_view.specularColor, m_view.emissiveColor, float(m_view.strength)};
+PaletteEntry MaterialPanelRules::ShownEntry(int sliderPosition) const {
+    return {m_view.objectColor, m_view.specularColor, m_view.emissiveColor, float(sliderPosition)};
 }
 
 bool MaterialPanelRules::LoadFromPalette(std::string_view name) {

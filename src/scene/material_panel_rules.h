@@ -118,8 +118,9 @@ public:
     // The mouse let go of the slider at this position.
     bool SliderReleased(int position);
 
-    // The entry "保存" would store: the swatches' colours and the slider position.
-    PaletteEntry ShownEntry() const;
+    // The entry "保存" stores: the swatches' colours and where the slider stands (keys may
+    // have moved it without changing the material).
+    PaletteEntry ShownEntry(int sliderPosition) const;
     // "読込" with this palette line selected: the selected material takes the entry.
     bool LoadFromPalette(std::string_view name);
     // "削除" with this palette line selected: true when an entry went.

@@ -1,19 +1,37 @@
-// Prints where a scene file puts the character's root frame: "x y z" relative to the
-// document's root, or exits 1 for a file that does not decode. The real-window test reads
-// it before and after dragging the character and saving.
+// Reads a scene file for the real-window tests, or exits 1 for a file that does not decode.
+//   scene_probe FILE          where the character's root frame is: "x y z" relative to the
+//                             document's root (read before and after a drag and a save)
+//   scene_probe FILE colours  every colour object: "RRGGBB general-name" (UTF-8), one a line
 #include <cstdio>
+#include <cstring>
 
 #include "platform/os/files.h"
+#include "platform/text/sjis.h"
 #include "scene/scene_file.h"
 
+namespace {
+
+void PrintColours(const corvina::scene::PartRecord& part) {
+    for (const corvina::scene::ColorRecord& c : part.colorObjects)
+        std::printf("%06X %s\n", c.objectColor & 0xFFFFFFu, corvina::text::SjisToUtf8(c.generalName).c_str());
+    for (const corvina::scene::PartRecord& child : part.children) PrintColours(child);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 2) return 2;
+    const bool colours = argc == 3 && std::strcmp(argv[2], "colours") == 0;
+    if (argc != 2 && !colours) return 2;
     const auto bytes = corvina::os::ReadWholeFile(argv[1]);
     corvina::scene::SceneData data;
     std::string reason;
     if (!bytes || !corvina::scene::SceneFile::Decode(*bytes, data, reason)) {
         std::fprintf(stderr, "%s: %s\n", argv[1], bytes ? reason.c_str() : "cannot read");
         return 1;
+    }
+    if (colours) {
+        for (const corvina::scene::PartRecord& root : data.roots) PrintColours(root);
+        return 0;
     }
     const corvina::rm::Vector p = data.hasPlacements ? data.placements[1].position : corvina::rm::Vector{0, 0, 55};
     std::printf("%.3f %.3f %.3f\n", p.x, p.y, p.z);

@@ -201,8 +201,8 @@ TEST_F(MaterialPanelTest, ThePaletteKeepsNamedMaterialsAndLoadsThemIntoTheScene)
     rules.SetSwatchColor(MaterialSwatch::Object, 0x3050F0);
     rules.SetSwatchColor(MaterialSwatch::Specular, 0x101010);
     rules.SliderReleased(8);
-    const PaletteEntry shown = rules.ShownEntry();
-    EXPECT_EQ(shown, (PaletteEntry{0x3050F0, 0x101010, 0x000000, 8.0f}));
+    const PaletteEntry shown = rules.ShownEntry(9);  // the slider moved on by a key
+    EXPECT_EQ(shown, (PaletteEntry{0x3050F0, 0x101010, 0x000000, 9.0f}));
     EXPECT_TRUE(palette.Save("tan", shown));
     EXPECT_TRUE(palette.Save("USER COLOR #01", {0x0000FF, 0, 0x202020, 90.0f}));
     // The same name again replaces the entry and keeps its one line.

@@ -1,0 +1,61 @@
+#include "gui/material_name_dialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QValidator>
+
+#include "gui/dialog_units.h"
+#include "gui/panel_page.h"
+#include "gui/text_seam.h"
+#include "scene/material_panel_rules.h"
+
+namespace corvina::gui {
+
+namespace {
+
+// The field's limit counts the bytes of the name as it will be kept (Shift-JIS), not the
+// characters on the screen: a text that would grow past it is refused, as the platform's
+// edit field refuses the key.
+class SjisByteLimit final : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        return scene::FitsPaletteName(ToSjis(input)) ? Acceptable : Invalid;
+    }
+};
+
+}  // namespace
+
+CMaterialNameDialog::CMaterialNameDialog(const std::string& name, QWidget* parent)
+    : QDialog(parent),
+      m_edit(new QLineEdit(this)),
+      m_ok(new QPushButton(QStringLiteral("OK"), this)),
+      m_cancel(new QPushButton(QString::fromUtf8("ｷｬﾝｾﾙ"), this)) {
+    setWindowTitle(QString::fromUtf8("質感の保存"));
+    setFont(DialogFont());
+    setFixedSize(DialogSize(186, 58));
+    auto* prompt = new QLabel(QString::fromUtf8("名称を入力してください"), this);
+    CPanelPage::Place(prompt, 7, 7, 172, 9);
+    m_edit->setObjectName(QStringLiteral("1006"));
+    m_edit->setValidator(new SjisByteLimit(m_edit));
+    m_edit->setText(FromSjis(scene::CutToPaletteName(name)));
+    m_edit->selectAll();
+    CPanelPage::Place(m_edit, 7, 19, 172, 13);
+    CPanelPage::Place(m_ok, 75, 37, 50, 14);
+    CPanelPage::Place(m_cancel, 129, 37, 50, 14);
+    m_ok->setDefault(true);
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_edit->setFocus();
+}
+
+std::string CMaterialNameDialog::Name() const { return ToSjis(m_edit->text()); }
+
+std::optional<std::string> CMaterialNameDialog::Ask(const std::string& name, QWidget* parent) {
+    CMaterialNameDialog dialog(name, parent);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.Name();
+}
+
+}  // namespace corvina::gui

@@ -1,0 +1,208 @@
+#include "gui/material_panel.h"
+
+#include <QColorDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "gui/artwork.h"
+#include "gui/material_name_dialog.h"
+#include "gui/owner_drawn.h"
+#include "gui/text_seam.h"
+
+namespace corvina::gui {
+
+namespace {
+
+// The line icon of the materials tree in the shared strip.
+constexpr int kMaterialIcon = 6;
+
+QLabel* Label(const char* utf8, QWidget* parent, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
+    auto* label = new QLabel(QString::fromUtf8(utf8), parent);
+    label->setAlignment(align);
+    return label;
+}
+
+QString Id(int id) { return QString::number(id); }
+
+}  // namespace
+
+void CReleaseSlider::mousePressEvent(QMouseEvent* event) {
+    m_pressed = true;
+    QSlider::mousePressEvent(event);
+}
+
+void CReleaseSlider::mouseReleaseEvent(QMouseEvent* event) {
+    QSlider::mouseReleaseEvent(event);
+    if (!m_pressed || event->buttons() != Qt::NoButton) return;
+    m_pressed = false;
+    emit MouseReleased();
+}
+
+CMaterialPanel::CMaterialPanel(scene::CMainDoc& doc, QWidget* parent)
+    : CPanelPage(kWidthUnits, kHeightUnits, parent),
+      m_rules(doc),
+      m_tree(new QTreeWidget(this)),
+      m_swatches{new CColorButton(this), new CColorButton(this), new CColorButton(this)},
+      m_slider(new CReleaseSlider(this)),
+      m_list(new QListWidget(this)),
+      m_save(new QPushButton(QString::fromUtf8("保存"), this)),
+      m_load(new QPushButton(QString::fromUtf8("読込"), this)),
+      m_delete(new QPushButton(QString::fromUtf8("削除"), this)) {
+    setObjectName(QStringLiteral("materialPanel"));
+
+    m_tree->setObjectName(Id(kIdTree));
+    m_tree->setHeaderHidden(true);
+    m_tree->setRootIsDecorated(true);
+    m_tree->setIconSize(QSize(16, 16));
+    m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    Place(m_tree, 4, 4, 97, 112);
+
+    // The three swatches beside their labels; the group box frames the palette below.
+    const char* const swatchTexts[] = {"ｵﾌﾞｼﾞｪｸﾄ", "発光", "反射ﾊｲﾗｲﾄ"};
+    const int swatchIds[] = {kIdObjectSwatch, kIdEmissiveSwatch, kIdSpecularSwatch};
+    const scene::MaterialSwatch swatchKinds[] = {scene::MaterialSwatch::Object, scene::MaterialSwatch::Emissive,
+                                                 scene::MaterialSwatch::Specular};
+    QLabel* labels[6];
+    for (int i = 0; i < 3; ++i) {
+        labels[i] = Label(swatchTexts[i], this);
+        Place(labels[i], 6, 123 + 18 * i, 50, 12);
+        m_swatches[i]->setObjectName(Id(swatchIds[i]));
+        Place(m_swatches[i], 60, 122 + 18 * i, 40, 14);
+        const scene::MaterialSwatch kind = swatchKinds[i];
+        connect(m_swatches[i], &QAbstractButton::clicked, this, [this, kind] { SwatchPressed(kind); });
+    }
+    labels[3] = Label("ﾊｲﾗｲﾄの強さ", this);
+    Place(labels[3], 6, 176, 94, 10);
+    m_slider->setObjectName(Id(kIdStrength));
+    m_slider->setTickPosition(QSlider::NoTicks);
+    m_slider->setRange(scene::kStrengthMin, scene::kStrengthMax);
+    m_slider->setPageStep(scene::kStrengthPageStep);
+    Place(m_slider, 4, 187, 97, 14);
+    labels[4] = Label("強い", this);
+    Place(labels[4], 6, 202, 30, 10);
+    labels[5] = Label("弱い", this, Qt::AlignRight | Qt::AlignVCenter);
+    Place(labels[5], 69, 202, 30, 10);
+
+    auto* group = new QGroupBox(QString::fromUtf8("パレット　質感の保存"), this);
+    Place(group, 3, 216, 99, 102);
+    m_list->setObjectName(Id(kIdPaletteList));
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    Place(m_list, 8, 229, 89, 66);
+    m_save->setObjectName(Id(kIdSave));
+    m_load->setObjectName(Id(kIdLoad));
+    m_delete->setObjectName(Id(kIdDelete));
+    Place(m_save, 8, 299, 28, 14);
+    Place(m_load, 38, 299, 28, 14);
+    Place(m_delete, 69, 299, 28, 14);
+    // Above the group box, so clicks reach the list and the buttons.
+    group->lower();
+
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (m_showing || !item) return;
+        m_rules.SelectLine(m_tree->indexOfTopLevelItem(item));
+        ShowSwatches();
+    });
+    connect(m_slider, &CReleaseSlider::MouseReleased, this, [this] { SliderReleased(); });
+    connect(m_save, &QPushButton::clicked, this, [this] { SavePressed(); });
+    connect(m_load, &QPushButton::clicked, this, [this] { LoadPressed(); });
+    connect(m_delete, &QPushButton::clicked, this, [this] { DeletePressed(); });
+
+    m_controls = {labels[0], labels[1], labels[2], labels[3], labels[4], labels[5], group,
+                  m_slider,  m_tree,    m_swatches[0], m_swatches[1], m_swatches[2], m_list, m_save,
+                  m_load,    m_delete};
+    Show();
+}
+
+CColorButton* CMaterialPanel::Swatch(scene::MaterialSwatch swatch) const { return m_swatches[int(swatch)]; }
+
+void CMaterialPanel::Refresh(ui::TreeItem item) {
+    m_rules.Refresh(ui::PartsTree(), item);
+    Show();
+}
+
+void CMaterialPanel::OnWindowMessage(unsigned message, uintptr_t wParam, intptr_t) {
+    // A changed scene leaves the panel as it is: the lists it shows change only with the
+    // selected part, and the document asks for a refresh when it replaces one.
+    if (message == ui::UM_PART_SELECTED) Refresh(wParam);
+}
+
+void CMaterialPanel::Show() {
+    const scene::MaterialPanelView& view = m_rules.View();
+    m_showing = true;
+    m_tree->clear();
+    for (const std::string& line : view.lines) {
+        auto* item = new QTreeWidgetItem(m_tree, {FromSjis(line)});
+        item->setIcon(0, TreeIcon(kMaterialIcon));
+    }
+    m_tree->expandAll();
+    if (view.selected >= 0) m_tree->setCurrentItem(m_tree->topLevelItem(view.selected));
+    for (QWidget* control : m_controls) control->setEnabled(view.enabled);
+    m_showing = false;
+    ShowSwatches();
+}
+
+void CMaterialPanel::ShowSwatches() {
+    const scene::MaterialPanelView& view = m_rules.View();
+    if (view.selected < 0) return;
+    m_swatches[int(scene::MaterialSwatch::Object)]->SetColor(view.objectColor);
+    m_swatches[int(scene::MaterialSwatch::Emissive)]->SetColor(view.emissiveColor);
+    m_swatches[int(scene::MaterialSwatch::Specular)]->SetColor(view.specularColor);
+    m_slider->setValue(view.strength);
+}
+
+void CMaterialPanel::SwatchPressed(scene::MaterialSwatch swatch) {
+    const std::optional<uint32_t> start = m_rules.SwatchColor(swatch);
+    if (!start) return;
+    const QColor chosen = QColorDialog::getColor(FromWindowsColor(*start), this, QString(),
+                                                 QColorDialog::DontUseNativeDialog);
+    if (!chosen.isValid()) return;
+    Changed(m_rules.SetSwatchColor(swatch, ToWindowsColor(chosen)));
+}
+
+void CMaterialPanel::SliderReleased() { Changed(m_rules.SliderReleased(m_slider->value())); }
+
+void CMaterialPanel::SavePressed() {
+    const std::string suggested = m_rules.Palette().NextDefaultName();
+    const std::optional<std::string> name = CMaterialNameDialog::Ask(suggested, this);
+    if (!name) return;
+    if (!m_rules.Palette().Save(*name, m_rules.ShownEntry(m_slider->value()))) return;
+    auto* line = new QListWidgetItem(FromSjis(*name), m_list);
+    line->setData(Qt::UserRole, QByteArray(name->data(), qsizetype(name->size())));
+}
+
+namespace {
+
+// The Shift-JIS name of the palette list's selected line, if a line is selected.
+std::optional<std::string> SelectedName(const QListWidget& list, QListWidgetItem** item = nullptr) {
+    const QList<QListWidgetItem*> selected = list.selectedItems();
+    if (selected.isEmpty()) return std::nullopt;
+    if (item) *item = selected.front();
+    const QByteArray bytes = selected.front()->data(Qt::UserRole).toByteArray();
+    return std::string(bytes.constData(), size_t(bytes.size()));
+}
+
+}  // namespace
+
+void CMaterialPanel::LoadPressed() {
+    const std::optional<std::string> name = SelectedName(*m_list);
+    if (!name) return;
+    Changed(m_rules.LoadFromPalette(*name));
+}
+
+void CMaterialPanel::DeletePressed() {
+    QListWidgetItem* line = nullptr;
+    const std::optional<std::string> name = SelectedName(*m_list, &line);
+    if (name && m_rules.DeleteFromPalette(*name)) delete line;
+}
+
+void CMaterialPanel::Changed(bool changed) {
+    if (!changed) return;
+    ShowSwatches();
+    emit MaterialChanged();
+}
+
+}  // namespace corvina::gui

@@ -1,0 +1,103 @@
+#pragma once
+// The material panel: the materials of the part selected in the parts tree, three colour
+// swatches and the highlight strength of the selected one, and a palette of named
+// materials. Every rule is core's MaterialPanelRules; this page lays out the controls,
+// opens the colour and name dialogs, and shows what the rules say.
+#include <QSlider>
+
+#include "gui/panel_page.h"
+#include "scene/material_panel_rules.h"
+
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QTreeWidget;
+
+namespace corvina::scene {
+class CMainDoc;
+}  // namespace corvina::scene
+
+namespace corvina::gui {
+
+class CColorButton;
+
+// A slider that says when the mouse lets go of it, after a drag of the thumb or a click on
+// the groove alike; keys move it without that signal.
+class CReleaseSlider final : public QSlider {
+    Q_OBJECT
+public:
+    explicit CReleaseSlider(QWidget* parent = nullptr) : QSlider(Qt::Horizontal, parent) {}
+
+signals:
+    void MouseReleased();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool m_pressed = false;
+};
+
+class CMaterialPanel final : public CPanelPage {
+    Q_OBJECT
+public:
+    // Control ids of the page, kept as object names for tests and tools.
+    enum Control {
+        kIdTree = 1026,
+        kIdObjectSwatch = 1027,
+        kIdEmissiveSwatch = 1028,
+        kIdSpecularSwatch = 1029,
+        kIdStrength = 1030,
+        kIdPaletteList = 1031,
+        kIdSave = 1032,
+        kIdLoad = 1033,
+        kIdDelete = 1040,
+    };
+    static constexpr int kWidthUnits = 105, kHeightUnits = 323;
+
+    explicit CMaterialPanel(scene::CMainDoc& doc, QWidget* parent = nullptr);
+
+    // Shows the materials of the part of this parts-tree item (none: the page is disabled).
+    void Refresh(ui::TreeItem item);
+
+    const scene::MaterialPanelRules& Rules() const { return m_rules; }
+    QTreeWidget* Materials() const { return m_tree; }
+    CColorButton* Swatch(scene::MaterialSwatch swatch) const;
+    QSlider* Strength() const { return m_slider; }
+    QListWidget* PaletteList() const { return m_list; }
+    QPushButton* SaveButton() const { return m_save; }
+    QPushButton* LoadButton() const { return m_load; }
+    QPushButton* DeleteButton() const { return m_delete; }
+
+signals:
+    // A material of the scene changed: the document is modified.
+    void MaterialChanged();
+
+protected:
+    void OnWindowMessage(unsigned message, uintptr_t wParam, intptr_t lParam) override;
+
+private:
+    void Show();
+    void ShowSwatches();
+    void SwatchPressed(scene::MaterialSwatch swatch);
+    void SliderReleased();
+    void SavePressed();
+    void LoadPressed();
+    void DeletePressed();
+    void Changed(bool changed);
+
+    scene::MaterialPanelRules m_rules;
+    QTreeWidget* m_tree;
+    CColorButton* m_swatches[3];
+    CReleaseSlider* m_slider;
+    QListWidget* m_list;
+    QPushButton* m_save;
+    QPushButton* m_load;
+    QPushButton* m_delete;
+    QList<QWidget*> m_controls;  // enabled and disabled together
+    bool m_showing = false;      // the rules' state is being shown, not edited by the user
+};
+
+}  // namespace corvina::gui
