@@ -1,6 +1,7 @@
 #include "gui/material_panel.h"
 
 #include <QColorDialog>
+#include <algorithm>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -9,6 +10,7 @@
 #include <QTreeWidget>
 
 #include "gui/artwork.h"
+#include "gui/dialog_units.h"
 #include "gui/material_name_dialog.h"
 #include "gui/owner_drawn.h"
 #include "gui/text_seam.h"
@@ -59,7 +61,7 @@ CMaterialPanel::CMaterialPanel(scene::CMainDoc& doc, QWidget* parent)
     m_tree->setRootIsDecorated(true);
     m_tree->setIconSize(QSize(16, 16));
     m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
-    Place(m_tree, 4, 4, 97, 112);
+    Put(m_tree, 4, 4, 97, 112);
 
     // The three swatches beside their labels; the group box frames the palette below.
     const char* const swatchTexts[] = {"ｵﾌﾞｼﾞｪｸﾄ", "発光", "反射ﾊｲﾗｲﾄ"};
@@ -69,35 +71,35 @@ CMaterialPanel::CMaterialPanel(scene::CMainDoc& doc, QWidget* parent)
     QLabel* labels[6];
     for (int i = 0; i < 3; ++i) {
         labels[i] = Label(swatchTexts[i], this);
-        Place(labels[i], 6, 123 + 18 * i, 50, 12);
+        Put(labels[i], 6, 123 + 18 * i, 50, 12);
         m_swatches[i]->setObjectName(Id(swatchIds[i]));
-        Place(m_swatches[i], 60, 122 + 18 * i, 40, 14);
+        Put(m_swatches[i], 60, 122 + 18 * i, 40, 14);
         const scene::MaterialSwatch kind = swatchKinds[i];
         connect(m_swatches[i], &QAbstractButton::clicked, this, [this, kind] { SwatchPressed(kind); });
     }
     labels[3] = Label("ﾊｲﾗｲﾄの強さ", this);
-    Place(labels[3], 6, 176, 94, 10);
+    Put(labels[3], 6, 176, 94, 10);
     m_slider->setObjectName(Id(kIdStrength));
     m_slider->setTickPosition(QSlider::NoTicks);
     m_slider->setRange(scene::kStrengthMin, scene::kStrengthMax);
     m_slider->setPageStep(scene::kStrengthPageStep);
-    Place(m_slider, 4, 187, 97, 14);
+    Put(m_slider, 4, 187, 97, 14);
     labels[4] = Label("強い", this);
-    Place(labels[4], 6, 202, 30, 10);
+    Put(labels[4], 6, 202, 30, 10);
     labels[5] = Label("弱い", this, Qt::AlignRight | Qt::AlignVCenter);
-    Place(labels[5], 69, 202, 30, 10);
+    Put(labels[5], 69, 202, 30, 10);
 
     auto* group = new QGroupBox(QString::fromUtf8("パレット　質感の保存"), this);
-    Place(group, 3, 216, 99, 102);
+    Put(group, 3, 216, 99, 102);
     m_list->setObjectName(Id(kIdPaletteList));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    Place(m_list, 8, 229, 89, 66);
+    Put(m_list, 8, 229, 89, 66);
     m_save->setObjectName(Id(kIdSave));
     m_load->setObjectName(Id(kIdLoad));
     m_delete->setObjectName(Id(kIdDelete));
-    Place(m_save, 8, 299, 28, 14);
-    Place(m_load, 38, 299, 28, 14);
-    Place(m_delete, 69, 299, 28, 14);
+    Put(m_save, 8, 299, 28, 14);
+    Put(m_load, 38, 299, 28, 14);
+    Put(m_delete, 69, 299, 28, 14);
     // Above the group box, so clicks reach the list and the buttons.
     group->lower();
 
@@ -115,6 +117,28 @@ CMaterialPanel::CMaterialPanel(scene::CMainDoc& doc, QWidget* parent)
                   m_slider,  m_tree,    m_swatches[0], m_swatches[1], m_swatches[2], m_list, m_save,
                   m_load,    m_delete};
     Show();
+}
+
+void CMaterialPanel::Put(QWidget* control, int x, int y, int width, int height) {
+    m_layout.push_back({control, QRect(x, y, width, height)});
+    PlaceControl(control, m_layout.back().second);
+}
+
+void CMaterialPanel::PlaceControl(QWidget* control, const QRect& units) const {
+    // Across, the units follow the page's width when the host makes it narrower than the
+    // page's own (a dialog font wider than the one the page was drawn for); down, the page
+    // keeps its height and the host scrolls it.
+    const int natural = DialogUnitsToPixelsX(kWidthUnits);
+    const int across = std::min(natural, width() > 0 ? width() : natural);
+    const auto edgeX = [&](int u) { return (u * across + kWidthUnits / 2) / kWidthUnits; };
+    const QRect down = DialogRect(0, units.y(), 0, units.height());
+    control->setGeometry(QRect(QPoint(edgeX(units.x()), down.top()),
+                               QPoint(edgeX(units.x() + units.width()) - 1, down.bottom())));
+}
+
+void CMaterialPanel::resizeEvent(QResizeEvent* event) {
+    CPanelPage::resizeEvent(event);
+    for (const auto& [control, units] : m_layout) PlaceControl(control, units);
 }
 
 CColorButton* CMaterialPanel::Swatch(scene::MaterialSwatch swatch) const { return m_swatches[int(swatch)]; }

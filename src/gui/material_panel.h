@@ -4,6 +4,8 @@
 // materials. Every rule is core's MaterialPanelRules; this page lays out the controls,
 // opens the colour and name dialogs, and shows what the rules say.
 #include <QSlider>
+#include <utility>
+#include <vector>
 
 #include "gui/panel_page.h"
 #include "scene/material_panel_rules.h"
@@ -77,8 +79,12 @@ signals:
 
 protected:
     void OnWindowMessage(unsigned message, uintptr_t wParam, intptr_t lParam) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Places a control at a rectangle in dialog units and keeps it for later widths.
+    void Put(QWidget* control, int x, int y, int width, int height);
+    void PlaceControl(QWidget* control, const QRect& units) const;
     void Show();
     void ShowSwatches();
     void SwatchPressed(scene::MaterialSwatch swatch);
@@ -97,6 +103,7 @@ private:
     QPushButton* m_load;
     QPushButton* m_delete;
     QList<QWidget*> m_controls;  // enabled and disabled together
+    std::vector<std::pair<QWidget*, QRect>> m_layout;  // dialog units
     bool m_showing = false;      // the rules' state is being shown, not edited by the user
 };
 

@@ -45,8 +45,9 @@ convert "$work/tab.png" -crop "$tab" +repage "$out/corvina-material-tab.png"
 swatch=$(convert "$out/corvina-material-tab.png" -fill black +opaque 'rgb(255,220,196)' -format '%@' info:)
 [[ $swatch =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "no skin swatch on the colour tab ($swatch)"
 (( BASH_REMATCH[1] > 30 && BASH_REMATCH[2] > 12 )) || fail "the skin swatch is $swatch"
-sx=$((X + WIDTH - 205 + BASH_REMATCH[3] + BASH_REMATCH[1] / 2))
-sy=$((Y + 60 + BASH_REMATCH[4] + BASH_REMATCH[2] / 2))
+sw=${BASH_REMATCH[1]} sh=${BASH_REMATCH[2]}
+sx=$((X + WIDTH - 205 + BASH_REMATCH[3] + sw / 2))
+sy=$((Y + 60 + BASH_REMATCH[4] + sh / 2))
 
 # The colour dialog: from its first control, ten steps of Tab reach the HTML field.
 xdotool mousemove "$sx" "$sy" click 1
@@ -76,6 +77,26 @@ green=$(convert "$out/corvina-material-green.png" -crop "$view" -fx 'g > r + 0.1
 before=$(convert "$work/tab.png" -crop "$view" -fx 'g > r + 0.15 && g > b + 0.15' -format '%[fx:mean*100]' info:)
 echo "green share of the 3D view: before $before%, after $green%"
 awk -v g="$green" -v b="$before" 'BEGIN { exit !(b < 0.05 && g > 0.5) }' || fail "the figure did not turn green"
+
+# "保存" of the palette: 177 units below the swatch and 58 to its left (the swatch is
+# 40 x 14 units); its name dialog offers the first default name, and Enter takes it.
+xdotool mousemove $((sx - 58 * sw / 40)) $((sy + 177 * sh / 14)) click 1
+dialog=
+for i in $(seq 50); do
+    dialog=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$win" | head -1 || true)
+    [[ -n $dialog ]] && break
+    sleep 0.1
+done
+[[ -n $dialog ]] || fail "no name dialog"
+sleep 0.5
+[[ $(xdotool getwindowname "$dialog") == '質感の保存' ]] || fail "the name dialog is $(xdotool getwindowname "$dialog")"
+eval "$(xdotool getwindowgeometry --shell --prefix D "$dialog")"
+import -window root -crop "${DWIDTH}x${DHEIGHT}+${DX}+${DY}" "$out/corvina-material-name-dialog.png"
+xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+xdotool key Return
+sleep 0.5
+import -window root "$work/saved.png"
+convert "$work/saved.png" -crop "$tab" +repage "$out/corvina-material-tab-palette.png"
 
 # The main window active again (a click on its status bar), then Ctrl+S.
 xdotool mousemove $((X + 300)) $((Y + HEIGHT - 8)) click 1
