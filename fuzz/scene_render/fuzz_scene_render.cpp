@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/communicator.h"
+#include "app/core_startup.h"
 #include "archive/data_source.h"
 #include "platform/rm/retained_mode.h"
 #include "platform/text/mbstring.h"
@@ -108,18 +109,23 @@ std::map<std::string, std::string> BuiltInCharacter() {
 struct Session {
     ui::MemoryPorts ports;
     ui::MemoryTree& tree = ports.tree;
-    scene::CMainDoc doc;
     MemoryEntries* entries = nullptr;
+    app::CoreStartup startup{app::GetCommunicator(), Options(&entries)};
+    scene::CMainDoc doc;
 
+    static app::StartOptions Options(MemoryEntries** entries) {
+        app::StartOptions options;
+        options.settings = app::SettingsStart::Empty;
+        options.openArchive = [entries](archive::CDataSourceList& sources) {
+            auto source = std::make_unique<MemoryEntries>();
+            source->entries = BuiltInCharacter();
+            *entries = source.get();
+            sources.Append(std::move(source));
+        };
+        return options;
+    }
     explicit Session(rm::RetainedMode* rmObject) {
-        app::CCommunicator& c = app::GetCommunicator();
-        c.m_mapSettings.Clear();
-        c.m_sources.CloseSources();
-        auto source = std::make_unique<MemoryEntries>();
-        source->entries = BuiltInCharacter();
-        entries = source.get();
-        c.m_sources.Append(std::move(source));
-        c.m_lpD3DRM3 = rmObject;
+        startup.Comm().m_lpD3DRM3 = rmObject;
         ports.SetMainViewInitialised();
         scene::g_bBasePoseLoaded = false;
         doc.OnNewDocument();
@@ -127,11 +133,8 @@ struct Session {
     }
     ~Session() {
         doc.ClearParts();
-        app::CCommunicator& c = app::GetCommunicator();
-        c.m_sources.CloseSources();
-        c.m_lpD3DRM3 = nullptr;
+        startup.Comm().m_lpD3DRM3 = nullptr;
         scene::PublishDocument(nullptr);
-        c.m_mapSettings.Clear();
     }
 };
 
@@ -185,14 +188,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!scene::SceneFile::Decode(sceneBytes, decoded, reason)) {
         // Mutations nearly always break the checksum: seal the bytes as the body of a file so
         // the records themselves are what gets tested.
-        scene::RecordWriter sealed;
-        sealed.Bytes(sceneBytes);
-        const uint32_t crc = scene::Crc32(sealed.Data());
-        sealed.U32(0x454E5643);
-        sealed.U32(static_cast<uint32_t>(sceneBytes.size()));
-        sealed.U32(crc);
+        os::SerialWriter sealed;
+        sealed.WriteBytes(sceneBytes);
+        const uint32_t crc = scene::Crc32(sealed.Bytes());
+        sealed.WriteU32(0x454E5643);
+        sealed.WriteU32(static_cast<uint32_t>(sceneBytes.size()));
+        sealed.WriteU32(crc);
         decoded = {};
-        if (!scene::SceneFile::Decode(sealed.Data(), decoded, reason)) return 0;
+        if (!scene::SceneFile::Decode(sealed.Bytes(), decoded, reason)) return 0;
     }
     scene::SceneFile::Apply(s.doc, decoded);
 
