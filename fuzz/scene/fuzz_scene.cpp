@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/communicator.h"
+#include "app/core_startup.h"
 #include "platform/rm/retained_mode.h"
 #include "platform/ui/memory_ports.h"
 #include "platform/ui/ports.h"
@@ -40,7 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     static Ref<rm::RetainedMode> rmObject = rm::RetainedMode::Create();
     ui::MemoryPorts ports;
-    app::CCommunicator& c = app::GetCommunicator();
+    // No archive: every part the records name is missing, which is part of what is tested.
+    app::StartOptions options;
+    options.settings = app::SettingsStart::Empty;
+    options.openArchive = [](archive::CDataSourceList&) {};
+    app::CoreStartup startup(app::GetCommunicator(), std::move(options));
+    app::CCommunicator& c = startup.Comm();
     c.m_lpD3DRM3 = rmObject.Get();
     ports.SetMainViewInitialised();
     {
@@ -51,7 +57,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         doc.ClearParts();
     }
     c.m_lpD3DRM3 = nullptr;
-    c.m_pDoc = nullptr;
-    c.m_mapSettings.Clear();
     return 0;
 }

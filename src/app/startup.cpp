@@ -98,23 +98,4 @@ std::string VolumeList(const std::string& baseDir) {
 
 std::string ReadSetupPath() { return os::GetUserProfile().GetString("setup", "setup-path", "?"); }
 
-void StartCore(CCommunicator& comm, const CommandLine& commandLine, std::string_view setupPath) {
-    comm.SetBaseDirectory(commandLine.baseDir);
-    comm.LoadSettings(kSettingsFile);
-    comm.m_nEditOp = 0;
-    comm.m_nAxisLock = 3;
-    auto drive = ReadDriveFile(comm.GetBaseDirectory());
-    std::string folders = drive ? drive->folders : std::string(kBuiltInFolderList);
-    archive::SourceSettings settings;
-    settings.baseDir = comm.GetBaseDirectory();
-    settings.setupPath = std::string(setupPath);
-    comm.m_sources.OpenSources(VolumeList(comm.GetBaseDirectory()), folders, kExtensionList, settings);
-    if (!commandLine.startupFile.empty()) comm.SetStartupFile(commandLine.startupFile);
-}
-
-void ExitCore(CCommunicator& comm) {
-    comm.SaveSettings(kSettingsFile);
-    comm.m_sources.CloseSources();
-}
-
 }  // namespace corvina::app

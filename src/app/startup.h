@@ -1,7 +1,6 @@
 #pragma once
-// The start-up and shutdown steps that need no window: the base directory, settings,
-// drive.dat, and the archive volumes. The GUI runs these around its windows; the
-// command-line tools run them alone.
+// The pieces of start-up that need no window: the command line, drive.dat, the volume
+// list and the names fixed for every program. CoreStartup (core_startup.h) runs the steps.
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -49,10 +48,5 @@ std::string VolumeList(const std::string& baseDir);
 // "setup"/"setup-path" of the per-user profile: where the data files may stay on the
 // installation medium; "?" (naming no folder) when absent.
 std::string ReadSetupPath();
-
-// Settings, edit state, drive.dat and the archive, in start-up order.
-void StartCore(CCommunicator& comm, const CommandLine& commandLine, std::string_view setupPath);
-// Saves the settings and closes the archive.
-void ExitCore(CCommunicator& comm);
 
 }  // namespace corvina::app

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/data_folder.h"
+#include "app/core_startup.h"
 #include "app/startup.h"
 #include "gui/corvina_windows.h"
 #include "gui/gui_application.h"
@@ -21,16 +22,22 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv, argv + argc);
     const app::CommandLine commandLine = app::ParseCommandLine(args, std::getenv("CORVINA_HOME"), app::DataFolderFor(os::ProgramDirectory()));
 
-    os::SingleInstanceLock instance(app::kInstanceName);
-    if (instance.GetState() == os::SingleInstanceLock::State::HeldElsewhere) return 0;
-    if (instance.GetState() == os::SingleInstanceLock::State::Failed) {
-        gui::QtMessageBox box(nullptr);
-        box.Show("Error:[CreateMutex]", "Error", ui::MsgButtons::Ok, ui::MsgIcon::None);
-        return 1;
-    }
+    // Start-up speaks before the frame exists (the lock, missing volumes): its boxes have
+    // no owner.
+    gui::QtMessageBox startupBox(nullptr);
+    ui::Ports startupPorts = ui::GetPorts();
+    startupPorts.messageBox = &startupBox;
+    ui::ScopedPorts startupScope(startupPorts);
 
     app::CCommunicator& comm = app::GetCommunicator();
-    app::StartCore(comm, commandLine, app::ReadSetupPath());
+    app::StartOptions options;
+    options.mode = app::StartMode::Window;
+    options.commandLine = commandLine;
+    options.setupPath = app::ReadSetupPath();
+    app::CoreStartup startup(comm, options);
+    // Another copy runs (silently) or the lock could not be made (the user was told).
+    if (!startup.IsRunning()) return startup.ExitStatus();
+
     int result = 0;
     {
         gui::CMainFrame frame(comm, commandLine.showSplash ? gui::CMainFrame::Splash::Show : gui::CMainFrame::Splash::Skip);
@@ -41,6 +48,5 @@ int main(int argc, char** argv) {
         windows.InitialUpdate();
         result = qtApp.exec();
     }
-    app::ExitCore(comm);
     return result;
 }

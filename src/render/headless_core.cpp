@@ -1,17 +1,21 @@
 #include "render/headless_core.h"
 
-#include "app/startup.h"
 #include "imaging/picture.h"
 
 namespace corvina::render {
 
+app::StartOptions HeadlessCore::Options(const std::string& baseDir, const std::string& setupPath) {
+    app::StartOptions options;
+    options.mode = app::StartMode::Headless;
+    options.commandLine.baseDir = baseDir;
+    options.setupPath = setupPath;
+    return options;
+}
+
 HeadlessCore::HeadlessCore(const std::string& baseDir, const std::string& setupPath)
-    : m_comm(app::GetCommunicator()), m_rm(rm::RetainedMode::Create()) {
-    app::CommandLine commandLine;
-    commandLine.baseDir = baseDir;
-    app::StartCore(m_comm, commandLine, setupPath);
+    : m_startup(app::GetCommunicator(), Options(baseDir, setupPath)), m_rm(rm::RetainedMode::Create()) {
     rm::SetTextureFileLoader(imaging::LoadTexturePicture);
-    m_comm.m_lpD3DRM3 = m_rm.Get();
+    Comm().m_lpD3DRM3 = m_rm.Get();
     m_savedPorts = ui::GetPorts();
     ui::GetPorts().tree = &m_tree;
     ui::SetMainViewState(ui::MainViewState::Initialised);
@@ -20,8 +24,7 @@ HeadlessCore::HeadlessCore(const std::string& baseDir, const std::string& setupP
 HeadlessCore::~HeadlessCore() {
     ui::GetPorts().tree = m_savedPorts.tree;
     ui::GetPorts().mainView = m_savedPorts.mainView;
-    m_comm.m_lpD3DRM3 = nullptr;
-    m_comm.m_sources.CloseSources();
+    Comm().m_lpD3DRM3 = nullptr;
 }
 
 }  // namespace corvina::render

@@ -1,10 +1,12 @@
 #pragma once
 // The shared services of a program without windows (corvina-render, the benchmarks): the
-// archive of a base directory, the retained-mode object, an in-memory parts tree and the
-// picture loader behind textures. Everything is unwired and the archive closed when it goes.
+// headless start-up of a base directory, then what the windows would otherwise bring: the
+// retained-mode object, an in-memory parts tree, the main view said initialised and the
+// picture loader behind textures. All of it is undone when the object goes.
 #include <string>
 
 #include "app/communicator.h"
+#include "app/core_startup.h"
 #include "platform/base/ref.h"
 #include "platform/rm/retained_mode.h"
 #include "platform/ui/memory_ports.h"
@@ -18,11 +20,13 @@ public:
     HeadlessCore(const HeadlessCore&) = delete;
     HeadlessCore& operator=(const HeadlessCore&) = delete;
 
-    app::CCommunicator& Comm() { return m_comm; }
+    app::CCommunicator& Comm() { return m_startup.Comm(); }
     rm::RetainedMode& Rm() { return *m_rm; }
 
 private:
-    app::CCommunicator& m_comm;
+    static app::StartOptions Options(const std::string& baseDir, const std::string& setupPath);
+
+    app::CoreStartup m_startup;
     Ref<rm::RetainedMode> m_rm;
     ui::MemoryTree m_tree;
     ui::Ports m_savedPorts;

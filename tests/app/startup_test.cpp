@@ -2,10 +2,15 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <stdexcept>
 
 #include "support/temp_folder_test.h"
+#include "app/core_startup.h"
 #include "app/startup.h"
+#include "platform/os/system.h"
 #include "platform/ui/memory_ports.h"
 
 using namespace corvina;
@@ -50,7 +55,35 @@ TEST(DriveFile, FirstLineIsTheFolderListCutAt255Bytes) {
     EXPECT_EQ(app::VolumeList("/b/"), "/b/disk1.vd|/b/disk2.vd|");
 }
 
-using Startup = corvina::testing::TempFolderTest;
+// Each test has a runtime folder of its own, so its lock meets no other test's or a
+// running program's.
+class Startup : public corvina::testing::TempFolderTest {
+protected:
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        const char* former = std::getenv("XDG_RUNTIME_DIR");
+        if (former) m_formerRuntime = former;
+        fs::create_directories(m_dir / "runtime");
+        ::setenv("XDG_RUNTIME_DIR", (m_dir / "runtime").c_str(), 1);
+    }
+    void TearDown() override {
+        if (m_formerRuntime) ::setenv("XDG_RUNTIME_DIR", m_formerRuntime->c_str(), 1);
+        else ::unsetenv("XDG_RUNTIME_DIR");
+        TempFolderTest::TearDown();
+    }
+    app::StartOptions Headless() const {
+        app::StartOptions o;
+        o.commandLine.baseDir = m_dir.string() + "/";
+        return o;
+    }
+    app::StartOptions WindowStart(std::string startupFile = "") const {
+        app::StartOptions o = Headless();
+        o.mode = app::StartMode::Window;
+        o.commandLine.startupFile = std::move(startupFile);
+        return o;
+    }
+    std::optional<std::string> m_formerRuntime;
+};
 
 TEST_F(Startup, WithoutVolumesTheDriveFoldersServeTheEntries) {
     ui::MemoryPorts ports;
@@ -59,8 +92,7 @@ TEST_F(Startup, WithoutVolumesTheDriveFoldersServeTheEntries) {
     Write(m_dir / "data2" / "PARTS" / "HEAD.X", "two");
     Write(m_dir / "data2" / "only2.txt", "2");
     app::CCommunicator comm;
-    app::CommandLine cl{m_dir.string() + "/", "scene.cvn", true};
-    app::StartCore(comm, cl, "?");
+    std::optional<app::CoreStartup> startup(std::in_place, comm, WindowStart("scene.cvn"));
     // Both volumes are missing: each says so once and its folder stands in.
     EXPECT_EQ(ports.messageBox.shown.size(), 2u);
     ASSERT_EQ(comm.m_sources.Count(), 2u);
@@ -83,7 +115,7 @@ TEST_F(Startup, WithoutVolumesTheDriveFoldersServeTheEntries) {
     EXPECT_EQ(ports.messageBox.shown.size(), 3u);
 
     comm.WriteSettingInt("dev", "mode", 0);
-    app::ExitCore(comm);
+    startup.reset();
     EXPECT_EQ(comm.m_sources.Count(), 0u);
     EXPECT_TRUE(fs::exists(m_dir / "profile.dat"));
 }
@@ -91,11 +123,124 @@ TEST_F(Startup, WithoutVolumesTheDriveFoldersServeTheEntries) {
 TEST_F(Startup, MissingDriveFileGivesTheBuiltInListWhichNamesNoFolderHere) {
     ui::MemoryPorts ports;
     app::CCommunicator comm;
-    app::StartCore(comm, {m_dir.string() + "/", "", true}, "?");
+    app::CoreStartup startup(comm, Headless());
     ASSERT_EQ(comm.m_sources.Count(), 2u);
     // The folder stand-in cannot read the entry: the CD prompt, answered Cancel.
     uint32_t size = 0;
     EXPECT_EQ(comm.ReadEntry("PARTS\\HEAD.X", &size), nullptr);
     ASSERT_EQ(ports.messageBox.shown.size(), 3u);
     EXPECT_EQ(ports.messageBox.shown[2].buttons, ui::MsgButtons::RetryCancel);
+}
+
+TEST_F(Startup, WindowModeSavesAndTakesTheSceneFileHeadlessModeNeither) {
+    struct Case {
+        app::StartMode mode;
+        bool saves;
+        const char* startupFile;
+    };
+    const Case cases[] = {
+        {app::StartMode::Window, true, "scene.cvn"},
+        {app::StartMode::Headless, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saves ? "window" : "headless");
+        ui::MemoryPorts ports;
+        fs::remove(m_dir / "profile.dat");
+        Write(m_dir / "profile.dat", "");  // an empty store: no settings yet
+        app::CCommunicator comm;
+        comm.m_nAxisLock = 0;
+        comm.SetBaseDirectory("/former/");
+        app::StartOptions options = c.mode == app::StartMode::Window ? WindowStart() : Headless();
+        options.commandLine.startupFile = "scene.cvn";
+        {
+            app::CoreStartup startup(comm, options);
+            ASSERT_TRUE(startup.IsRunning());
+            EXPECT_EQ(comm.GetBaseDirectory(), m_dir.string() + "/");
+            EXPECT_EQ(comm.m_nAxisLock, 3);
+            EXPECT_EQ(comm.m_sources.Count(), 2u);
+            EXPECT_EQ(comm.GetStartupFile(), c.startupFile);
+            comm.WriteSettingInt("dev", "mode", 4);
+        }
+        // Everything undone: archive closed, settings gone, the former base directory back.
+        EXPECT_EQ(comm.m_sources.Count(), 0u);
+        EXPECT_EQ(comm.ReadSettingInt("dev", "mode", -1), -1);
+        EXPECT_EQ(comm.GetBaseDirectory(), "/former/");
+        EXPECT_EQ(comm.GetStartupFile(), "");
+        app::CCommunicator again;
+        again.SetBaseDirectory(m_dir.string() + "/");
+        again.LoadSettings(app::kSettingsFile);
+        EXPECT_EQ(again.ReadSettingInt("dev", "mode", -1), c.saves ? 4 : -1);
+    }
+}
+
+TEST_F(Startup, SingleInstanceLock) {
+    // held: another copy holds the lock; broken: the runtime folder cannot hold a lock file.
+    enum class World { Free, Held, Broken };
+    struct Case {
+        const char* name;
+        World world;
+        app::CoreStartup::State state;
+        int exitStatus;
+        bool message;
+    };
+    const Case cases[] = {
+        {"free", World::Free, app::CoreStartup::State::Running, 0, false},
+        {"held", World::Held, app::CoreStartup::State::AlreadyRunning, 0, false},
+        {"broken", World::Broken, app::CoreStartup::State::LockFailed, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::MemoryPorts ports;
+        std::optional<os::SingleInstanceLock> other;
+        if (c.world == World::Held) other.emplace(app::kInstanceName);
+        if (c.world == World::Broken) ::setenv("XDG_RUNTIME_DIR", (m_dir / "no such folder").c_str(), 1);
+        Write(m_dir / "drive.dat", "data1|data2|\n");
+        app::CCommunicator comm;
+        {
+            app::CoreStartup startup(comm, WindowStart("scene.cvn"));
+            EXPECT_EQ(startup.GetState(), c.state);
+            EXPECT_EQ(startup.IsRunning(), c.state == app::CoreStartup::State::Running);
+            EXPECT_EQ(startup.ExitStatus(), c.exitStatus);
+            // A refused start goes no further: no archive, no scene file.
+            EXPECT_EQ(comm.m_sources.Count(), startup.IsRunning() ? 2u : 0u);
+            EXPECT_EQ(comm.GetStartupFile().empty(), !startup.IsRunning());
+            if (c.message) {
+                ASSERT_EQ(ports.messageBox.shown.size(), 1u);
+                EXPECT_EQ(ports.messageBox.shown[0].text, "Error:[CreateMutex]");
+                EXPECT_EQ(ports.messageBox.shown[0].caption, "Error");
+                EXPECT_EQ(ports.messageBox.shown[0].buttons, ui::MsgButtons::Ok);
+                EXPECT_EQ(ports.messageBox.shown[0].icon, ui::MsgIcon::None);
+            } else {
+                // The volumes are missing; their messages are all there is.
+                for (const ui::ShownMessage& m : ports.messageBox.shown) EXPECT_NE(m.caption, "Error");
+            }
+            // Headless starts never take the lock, so they run beside a window program.
+            app::CCommunicator second;
+            app::CoreStartup headless(second, Headless());
+            EXPECT_TRUE(headless.IsRunning());
+        }
+        ::setenv("XDG_RUNTIME_DIR", (m_dir / "runtime").c_str(), 1);
+        // The lock is let go with the start-up object.
+        other.reset();
+        os::SingleInstanceLock after(app::kInstanceName);
+        EXPECT_EQ(after.GetState(), os::SingleInstanceLock::State::Acquired);
+    }
+}
+
+TEST_F(Startup, AStepThatThrowsUndoesTheStepsBeforeIt) {
+    ui::MemoryPorts ports;
+    app::CCommunicator comm;
+    comm.SetBaseDirectory("/former/");
+    app::StartOptions options = WindowStart();
+    options.openArchive = [](archive::CDataSourceList& sources) {
+        sources.OpenSources("/nowhere/disk1.vd|", "/nowhere/d1/|", ".X;", {});
+        throw std::runtime_error("archive");
+    };
+    EXPECT_THROW(app::CoreStartup(comm, options), std::runtime_error);
+    EXPECT_EQ(comm.m_sources.Count(), 0u);
+    EXPECT_EQ(comm.GetBaseDirectory(), "/former/");
+    // The settings of the failed start were saved like any exit's, and the lock is free.
+    EXPECT_TRUE(fs::exists(m_dir / "profile.dat"));
+    os::SingleInstanceLock after(app::kInstanceName);
+    EXPECT_EQ(after.GetState(), os::SingleInstanceLock::State::Acquired);
 }

@@ -1,9 +1,11 @@
 // The demo characters loaded the way a user loads them: from the built volumes, through the
 // document, with every collection entry applied. No message may appear on the way.
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -62,7 +64,7 @@ std::vector<std::vector<std::string>> Rows(const std::vector<uint8_t>& bytes, co
 class DemoScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        app::CCommunicator& c = corvina::testing::OpenDemoServices(kBase);
+        app::CCommunicator& c = services.emplace(kBase).Comm();
         c.m_lpD3DRM3 = rmObject.Get();
         ports.SetMainViewInitialised();
         scene::g_bBasePoseLoaded = false;
@@ -71,9 +73,8 @@ protected:
     }
     void TearDown() override {
         doc.ClearParts();
-        app::CCommunicator& c = app::GetCommunicator();
-        c.m_sources.CloseSources();
-        c.m_lpD3DRM3 = nullptr;
+        app::GetCommunicator().m_lpD3DRM3 = nullptr;
+        services.reset();
         scene::PublishDocument(nullptr);
     }
 
@@ -119,6 +120,7 @@ protected:
         return out;
     }
 
+    std::optional<corvina::testing::DemoServices> services;
     ui::MemoryPorts ports;
     ui::MemoryTree& tree = ports.tree;
     Ref<rm::RetainedMode> rmObject = rm::RetainedMode::Create();
@@ -258,12 +260,16 @@ TEST_F(DemoScene, DamagedDisk1ReplacedByItsFolderLeavesDisk2Reachable) {
     for (const auto& e : fs::directory_iterator(kBase))
         if (text::MbsUpper(e.path().extension().string()) == ".VDH") fs::copy_file(e.path(), base / e.path().filename());
 
-    app::CCommunicator& c = app::GetCommunicator();
-    c.m_sources.CloseSources();
-    archive::SourceSettings settings;
-    settings.baseDir = base.string() + "/";
-    c.m_sources.OpenSources((base / "disk1.vd").string() + "|" + (base / "disk2.vd").string(),
-                            kBase + "demo/disk1/|" + kBase + "demo/disk2/", ".X;.TXT;", settings);
+    for (const char* folder : {"TEXTURE", "BACKGROUND"}) fs::create_directory_symlink(kBase + folder, base / folder);
+    std::ofstream(base / "drive.dat") << kBase + "demo/disk1/|" + kBase + "demo/disk2/|\n";
+
+    // The program started again on that base directory.
+    doc.ClearParts();
+    services.reset();
+    app::CCommunicator& c = services.emplace(base.string() + "/").Comm();
+    c.m_lpD3DRM3 = rmObject.Get();
+    doc.OnNewDocument();
+    doc.InitCharacterItem();
     ASSERT_EQ(Shown().size(), 1u);
     EXPECT_EQ(text::SjisToUtf8(ports.messageBox.shown[0].caption), "データファイル異常");
     ports.messageBox.shown.clear();
@@ -277,7 +283,6 @@ TEST_F(DemoScene, DamagedDisk1ReplacedByItsFolderLeavesDisk2Reachable) {
         EXPECT_EQ(doc.m_allParts.size(), Rows(*Entry(ch.pose), "\r\n|;").size() + 4);
         EXPECT_TRUE(doc.m_unplacedParts.empty());
     }
-    c.m_sources.CloseSources();
     fs::remove_all(base);
 }
 

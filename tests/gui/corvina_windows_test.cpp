@@ -1,5 +1,6 @@
 // corvina's window with its document: closing or replacing a modified scene asks first, a
 // dropped scene file opens, the caption shows the modified state.
+#include <optional>
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QMimeData>
@@ -28,7 +29,7 @@ protected:
     void SetUp() override {
         os::SetUserProfilePath(std::filesystem::temp_directory_path() /
                                ("corvina-windows-test-" + std::to_string(::getpid()) + ".ini"));
-        app::CCommunicator& c = corvina::testing::OpenDemoServices(kBase);
+        app::CCommunicator& c = services.emplace(kBase).Comm();
         frame = std::make_unique<CMainFrame>(c);
         ports = std::make_unique<QtPorts>(frame.get());
         ports->windows.Register(ui::WindowId::MainView, frame->MainView());
@@ -41,7 +42,7 @@ protected:
         windows.reset();
         ports.reset();
         frame.reset();
-        app::GetCommunicator().m_sources.CloseSources();
+        services.reset();
         std::filesystem::remove(os::GetUserProfile().GetPath());
     }
     // The next message box gets `answer`; its text is kept.
@@ -57,6 +58,7 @@ protected:
         doc.OpenCollectionFile("STD\\std.OBJ", text::Utf8ToSjis("標準体型"));
     }
 
+    std::optional<corvina::testing::DemoServices> services;
     std::unique_ptr<CMainFrame> frame;
     std::unique_ptr<QtPorts> ports;
     std::unique_ptr<CorvinaWindows> windows;

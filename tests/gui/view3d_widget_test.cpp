@@ -1,6 +1,7 @@
 // The 3D view's window over the demo character, driven by real mouse events: a drag moves
 // the selected prop and stays under the cursor at any pixel ratio, the context menu shows
 // the core's enabled and greyed entries, undo puts the prop back, and redraws are merged.
+#include <optional>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -27,7 +28,7 @@ const std::string kBase = std::string(CORVINA_DEMO_DIR) + "/";
 class View3DWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        app::CCommunicator& c = corvina::testing::OpenDemoServices(kBase);
+        app::CCommunicator& c = services.emplace(kBase).Comm();
         c.m_lpD3DRM3 = rmObject.Get();
         ui::GetPorts().tree = &tree;  // the window's own tree in place of the double's
         ports.SetMainViewInitialised();
@@ -57,9 +58,8 @@ protected:
     }
     void TearDown() override {
         doc.ClearParts();
-        app::CCommunicator& c = app::GetCommunicator();
-        c.m_sources.CloseSources();
-        c.m_lpD3DRM3 = nullptr;
+        app::GetCommunicator().m_lpD3DRM3 = nullptr;
+        services.reset();
         scene::PublishDocument(nullptr);
     }
     // Where the ball's origin is on the screen, in the widget's logical pixels.
@@ -86,6 +86,7 @@ protected:
         return entries;
     }
 
+    std::optional<corvina::testing::DemoServices> services;
     ui::MemoryPorts ports;
     CPartsTree tree;
     Ref<rm::RetainedMode> rmObject = rm::RetainedMode::Create();

@@ -106,11 +106,13 @@ SceneFixture::SceneFixture(bool withCharacter) : rmObject(rm::RetainedMode::Crea
     }
 
     rm::SetTextureFileLoader(imaging::LoadTexturePicture);
-    app::CCommunicator& c = app::GetCommunicator();
-    c.m_mapSettings.Clear();
-    c.SetBaseDirectory(root.string() + "/");
-    c.m_sources.CloseSources();
-    c.m_sources.Append(std::make_unique<EntryFolder>(entries));
+    app::StartOptions options;
+    options.commandLine.baseDir = root.string() + "/";
+    options.settings = app::SettingsStart::Empty;
+    options.openArchive = [this](archive::CDataSourceList& sources) {
+        sources.Append(std::make_unique<EntryFolder>(entries));
+    };
+    app::CCommunicator& c = startup.emplace(app::GetCommunicator(), std::move(options)).Comm();
     c.m_lpD3DRM3 = rmObject.Get();
     ports.SetMainViewInitialised();
     g_bBasePoseLoaded = false;
@@ -120,10 +122,9 @@ SceneFixture::SceneFixture(bool withCharacter) : rmObject(rm::RetainedMode::Crea
 
 SceneFixture::~SceneFixture() {
     doc.ClearParts();
-    app::CCommunicator& c = app::GetCommunicator();
-    c.m_sources.CloseSources();
-    c.m_lpD3DRM3 = nullptr;
+    app::GetCommunicator().m_lpD3DRM3 = nullptr;
     PublishDocument(nullptr);
+    startup.reset();
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
 }

@@ -1,10 +1,12 @@
 #pragma once
-// A small character in a folder source, a retained-mode object, an in-memory parts tree
-// and in-memory ports, wired into the shared services object for one test.
+// A small character in a folder source behind the headless start-up, a retained-mode
+// object, an in-memory parts tree and in-memory ports, for one test.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/core_startup.h"
 #include "platform/rm/retained_mode.h"
 #include "platform/ui/memory_ports.h"
 #include "platform/ui/ports.h"
@@ -49,6 +51,7 @@ public:
 
     ui::MemoryPorts ports;
     ui::MemoryTree& tree = ports.tree;
+    std::optional<app::CoreStartup> startup;
     Ref<rm::RetainedMode> rmObject;
     std::filesystem::path root;     // base directory
     std::filesystem::path entries;  // the folder standing for the archive

@@ -1,5 +1,6 @@
 // The 3D view driven the way its window drives it, by mouse structs, over the demo
 // character loaded from the built volumes.
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,7 +38,7 @@ MouseEvent Up(int x, int y) { return {MouseAction::LeftUp, {x, y}}; }
 class ViewDemo : public ::testing::Test {
 protected:
     void SetUp() override {
-        app::CCommunicator& c = corvina::testing::OpenDemoServices(kBase);
+        app::CCommunicator& c = services.emplace(kBase).Comm();
         c.m_lpD3DRM3 = rmObject.Get();
         ports.SetMainViewInitialised();
         c.m_nEditOp = kEditMove;
@@ -52,9 +53,8 @@ protected:
     }
     void TearDown() override {
         doc.ClearParts();
-        app::CCommunicator& c = app::GetCommunicator();
-        c.m_sources.CloseSources();
-        c.m_lpD3DRM3 = nullptr;
+        app::GetCommunicator().m_lpD3DRM3 = nullptr;
+        services.reset();
         scene::PublishDocument(nullptr);
     }
 
@@ -99,6 +99,7 @@ protected:
         return n;
     }
 
+    std::optional<corvina::testing::DemoServices> services;
     ui::MemoryPorts ports;
     ui::MemoryTree& tree = ports.tree;
     Ref<rm::RetainedMode> rmObject = rm::RetainedMode::Create();
