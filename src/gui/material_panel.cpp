@@ -106,7 +106,7 @@ CMaterialPanel::CMaterialPanel(scene::CMainDoc& doc, QWidget* parent)
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (m_showing || !item) return;
         m_rules.SelectLine(m_tree->indexOfTopLevelItem(item));
-        ShowSwatches();
+        ShowSwatches(true);
     });
     connect(m_slider, &CReleaseSlider::MouseReleased, this, [this] { SliderReleased(); });
     connect(m_save, &QPushButton::clicked, this, [this] { SavePressed(); });
@@ -166,16 +166,16 @@ void CMaterialPanel::Show() {
     if (view.selected >= 0) m_tree->setCurrentItem(m_tree->topLevelItem(view.selected));
     for (QWidget* control : m_controls) control->setEnabled(view.enabled);
     m_showing = false;
-    ShowSwatches();
+    ShowSwatches(true);
 }
 
-void CMaterialPanel::ShowSwatches() {
+void CMaterialPanel::ShowSwatches(bool withSlider) {
     const scene::MaterialPanelView& view = m_rules.View();
     if (view.selected < 0) return;
     m_swatches[int(scene::MaterialSwatch::Object)]->SetColor(view.objectColor);
     m_swatches[int(scene::MaterialSwatch::Emissive)]->SetColor(view.emissiveColor);
     m_swatches[int(scene::MaterialSwatch::Specular)]->SetColor(view.specularColor);
-    m_slider->setValue(view.strength);
+    if (withSlider) m_slider->setValue(view.strength);
 }
 
 void CMaterialPanel::SwatchPressed(scene::MaterialSwatch swatch) {
@@ -184,10 +184,14 @@ void CMaterialPanel::SwatchPressed(scene::MaterialSwatch swatch) {
     const QColor chosen = QColorDialog::getColor(FromWindowsColor(*start), this, QString(),
                                                  QColorDialog::DontUseNativeDialog);
     if (!chosen.isValid()) return;
-    Changed(m_rules.SetSwatchColor(swatch, ToWindowsColor(chosen)));
+    const bool changed = m_rules.SetSwatchColor(swatch, ToWindowsColor(chosen));
+    ShowSwatches(false);  // the slider stays where keys may have moved it
+    if (changed) emit MaterialChanged();
 }
 
-void CMaterialPanel::SliderReleased() { Changed(m_rules.SliderReleased(m_slider->value())); }
+void CMaterialPanel::SliderReleased() {
+    if (m_rules.SliderReleased(m_slider->value())) emit MaterialChanged();
+}
 
 void CMaterialPanel::SavePressed() {
     const std::string suggested = m_rules.Palette().NextDefaultName();
@@ -214,19 +218,15 @@ std::optional<std::string> SelectedName(const QListWidget& list, QListWidgetItem
 void CMaterialPanel::LoadPressed() {
     const std::optional<std::string> name = SelectedName(*m_list);
     if (!name) return;
-    Changed(m_rules.LoadFromPalette(*name));
+    const bool changed = m_rules.LoadFromPalette(*name);
+    ShowSwatches(true);
+    if (changed) emit MaterialChanged();
 }
 
 void CMaterialPanel::DeletePressed() {
     QListWidgetItem* line = nullptr;
     const std::optional<std::string> name = SelectedName(*m_list, &line);
     if (name && m_rules.DeleteFromPalette(*name)) delete line;
-}
-
-void CMaterialPanel::Changed(bool changed) {
-    if (!changed) return;
-    ShowSwatches();
-    emit MaterialChanged();
 }
 
 }  // namespace corvina::gui

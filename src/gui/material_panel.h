@@ -86,13 +86,12 @@ private:
     void Put(QWidget* control, int x, int y, int width, int height);
     void PlaceControl(QWidget* control, const QRect& units) const;
     void Show();
-    void ShowSwatches();
+    void ShowSwatches(bool withSlider);
     void SwatchPressed(scene::MaterialSwatch swatch);
     void SliderReleased();
     void SavePressed();
     void LoadPressed();
     void DeletePressed();
-    void Changed(bool changed);
 
     scene::MaterialPanelRules m_rules;
     QTreeWidget* m_tree;

@@ -138,6 +138,7 @@ std::optional<uint32_t> MaterialPanelRules::SwatchColor(MaterialSwatch swatch) c
 bool MaterialPanelRules::SetSwatchColor(MaterialSwatch swatch, uint32_t windowsColor) {
     ColorObject* object = Selected();
     if (!object) return false;
+    const Values before = ValuesOf(*object);
     windowsColor &= 0xFFFFFF;
     switch (swatch) {
     case MaterialSwatch::Object:
@@ -153,17 +154,16 @@ bool MaterialPanelRules::SetSwatchColor(MaterialSwatch swatch, uint32_t windowsC
         object->specularColor = SwapRedBlue(windowsColor);
         break;
     }
-    Changed(*object);
-    return true;
+    return Changed(*object, before);
 }
 
 bool MaterialPanelRules::SliderReleased(int position) {
     m_view.strength = std::clamp(position, kStrengthMin, kStrengthMax);
     ColorObject* object = Selected();
     if (!object) return false;
+    const Values before = ValuesOf(*object);
     object->power = float(m_view.strength);
-    Changed(*object);
-    return true;
+    return Changed(*object, before);
 }
 
 PaletteEntry MaterialPanelRules::ShownEntry(int sliderPosition) const {
@@ -175,6 +175,7 @@ bool MaterialPanelRules::LoadFromPalette(std::string_view name) {
     if (!entry) return false;
     ColorObject* object = Selected();
     if (!object) return false;
+    const Values before = ValuesOf(*object);
     m_view.objectColor = entry->objectColor & 0xFFFFFF;
     m_view.specularColor = entry->specularColor & 0xFFFFFF;
     m_view.emissiveColor = entry->emissiveColor & 0xFFFFFF;
@@ -183,10 +184,18 @@ bool MaterialPanelRules::LoadFromPalette(std::string_view name) {
     object->specularColor = SwapRedBlue(entry->specularColor);
     object->emissiveColor = SwapRedBlue(entry->emissiveColor);
     object->power = entry->power;
-    Changed(*object);
-    return true;
+    return Changed(*object, before);
 }
 
-void MaterialPanelRules::Changed(ColorObject& object) { PropagateMaterial(m_doc, object); }
+MaterialPanelRules::Values MaterialPanelRules::ValuesOf(const ColorObject& object) {
+    // Alpha is left out: applying sets it, the material is the same.
+    return {object.objectColor & 0xFFFFFF, object.specularColor & 0xFFFFFF, object.emissiveColor & 0xFFFFFF,
+            object.power};
+}
+
+bool MaterialPanelRules::Changed(ColorObject& object, const Values& before) {
+    PropagateMaterial(m_doc, object);
+    return !(ValuesOf(object) == before);
+}
 
 }  // namespace corvina::scene

@@ -111,8 +111,9 @@ public:
 
     // The colour a swatch starts the colour dialog from; none when no material is selected.
     std::optional<uint32_t> SwatchColor(MaterialSwatch swatch) const;
-    // Each change below returns true when it reached the scene (a material was selected):
-    // the colour objects of that general name were applied and the main view told.
+    // With a material selected, each change below applies every colour object of its
+    // general name and tells the main view; it returns true when the material's values
+    // differ from before (the scene is then modified).
     // The colour dialog gave a colour (Windows value) for a swatch.
     bool SetSwatchColor(MaterialSwatch swatch, uint32_t windowsColor);
     // The mouse let go of the slider at this position.
@@ -130,7 +131,15 @@ private:
     // The selected line's colour object while it still belongs to a part of the document.
     ColorObject* Selected() const;
     void ShowSelected();
-    void Changed(ColorObject& object);
+    struct Values {
+        uint32_t objectColor, specularColor, emissiveColor;
+        float power;
+        friend bool operator==(const Values&, const Values&) = default;
+    };
+    static Values ValuesOf(const ColorObject& object);
+    // Applies every object of the material's name and tells the main view, even when the
+    // values stayed; true when they did not.
+    bool Changed(ColorObject& object, const Values& before);
 
     CMainDoc& m_doc;
     MaterialPalette m_palette;

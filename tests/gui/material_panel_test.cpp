@@ -219,6 +219,8 @@ TEST_F(MaterialPanelTest, TheSliderTakesTheStrengthOnlyWhenTheMouseLetsGo) {
     QSlider* slider = panel->Strength();
     ASSERT_EQ(slider->value(), 50);
     QSignalSpy changed(panel.get(), &CMaterialPanel::MaterialChanged);
+    QTest::mouseClick(slider, Qt::LeftButton, {}, SliderHandle());  // let go where it stood
+    EXPECT_EQ(changed.count(), 0);
 
     slider->setFocus();
     QTest::keyClick(slider, Qt::Key_Right);

@@ -163,6 +163,10 @@ TEST_F(MaterialPanelTest, TheSliderSetsThePowerOfTheWholeMaterial) {
     for (const ColorObject* o : Objects("肌")) EXPECT_EQ(o->power, 73.0f) << o->owner->m_strPath;
     EXPECT_EQ(Objects("左目").front()->power, 50.0f);
     EXPECT_EQ(rules.View().strength, 73);
+    // Let go where it stood: applied and redrawn all the same, but the material is as it was.
+    const size_t posted = PostedSceneChanges();
+    EXPECT_FALSE(rules.SliderReleased(73));
+    EXPECT_EQ(PostedSceneChanges(), posted + 1);
 
     struct Case {
         float power;
