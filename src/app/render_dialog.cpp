@@ -50,23 +50,43 @@ bool IsPngName(std::string_view path) {
     return std::equal(tail.begin(), tail.end(), png.begin(), [](char a, char b) { return Lower(a) == b; });
 }
 
-std::string WithDefaultExtension(std::string_view path) {
+std::string WithDefaultExtension(std::string_view path, std::string_view extension) {
     const size_t slash = path.find_last_of('/');
     const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
     const size_t dot = name.find_last_of('.');
     if (name.empty() || (dot != std::string_view::npos && dot > 0 && dot + 1 < name.size())) return std::string(path);
     std::string out(path);
     if (!out.empty() && out.back() == '.') out.pop_back();
-    return out + ".BMP";
+    return out.append(extension);
 }
 
-void RenderDialogRules::Init() {
-    m_values.width = m_comm.ReadSettingInt(kSection, "width", 640);
-    m_values.height = m_comm.ReadSettingInt(kSection, "height", 480);
-    m_values.antialias = m_comm.ReadSettingInt(kSection, "antialias", 1);
-    m_values.smooth = m_comm.ReadSettingInt(kSection, "smooth", 0);
-    m_values.path = m_comm.ReadSettingString(kSection, "name", "");
-    m_values.transparent = m_comm.ReadSettingInt(kSection, "transparent", 0);
+ui::RenderChoices ReadRenderChoices(const CCommunicator& comm) {
+    ui::RenderChoices c;
+    c.width = comm.ReadSettingInt(kSection, "width", 640);
+    c.height = comm.ReadSettingInt(kSection, "height", 480);
+    c.antialias = comm.ReadSettingInt(kSection, "antialias", 1) != 0;
+    c.smooth = comm.ReadSettingInt(kSection, "smooth", 0) != 0;
+    c.name = comm.ReadSettingString(kSection, "name", "");
+    c.transparent = comm.ReadSettingInt(kSection, "transparent", 0) != 0;
+    return c;
+}
+
+void WriteRenderChoices(CCommunicator& comm, const ui::RenderChoices& c) {
+    comm.WriteSettingInt(kSection, "width", c.width);
+    comm.WriteSettingInt(kSection, "height", c.height);
+    comm.WriteSettingInt(kSection, "antialias", c.antialias ? 1 : 0);
+    comm.WriteSettingInt(kSection, "smooth", c.smooth ? 1 : 0);
+    comm.WriteSettingString(kSection, "name", c.name);
+    comm.WriteSettingInt(kSection, "transparent", c.transparent && IsPngName(c.name) ? 1 : 0);
+}
+
+void RenderDialogRules::Init(const ui::RenderChoices& current) {
+    m_values.width = current.width;
+    m_values.height = current.height;
+    m_values.antialias = current.antialias ? 1 : 0;
+    m_values.smooth = current.smooth ? 1 : 0;
+    m_values.path = current.name;
+    m_values.transparent = current.transparent ? 1 : 0;
     m_values.preset = 0;
     ShowInFields();
     MatchPreset();
@@ -108,15 +128,18 @@ bool RenderDialogRules::Confirm() {
         ui::MessageBox(SmoothingQuestion(), ConfirmCaption(), ui::MsgButtons::OkCancel, ui::MsgIcon::Warning) !=
             ui::MsgAnswer::Ok)
         return false;
-    m_comm.WriteSettingInt(kSection, "width", m_values.width);
-    m_comm.WriteSettingInt(kSection, "height", m_values.height);
-    m_comm.WriteSettingInt(kSection, "antialias", m_values.antialias);
-    m_comm.WriteSettingInt(kSection, "smooth", m_values.smooth);
-    m_comm.WriteSettingString(kSection, "name", m_values.path);
-    // A check box greyed out for a BMP keeps its mark for the next PNG, but the setting says
-    // what this render does.
-    m_comm.WriteSettingInt(kSection, "transparent", m_values.transparent && IsPngName(m_values.path) ? 1 : 0);
     return true;
+}
+
+ui::RenderChoices RenderDialogRules::Choices() const {
+    ui::RenderChoices c;
+    c.name = m_values.path;
+    c.width = m_values.width;
+    c.height = m_values.height;
+    c.antialias = m_values.antialias != 0;
+    c.smooth = m_values.smooth != 0;
+    c.transparent = m_values.transparent != 0;
+    return c;
 }
 
 bool RenderDialogRules::TakeFromFields() {

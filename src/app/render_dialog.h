@@ -1,15 +1,17 @@
 #pragma once
 // The render dialog's rules, without its window: the size presets, the 4:3 coupling of
 // width and height, the digits-only size fields, the confirmation for the slow joint
-// smoothing, and the settings of section "render", written only when the dialog is
-// confirmed. The window shows Fields() after every call and copies the user's own edits
-// into it before the matching call; changes the rules make to a field are never edits, so
-// a width of 333 gives a height of 249 and the width stays 333.
+// smoothing. The dialog starts from the choices it is given and hands back the confirmed
+// ones; the command that shows it writes them to section "render" of the settings, so a
+// cancelled dialog writes nothing. The window shows Fields() after every call and copies
+// the user's own edits into it before the matching call; changes the rules make to a field
+// are never edits, so a width of 333 gives a height of 249 and the width stays 333.
 #include <array>
 #include <string>
 #include <string_view>
 
 #include "app/communicator.h"
+#include "platform/ui/ports.h"
 
 namespace corvina::app {
 
@@ -27,10 +29,11 @@ inline constexpr std::array<RenderSizePreset, 7> kRenderSizePresets{{
     {"1600x1200", 1600, 1200},
 }};
 
-// The largest size the fields accept. Both stay in 4:3, so the height's limit is the one
-// that keeps the width within its own.
+// The largest number each size field accepts. The other side follows at 4:3 unclamped, so
+// a height of 8192 asks for a width of 10922; whether a picture that large can be made is
+// the render's question, answered with its failure message.
 inline constexpr int kMaxRenderWidth = 8192;
-inline constexpr int kMaxRenderHeight = kMaxRenderWidth * 480 / 640;  // 6144
+inline constexpr int kMaxRenderHeight = 8192;
 
 // The values the dialog exchanges with its controls and the settings.
 struct RenderDialogValues {
@@ -57,16 +60,21 @@ struct RenderDialogFields {
 bool IsDigitsOnly(std::string_view text);
 // True when path ends in ".png", in any case: the one format that can keep transparency.
 bool IsPngName(std::string_view path);
-// The save dialog's chosen name with ".BMP" added when it has no extension of its own.
-std::string WithDefaultExtension(std::string_view path);
+// The save dialog's chosen name with `extension` (".BMP" or ".PNG") added when it has no
+// extension of its own.
+std::string WithDefaultExtension(std::string_view path, std::string_view extension = ".BMP");
+
+// The render choices in the settings (640 x 480, antialiasing on, smoothing off, no path,
+// opaque when missing), and writing them back. Transparency is written as asked only for a
+// PNG name: a check box greyed out for a BMP keeps its mark in the dialog, but the setting
+// says what the render does.
+ui::RenderChoices ReadRenderChoices(const CCommunicator& comm);
+void WriteRenderChoices(CCommunicator& comm, const ui::RenderChoices& choices);
 
 class RenderDialogRules {
 public:
-    explicit RenderDialogRules(CCommunicator& comm) : m_comm(comm) {}
-
-    // Reads the settings (640 x 480, antialiasing on, smoothing off, no path, opaque when
-    // missing) and selects the matching preset.
-    void Init();
+    // Starts from `current` and selects the preset matching its size.
+    void Init(const ui::RenderChoices& current);
 
     RenderDialogFields& Fields() { return m_fields; }
     const RenderDialogFields& Fields() const { return m_fields; }
@@ -83,10 +91,11 @@ public:
     // The transparency check box applies to PNG files only, as the path field now names.
     bool TransparentEnabled() const { return IsPngName(m_fields.path); }
 
-    // The render button: true when the dialog may close with OK, after the settings were
-    // written. False leaves it open with nothing written: a size field that does not parse
-    // (its message shown), or smoothing turned down at the question.
+    // The render button: true when the dialog may close with OK, Choices() then holding the
+    // user's values. False leaves it open: a size field that does not parse (its message
+    // shown), or smoothing turned down at the question.
     bool Confirm();
+    ui::RenderChoices Choices() const;
 
 private:
     // False (after the field's message) when a size field does not parse; the values up to
@@ -95,7 +104,6 @@ private:
     void ShowInFields();
     void MatchPreset();
 
-    CCommunicator& m_comm;
     RenderDialogValues m_values;
     RenderDialogFields m_fields;
 };

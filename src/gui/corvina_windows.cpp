@@ -19,7 +19,7 @@
 #include "gui/view3d_widget.h"
 #include "imaging/picture.h"
 #include "platform/os/user_profile.h"
-#include "render/render_to_file.h"
+#include "render/render_command.h"
 #include "render/smoothing.h"
 #include "scene/context.h"
 
@@ -105,7 +105,7 @@ CorvinaWindows::CorvinaWindows(CMainFrame& frame, QtPorts& ports, app::CCommunic
     FrameEntryPoints& entry = m_frame.EntryPoints();
     entry.renderToFile = [this] {
         const render::RenderView view{m_view->Core().GetRootFrame(), m_view->Core().GetCameraFrame()};
-        render::RenderToFile(m_doc, &view);
+        render::RunRenderCommand(m_doc, &view);
     };
     entry.smoothJoints = [this](float tolerance) {
         render::SmoothJoints(tolerance, m_doc);

@@ -71,7 +71,7 @@ bool QtKeyboard::IsShiftDown() {
 void QtWaitCursor::Begin() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
 void QtWaitCursor::End() { QGuiApplication::restoreOverrideCursor(); }
 
-QtPorts::QtPorts(QWidget* owner) : messageBox(owner), progress(owner) {
+QtPorts::QtPorts(QWidget* owner) : messageBox(owner), progress(owner), renderDialog(owner) {
     // Only the ports this layer carries out are replaced; the rest stay as they were.
     ui::Ports ports = ui::GetPorts();
     ports.messageBox = &messageBox;
@@ -79,6 +79,7 @@ QtPorts::QtPorts(QWidget* owner) : messageBox(owner), progress(owner) {
     ports.waitCursor = &waitCursor;
     ports.progress = &progress;
     ports.windows = &windows;
+    ports.renderDialog = &renderDialog;
     ports.processes = &processes;
     m_scope = std::make_unique<ui::ScopedPorts>(ports);
 }

@@ -1,11 +1,12 @@
 #pragma once
 // Core's window ports carried out with Qt: message boxes, the Shift key, the wait cursor,
-// progress dialogs and the UM_* messages. Installed for the life of the object.
+// progress dialogs, the UM_* messages and the render dialog. Installed for the life of the object.
 #include <QPointer>
 #include <QWidget>
 #include <memory>
 
 #include "gui/progress_dialog.h"
+#include "gui/render_dialog.h"
 #include "gui/window_messages.h"
 #include "platform/ui/ports.h"
 #include "platform/ui/system_ports.h"
@@ -48,6 +49,7 @@ public:
     QtWaitCursor waitCursor;
     QtProgressPort progress;
     QtWindowMessages windows;
+    QtRenderDialog renderDialog;
     ui::SystemProcesses processes;
 
 private:

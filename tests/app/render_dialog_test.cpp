@@ -51,8 +51,8 @@ TEST(RenderDialog, StartsFromTheSettingsAndSelectsTheMatchingPreset) {
         CCommunicator comm;
         if (c.width >= 0) comm.WriteSettingInt("render", "width", c.width);
         if (c.height >= 0) comm.WriteSettingInt("render", "height", c.height);
-        RenderDialogRules rules(comm);
-        rules.Init();
+        RenderDialogRules rules;
+        rules.Init(ReadRenderChoices(comm));
         const Shown s = ShownOf(rules);
         EXPECT_EQ(s.width, c.shown.width);
         EXPECT_EQ(s.height, c.shown.height);
@@ -78,15 +78,16 @@ TEST(RenderDialog, TypedSizeCouplesTheOtherSideAtFourToThreeAndPicksThePreset) {
         {false, "768", {"1024", "768", 4}},    {true, "320", {"320", "240", 1}},
         {true, "0", {"0", "0", 0}},            {true, "007", {"7", "5", 0}},
         {true, "8192", {"8192", "6144", 0}},   {true, "9999", {"8192", "6144", 0}},
-        {false, "8192", {"8192", "6144", 0}},  {true, "99999999999999", {"8192", "6144", 0}},
+        {false, "8192", {"10922", "8192", 0}}, {false, "9999", {"10922", "8192", 0}},
+        {true, "99999999999999", {"8192", "6144", 0}},
         {false, "6000", {"8000", "6000", 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         ui::MemoryPorts ports;
         CCommunicator comm;
-        RenderDialogRules rules(comm);
-        rules.Init();
+        RenderDialogRules rules;
+        rules.Init(ReadRenderChoices(comm));
         Type(rules, c.width, c.typed);
         const Shown s = ShownOf(rules);
         EXPECT_EQ(s.width, c.shown.width);
@@ -98,8 +99,8 @@ TEST(RenderDialog, TypedSizeCouplesTheOtherSideAtFourToThreeAndPicksThePreset) {
 TEST(RenderDialog, EmptiedFieldSaysSoAndGetsItsValueBack) {
     ui::MemoryPorts ports;
     CCommunicator comm;
-    RenderDialogRules rules(comm);
-    rules.Init();
+    RenderDialogRules rules;
+    rules.Init(ReadRenderChoices(comm));
     rules.Fields().height.clear();
     rules.HeightEdited();
     ASSERT_EQ(ports.messageBox.shown.size(), 1u);
@@ -118,8 +119,8 @@ TEST(RenderDialog, EmptiedFieldSaysSoAndGetsItsValueBack) {
 TEST(RenderDialog, PresetSetsTheSizeAndUserKeepsTheTypedOne) {
     ui::MemoryPorts ports;
     CCommunicator comm;
-    RenderDialogRules rules(comm);
-    rules.Init();
+    RenderDialogRules rules;
+    rules.Init(ReadRenderChoices(comm));
     Type(rules, true, "333");
     rules.Fields().preset = 0;
     rules.PresetChosen();
@@ -134,7 +135,7 @@ TEST(RenderDialog, PresetSetsTheSizeAndUserKeepsTheTypedOne) {
     }
 }
 
-TEST(RenderDialog, SettingsAreWrittenOnConfirmOnlyAndSmoothingAsksFirst) {
+TEST(RenderDialog, ConfirmGivesTheChoicesAndSmoothingAsksFirst) {
     struct Case {
         bool smooth;
         ui::MsgAnswer answer;
@@ -149,14 +150,13 @@ TEST(RenderDialog, SettingsAreWrittenOnConfirmOnlyAndSmoothingAsksFirst) {
         SCOPED_TRACE(c.smooth);
         ui::MemoryPorts ports;
         CCommunicator comm;
-        RenderDialogRules rules(comm);
-        rules.Init();
+        RenderDialogRules rules;
+        rules.Init(ReadRenderChoices(comm));
         Type(rules, true, "800");
         ports.messageBox.shown.clear();  // the emptied field's own message
         rules.Fields().antialias = false;
         rules.Fields().smooth = c.smooth;
         rules.Fields().path = "/tmp/out.bmp";
-        EXPECT_EQ(comm.ReadSettingInt("render", "width", -1), -1);  // edits alone write nothing
         ports.messageBox.Script({c.answer});
         EXPECT_EQ(rules.Confirm(), c.closes);
         ASSERT_EQ(ports.messageBox.shown.size(), c.smooth ? 1u : 0u);
@@ -167,11 +167,13 @@ TEST(RenderDialog, SettingsAreWrittenOnConfirmOnlyAndSmoothingAsksFirst) {
             EXPECT_EQ(ports.messageBox.shown[0].buttons, ui::MsgButtons::OkCancel);
             EXPECT_EQ(ports.messageBox.shown[0].icon, ui::MsgIcon::Warning);
         }
-        EXPECT_EQ(comm.ReadSettingInt("render", "width", -1), c.closes ? 800 : -1);
-        EXPECT_EQ(comm.ReadSettingInt("render", "height", -1), c.closes ? 600 : -1);
-        EXPECT_EQ(comm.ReadSettingInt("render", "antialias", -1), c.closes ? 0 : -1);
-        EXPECT_EQ(comm.ReadSettingInt("render", "smooth", -1), c.closes ? int(c.smooth) : -1);
-        EXPECT_EQ(comm.ReadSettingString("render", "name", "-"), c.closes ? "/tmp/out.bmp" : "-");
+        if (c.closes) {
+            const ui::RenderChoices wanted{"/tmp/out.bmp", 800, 600, false, c.smooth, false};
+            EXPECT_EQ(rules.Choices(), wanted);
+            // Written and read back unchanged.
+            WriteRenderChoices(comm, rules.Choices());
+            EXPECT_EQ(ReadRenderChoices(comm), wanted);
+        }
     }
 }
 
@@ -191,13 +193,14 @@ TEST(RenderDialog, TransparencyOnlyForPngNames) {
         SCOPED_TRACE(c.path);
         ui::MemoryPorts ports;
         CCommunicator comm;
-        RenderDialogRules rules(comm);
-        rules.Init();
+        RenderDialogRules rules;
+        rules.Init(ReadRenderChoices(comm));
         rules.FileChosen(c.path);
         EXPECT_EQ(rules.Fields().path, c.path);
         EXPECT_EQ(rules.TransparentEnabled(), c.enabled);
         rules.Fields().transparent = c.checked;
         ASSERT_TRUE(rules.Confirm());
+        WriteRenderChoices(comm, rules.Choices());
         EXPECT_EQ(comm.ReadSettingInt("render", "transparent", -1), c.written);
     }
     // A saved choice comes back checked.
@@ -205,8 +208,8 @@ TEST(RenderDialog, TransparencyOnlyForPngNames) {
     CCommunicator comm;
     comm.WriteSettingInt("render", "transparent", 1);
     comm.WriteSettingString("render", "name", "x.png");
-    RenderDialogRules rules(comm);
-    rules.Init();
+    RenderDialogRules rules;
+    rules.Init(ReadRenderChoices(comm));
     EXPECT_TRUE(rules.Fields().transparent);
     EXPECT_TRUE(rules.TransparentEnabled());
 }
@@ -224,4 +227,5 @@ TEST(RenderDialog, FieldTextsAndSaveNames) {
         {"/tmp/.hidden", "/tmp/.hidden.BMP"},
     };
     for (const Case& c : cases) EXPECT_EQ(WithDefaultExtension(c.chosen), c.saved) << c.chosen;
+    EXPECT_EQ(WithDefaultExtension("/tmp/out", ".PNG"), "/tmp/out.PNG");
 }

@@ -37,7 +37,11 @@ public:
         m_record->minimum = static_cast<uint16_t>(minimum);
         m_record->maximum = static_cast<uint16_t>(maximum);
     }
-    void SetPos(int position) override { m_record->position = position; ++m_record->setPosCalls; }
+    void SetPos(int position) override {
+        m_record->position = position;
+        m_record->positions.push_back(position);
+        ++m_record->setPosCalls;
+    }
     void Close() override { m_record->closed = true; }
 
 private:

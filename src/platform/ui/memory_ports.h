@@ -55,6 +55,7 @@ struct ProgressRecord {
     std::vector<std::string> captions;
     std::vector<std::string> texts;
     int minimum = 0, maximum = 100, position = 0;
+    std::vector<int> positions;  // every SetPos in order
     int setPosCalls = 0;
     bool created = false, withOwner = false, closed = false, destroyed = false;
 };

@@ -201,6 +201,7 @@ struct RenderChoices {
     int height = 480;
     bool antialias = true;
     bool smooth = false;
+    bool transparent = false;  // keep what the scene does not cover see-through (PNG only)
     friend bool operator==(const RenderChoices&, const RenderChoices&) = default;
 };
 

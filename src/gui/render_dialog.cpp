@@ -1,0 +1,225 @@
+#include "gui/render_dialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+#include "app/frame_commands.h"
+#include "gui/artwork.h"
+#include "gui/text_seam.h"
+
+namespace corvina::gui {
+
+namespace {
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// Dialog units of the dialog's font: a quarter of the mean width of the Latin letters
+// across, an eighth of the line height down, so the layout grows with the font.
+class DialogUnits {
+public:
+    explicit DialogUnits(const QFont& font) {
+        const QFontMetricsF m(font);
+        const qreal letters = m.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+        m_x = (letters / 26 + 1) / 2;
+        m_y = m.height();
+    }
+    int X(int units) const { return qRound(units * m_x / 4); }
+    int Y(int units) const { return qRound(units * m_y / 8); }
+    QRect Rect(int x, int y, int w, int h) const { return {X(x), Y(y), X(w), Y(h)}; }
+
+private:
+    qreal m_x, m_y;
+};
+
+// The output path is a file name for the file system, which takes the locale's bytes: it is
+// kept in the settings as those bytes, so the render writes where the user chose.
+QString PathFromSetting(const std::string& bytes) { return QFile::decodeName(QByteArray::fromStdString(bytes)); }
+std::string PathToSetting(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+const char* const kBmpFilter = "BITMAP (*.BMP)";
+const char* const kPngFilter = "PNG (*.PNG)";
+
+}  // namespace
+
+std::unique_ptr<QFileDialog> MakeRenderSaveDialog(QWidget* parent, const QString& current) {
+    auto dialog = std::make_unique<QFileDialog>(parent);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    // Qt's own dialog on every desktop, so the filter matches .bmp and .BMP alike.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setNameFilters({QString::fromLatin1(kBmpFilter), QString::fromLatin1(kPngFilter)});
+    dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
+    const bool png = app::IsPngName(PathToSetting(current));
+    dialog->selectNameFilter(QString::fromLatin1(png ? kPngFilter : kBmpFilter));
+    dialog->setDefaultSuffix(png ? QStringLiteral("PNG") : QStringLiteral("BMP"));
+    QFileDialog* d = dialog.get();
+    QObject::connect(d, &QFileDialog::filterSelected, d, [d](const QString& filter) {
+        d->setDefaultSuffix(filter == QString::fromLatin1(kPngFilter) ? QStringLiteral("PNG") : QStringLiteral("BMP"));
+    });
+    if (!current.isEmpty()) {
+        const QFileInfo info(current);
+        dialog->setDirectory(info.absolutePath());
+        dialog->selectFile(info.fileName());
+    }
+    return dialog;
+}
+
+QString AskRenderSavePath(QWidget* parent, const QString& current) {
+    std::unique_ptr<QFileDialog> dialog = MakeRenderSaveDialog(parent, current);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
+    return dialog->selectedFiles().constFirst();
+}
+
+CRenderDialog::CRenderDialog(const ui::RenderChoices& current, QWidget* parent)
+    : QDialog(parent),
+      m_askSavePath(AskRenderSavePath),
+      m_path(nullptr),
+      m_width(nullptr),
+      m_height(nullptr),
+      m_preset(nullptr),
+      m_antialias(nullptr),
+      m_smooth(nullptr),
+      m_transparent(nullptr),
+      m_files(nullptr),
+      m_ok(nullptr) {
+    setWindowTitle(U("レンダリング"));
+    const DialogUnits du(font());
+    setFixedSize(du.X(kWidthUnits), du.Y(kHeightUnits));
+
+    // Group boxes first: the controls made after them lie above them.
+    auto group = [&](const char* title, QRect r) { (new QGroupBox(U(title), this))->setGeometry(r); };
+    group("レンダリング出力", du.Rect(7, 4, 218, 34));
+    group("出力イメージサイズ", du.Rect(7, 42, 218, 36));
+    group("オプション", du.Rect(7, 82, 218, 48));
+
+    m_files = new QPushButton(CommandIcon(app::kIdFileOpen), QStringLiteral("Files..."), this);
+    m_files->setGeometry(du.Rect(14, 17, 50, 15));
+    m_files->setAutoDefault(false);
+    m_path = new QLineEdit(this);
+    m_path->setGeometry(du.Rect(68, 17, 150, 15));
+
+    auto label = [&](const char* text, QRect r) {
+        auto* l = new QLabel(U(text), this);
+        l->setGeometry(r);
+        return l;
+    };
+    auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
+    QLabel* widthLabel = label("幅", du.Rect(14, 57, 16, 10));
+    m_width = new QLineEdit(this);
+    m_width->setGeometry(du.Rect(32, 55, 40, 14));
+    m_width->setValidator(digits);
+    widthLabel->setBuddy(m_width);
+    QLabel* heightLabel = label("高さ", du.Rect(80, 57, 22, 10));
+    m_height = new QLineEdit(this);
+    m_height->setGeometry(du.Rect(104, 55, 40, 14));
+    m_height->setValidator(digits);
+    heightLabel->setBuddy(m_height);
+    m_preset = new QComboBox(this);
+    m_preset->setGeometry(du.Rect(152, 55, 66, 14));
+    for (const app::RenderSizePreset& p : app::kRenderSizePresets) m_preset->addItem(QString::fromLatin1(p.text));
+
+    m_antialias = new QCheckBox(U("アンチエイリアシング"), this);
+    m_antialias->setGeometry(du.Rect(14, 94, 100, 12));
+    m_smooth = new QCheckBox(U("接続面スムージング"), this);
+    m_smooth->setGeometry(du.Rect(118, 94, 100, 12));
+    m_transparent = new QCheckBox(U("背景を透過"), this);
+    m_transparent->setGeometry(du.Rect(14, 110, 100, 12));
+
+    m_ok = new QPushButton(U("レンダリング"), this);
+    m_ok->setGeometry(du.Rect(112, 138, 54, 16));
+    m_ok->setDefault(true);
+    auto* cancel = new QPushButton(U("キャンセル"), this);
+    cancel->setGeometry(du.Rect(171, 138, 54, 16));
+    cancel->setAutoDefault(false);
+
+    m_rules.Init(current);
+    ShowFields();
+
+    // Only the user's own edits reach the rules: textEdited and activated are not emitted
+    // for the texts and the selection the rules themselves put in.
+    connect(m_width, &QLineEdit::textEdited, this, [this] {
+        TakeFromControls();
+        m_rules.WidthEdited();
+        ShowFields();
+    });
+    connect(m_height, &QLineEdit::textEdited, this, [this] {
+        TakeFromControls();
+        m_rules.HeightEdited();
+        ShowFields();
+    });
+    connect(m_preset, &QComboBox::activated, this, [this] {
+        TakeFromControls();
+        m_rules.PresetChosen();
+        ShowFields();
+    });
+    connect(m_path, &QLineEdit::textEdited, this, [this] {
+        TakeFromControls();
+        m_transparent->setEnabled(m_rules.TransparentEnabled());
+    });
+    connect(m_files, &QPushButton::clicked, this, [this] { OnFiles(); });
+    connect(m_ok, &QPushButton::clicked, this, &CRenderDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void CRenderDialog::TakeFromControls() {
+    app::RenderDialogFields& f = m_rules.Fields();
+    f.smooth = m_smooth->isChecked();
+    f.preset = m_preset->currentIndex();
+    f.path = PathToSetting(m_path->text());
+    f.width = m_width->text().toStdString();
+    f.height = m_height->text().toStdString();
+    f.antialias = m_antialias->isChecked();
+    f.transparent = m_transparent->isChecked();
+}
+
+void CRenderDialog::ShowFields() {
+    const app::RenderDialogFields& f = m_rules.Fields();
+    // A text set only when it differs, so the caret stays where the user is typing.
+    auto setText = [](QLineEdit* edit, const QString& text) {
+        if (edit->text() != text) edit->setText(text);
+    };
+    m_smooth->setChecked(f.smooth);
+    m_preset->setCurrentIndex(f.preset);
+    setText(m_path, PathFromSetting(f.path));
+    setText(m_width, QString::fromStdString(f.width));
+    setText(m_height, QString::fromStdString(f.height));
+    m_antialias->setChecked(f.antialias);
+    m_transparent->setChecked(f.transparent);
+    m_transparent->setEnabled(m_rules.TransparentEnabled());
+}
+
+void CRenderDialog::OnFiles() {
+    const QString chosen = m_askSavePath(this, m_path->text());
+    if (chosen.isEmpty()) return;
+    TakeFromControls();
+    m_rules.FileChosen(PathToSetting(chosen));
+    ShowFields();
+}
+
+void CRenderDialog::accept() {
+    TakeFromControls();
+    if (m_rules.Confirm()) {
+        QDialog::accept();
+        return;
+    }
+    ShowFields();
+}
+
+std::optional<ui::RenderChoices> QtRenderDialog::Ask(const ui::RenderChoices& current) {
+    QWidget* parent = m_owner && m_owner->isVisible() ? m_owner.data() : QApplication::activeWindow();
+    CRenderDialog dialog(current, parent);
+    if (onShow) onShow(dialog);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.Choices();
+}
+
+}  // namespace corvina::gui
