@@ -14,6 +14,7 @@
 
 #include "app/frame_commands.h"
 #include "gui/artwork.h"
+#include "gui/dialog_units.h"
 #include "gui/text_seam.h"
 
 namespace corvina::gui {
@@ -22,22 +23,11 @@ namespace {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
-// Dialog units of the dialog's font: a quarter of the mean width of the Latin letters
-// across, an eighth of the line height down, so the layout grows with the font.
-class DialogUnits {
-public:
-    explicit DialogUnits(const QFont& font) {
-        const QFontMetricsF m(font);
-        const qreal letters = m.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-        m_x = (letters / 26 + 1) / 2;
-        m_y = m.height();
-    }
-    int X(int units) const { return qRound(units * m_x / 4); }
-    int Y(int units) const { return qRound(units * m_y / 8); }
-    QRect Rect(int x, int y, int w, int h) const { return {X(x), Y(y), X(w), Y(h)}; }
-
-private:
-    qreal m_x, m_y;
+// The layout in dialog units of the dialog font.
+struct DialogUnits {
+    int X(int units) const { return DialogUnitsToPixelsX(units); }
+    int Y(int units) const { return DialogUnitsToPixelsY(units); }
+    QRect Rect(int x, int y, int w, int h) const { return DialogRect(x, y, w, h); }
 };
 
 // The output path is a file name for the file system, which takes the locale's bytes: it is
@@ -92,7 +82,8 @@ CRenderDialog::CRenderDialog(const ui::RenderChoices& current, QWidget* parent)
       m_files(nullptr),
       m_ok(nullptr) {
     setWindowTitle(U("レンダリング"));
-    const DialogUnits du(font());
+    setFont(DialogFont());
+    const DialogUnits du;
     setFixedSize(du.X(kWidthUnits), du.Y(kHeightUnits));
 
     // Group boxes first: the controls made after them lie above them.

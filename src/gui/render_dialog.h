@@ -39,8 +39,7 @@ public:
     // The save dialog's answer, replaceable by tests: the chosen full path, or empty on cancel.
     std::function<QString(QWidget* parent, const QString& current)> m_askSavePath;
 
-    // The dialog's size in its own units, and the pixels of one unit across and down
-    // (a quarter of the font's mean character width, an eighth of its height).
+    // The dialog's size in dialog units.
     static constexpr int kWidthUnits = 232, kHeightUnits = 161;
 
 public slots:
