@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "app/communicator.h"
 #include "gui/material_name_dialog.h"
@@ -74,7 +75,7 @@ void Type(QWidget* field, const QString& text) {
 class MaterialPanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        app::CCommunicator& c = corvina::testing::OpenDemoServices(kBase);
+        app::CCommunicator& c = services.emplace(kBase).Comm();
         c.m_lpD3DRM3 = rmObject.Get();
         ports.SetMainViewInitialised();
         scene::g_bBasePoseLoaded = false;
@@ -90,9 +91,8 @@ protected:
     void TearDown() override {
         panel.reset();
         doc.ClearParts();
-        app::CCommunicator& c = app::GetCommunicator();
-        c.m_sources.CloseSources();
-        c.m_lpD3DRM3 = nullptr;
+        app::GetCommunicator().m_lpD3DRM3 = nullptr;
+        services.reset();
         scene::PublishDocument(nullptr);
     }
     // The first part item whose materials include `generalName`.
@@ -157,6 +157,7 @@ protected:
         return out;
     }
 
+    std::optional<corvina::testing::DemoServices> services;
     ui::MemoryPorts ports;
     Ref<rm::RetainedMode> rmObject = rm::RetainedMode::Create();
     scene::CMainDoc doc;
