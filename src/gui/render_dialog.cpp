@@ -134,6 +134,7 @@ CRenderDialog::CRenderDialog(const ui::RenderChoices& current, QWidget* parent)
 
     m_rules.Init(current);
     ShowFields();
+    m_files->setFocus();  // the first control, where the keyboard starts
 
     // Only the user's own edits reach the rules: textEdited and activated are not emitted
     // for the texts and the selection the rules themselves put in.
