@@ -506,4 +506,107 @@ void PaintProgressFrame(QPainter& p, const QRectF& rect, int frame) {
     p.restore();
 }
 
+QCursor DragCursor(int id, qreal dpr) {
+    // An arrow carrying a thumbnail card; the card gets a green plus where a drop applies
+    // the entry and a red "no" sign elsewhere. The hot spot is the arrow's tip.
+    constexpr int kSide = 32;
+    QPixmap pm(QSize(kSide, kSide) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath arrow;
+    arrow.moveTo(1, 1);
+    arrow.lineTo(1, 17);
+    arrow.lineTo(5, 13.5);
+    arrow.lineTo(8, 20);
+    arrow.lineTo(10.5, 19);
+    arrow.lineTo(7.5, 12.5);
+    arrow.lineTo(12.5, 12.5);
+    arrow.closeSubpath();
+    p.setPen(QPen(Qt::black, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::white);
+    p.drawPath(arrow);
+    const QRectF card(13, 14, 14, 12);
+    p.setPen(QPen(kInk, 1.2));
+    p.setBrush(QColor(0xe8, 0xed, 0xf3));
+    p.drawRect(card);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kSkin);
+    p.drawEllipse(QPointF(18, 18.5), 2.2, 2.2);
+    if (id == kDragCursorDrop) {
+        p.setBrush(QColor(0x2e, 0x9e, 0x44));
+        p.setPen(QPen(Qt::white, 1.2));
+        p.drawEllipse(QPointF(25, 25), 5.5, 5.5);
+        p.setPen(QPen(Qt::white, 2.0, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(25, 22), QPointF(25, 28));
+        p.drawLine(QPointF(22, 25), QPointF(28, 25));
+    } else {
+        p.setBrush(Qt::white);
+        p.setPen(QPen(QColor(0xd0, 0x2b, 0x2b), 2.0));
+        p.drawEllipse(QPointF(25, 25), 5.5, 5.5);
+        p.drawLine(QPointF(21.2, 28.8), QPointF(28.8, 21.2));
+    }
+    p.end();
+    return QCursor(pm, 1, 1);
+}
+
+QPixmap AboutPicture(qreal dpr) {
+    QPixmap pm(QSize(kAboutWidth, kAboutHeight) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(0, 0, kAboutWidth, kAboutHeight);
+    QLinearGradient wall(0, 0, 0, kAboutHeight);
+    wall.setColorAt(0, QColor(0x24, 0x2a, 0x3a));
+    wall.setColorAt(0.7, QColor(0x4a, 0x55, 0x72));
+    wall.setColorAt(1, QColor(0x8b, 0x7e, 0x6c));
+    p.fillRect(r, wall);
+    // A studio: a spotlight cone over a turntable with three figures on it.
+    QRadialGradient spot(QPointF(210, 250), 190);
+    spot.setColorAt(0, QColor(255, 244, 214, 120));
+    spot.setColorAt(1, QColor(255, 244, 214, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(spot);
+    QPainterPath cone;
+    cone.moveTo(190, 0);
+    cone.lineTo(230, 0);
+    cone.lineTo(360, 285);
+    cone.lineTo(60, 285);
+    cone.closeSubpath();
+    p.drawPath(cone);
+    p.setBrush(QColor(0x1c, 0x20, 0x2c));
+    p.drawEllipse(QPointF(210, 292), 150, 26);
+    p.setBrush(QColor(0x5a, 0x64, 0x7e));
+    p.drawEllipse(QPointF(210, 286), 150, 26);
+    p.setBrush(QColor(0, 0, 0, 70));
+    for (qreal x : {130.0, 210.0, 290.0}) p.drawEllipse(QPointF(x, 284), 30, 6);
+    Figure(p, QPointF(130, 212), 6.0, kAccent);
+    Figure(p, QPointF(210, 200), 7.2, QColor(0xf5, 0x9e, 0x2b));
+    Figure(p, QPointF(290, 212), 6.0, QColor(0xc9, 0x4f, 0x7c));
+    // Three light markers around the stage, as the scene shows them.
+    for (const QPointF& at : {QPointF(60, 120), QPointF(360, 110), QPointF(330, 40)}) {
+        QRadialGradient glow(at, 14);
+        glow.setColorAt(0, QColor(255, 250, 220));
+        glow.setColorAt(1, QColor(255, 220, 120, 0));
+        p.setBrush(glow);
+        p.drawEllipse(at, 14, 14);
+    }
+    QFont title;
+    title.setFamilies({QStringLiteral("DejaVu Serif"), QStringLiteral("Noto Serif CJK JP")});
+    title.setPixelSize(40);
+    title.setBold(true);
+    p.setFont(title);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(24, 18, 300, 52), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Corvina"));
+    QFont sub;
+    sub.setFamilies({QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAGothic")});
+    sub.setPixelSize(14);
+    p.setFont(sub);
+    p.setPen(QColor(0xdc, 0xe4, 0xf4));
+    p.drawText(QRectF(27, 68, 300, 20), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8("キャラクタ ポーズ スタジオ"));
+    p.end();
+    return pm;
+}
+
 }  // namespace corvina::gui

@@ -2,6 +2,7 @@
 // Corvina's own artwork, drawn with QPainter paths so every picture is sharp at any size
 // and device pixel ratio: toolbar icons, the 16-pixel icons of the trees, the window
 // icon, the splash picture and the frames of the progress animation.
+#include <QCursor>
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
@@ -29,5 +30,14 @@ QPixmap SplashPicture(qreal devicePixelRatio);
 // One frame of the looping progress animation into rect (logical pixels).
 inline constexpr int kProgressFrames = 16;
 void PaintProgressFrame(QPainter& painter, const QRectF& rect, int frame);
+
+// The cursors of a drag from the collection list: kDragCursorDrop (139) over the list or
+// the 3D view, where letting go applies the entry; kDragCursorNoDrop (140) elsewhere.
+inline constexpr int kDragCursorDrop = 139, kDragCursorNoDrop = 140;
+QCursor DragCursor(int id, qreal devicePixelRatio);
+
+// The about box's picture: 420 × 360 logical pixels at the given device pixel ratio.
+inline constexpr int kAboutWidth = 420, kAboutHeight = 360;
+QPixmap AboutPicture(qreal devicePixelRatio);
 
 }  // namespace corvina::gui

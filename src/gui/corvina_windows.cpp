@@ -9,7 +9,9 @@
 
 #include "app/check_marks.h"
 #include "app/frame_commands.h"
+#include "gui/about_dialog.h"
 #include "gui/artwork.h"
+#include "gui/collection_window.h"
 #include "gui/main_frame.h"
 #include "gui/main_view.h"
 #include "gui/material_panel.h"
@@ -71,6 +73,9 @@ CorvinaWindows::CorvinaWindows(CMainFrame& frame, QtPorts& ports, app::CCommunic
     m_materialPanel = new CMaterialPanel(m_doc);
     mainView.SetPanel(CMainView::kTabMaterial, m_materialPanel);
     m_ports.windows.Register(ui::WindowId::MaterialPanel, m_materialPanel);
+    m_collection = new CCollectionWindow(m_doc, m_view);
+    mainView.SetPanel(CMainView::kTabCollection, m_collection);
+    m_ports.windows.Register(ui::WindowId::Collection, m_collection);
 
     m_doc.OnNewDocument();
 
@@ -111,6 +116,11 @@ CorvinaWindows::CorvinaWindows(CMainFrame& frame, QtPorts& ports, app::CCommunic
         render::SmoothJoints(tolerance, m_doc);
         m_view->Redraw();
     };
+    entry.applyCollection = [this] { m_collection->Apply(); };
+    entry.showAbout = [this] {
+        CAboutDialog about(&m_frame);
+        about.exec();
+    };
 
     connect(&mainView, &CMainView::WindowMessage, this,
             [this](unsigned message, uintptr_t wParam, intptr_t) { OnMainViewMessage(message, wParam); });
@@ -125,6 +135,8 @@ CorvinaWindows::CorvinaWindows(CMainFrame& frame, QtPorts& ports, app::CCommunic
     });
     connect(m_materialPanel, &CMaterialPanel::MaterialChanged, this, [this] { MarkModified(); });
     connect(m_view, &C3DViewWidget::SceneEdited, this, [this] { MarkModified(); });
+    // The document marks itself modified when an entry changed the scene (not after a cancel).
+    connect(m_collection, &CCollectionWindow::Applied, this, [this] { DocumentChanged(); });
 
     m_frame.setAcceptDrops(true);
     m_frame.installEventFilter(this);
@@ -184,7 +196,9 @@ void CorvinaWindows::OnSelectPart(ui::TreeItem item) {
     m_tree->SelectItem(item);
     m_doc.CheckItem(item);
     ui::GetPorts().windows->Send(ui::WindowId::MaterialPanel, ui::UM_PART_SELECTED, item);
-    ui::GetPorts().windows->Send(ui::WindowId::Collection, ui::UM_PART_SELECTED, item);
+    // The answer of the collection window decides whether its page is shown again (the
+    // message port carries no answers, so it is asked directly).
+    if (m_collection->OnPartSelected(item) == 0) m_frame.MainView()->RefreshPanel(CMainView::kTabCollection);
     if (QWidget* host = m_frame.MainView()->PanelHost()) host->repaint();
 }
 

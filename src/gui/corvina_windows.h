@@ -20,6 +20,7 @@ class CMainFrame;
 class CPartsTree;
 class C3DViewWidget;
 class CMaterialPanel;
+class CCollectionWindow;
 class QtPorts;
 
 class CorvinaWindows final : public QObject, private ui::IWindowRequests {
@@ -37,6 +38,7 @@ public:
     CPartsTree& Tree() { return *m_tree; }
     C3DViewWidget& View() { return *m_view; }
     CMaterialPanel& MaterialPanel() { return *m_materialPanel; }
+    CCollectionWindow& Collection() { return *m_collection; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -61,6 +63,7 @@ private:
     CPartsTree* m_tree;    // owned by the main view
     C3DViewWidget* m_view;  // owned by the main view
     CMaterialPanel* m_materialPanel = nullptr;  // owned by the main view
+    CCollectionWindow* m_collection = nullptr;  // owned by the main view
     scene::CMainDoc m_doc;
     app::RecentFileList m_recent;
     std::unique_ptr<scene::DocumentCommands> m_commands;

@@ -1,0 +1,28 @@
+#include "app/about_fortune.h"
+
+#include <cstdio>
+
+#include "platform/text/sjis.h"
+
+namespace corvina::app {
+
+std::string VersionLine() {
+    char line[40];
+    std::snprintf(line, sizeof line, "Version:1.00 (Build:%03d)", kBuildNumber);
+    return line;
+}
+
+std::string FortuneText(unsigned r) {
+    static const char* const kFortunes[4] = {"大吉(^^)", "中吉(--)", "小吉(>_<)", "凶(--;"};
+    return text::Utf8ToSjis(kFortunes[r % 4]);
+}
+
+std::optional<std::string> FortuneClicks::Click(bool shiftDown, const std::function<unsigned()>& random) {
+    if (shiftDown) ++m_shiftClicks;
+    if (m_shiftClicks == 3 && !shiftDown) ++m_plainClicks;
+    if (m_plainClicks != 3) return std::nullopt;
+    Reset();
+    return FortuneText(random());
+}
+
+}  // namespace corvina::app

@@ -1,0 +1,226 @@
+#include "gui/collection_window.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "gui/artwork.h"
+#include "gui/text_seam.h"
+#include "imaging/jpeg.h"
+#include "scene/collection.h"
+#include "scene/context.h"
+#include "scene/main_doc.h"
+
+namespace corvina::gui {
+
+namespace {
+
+// The dialog this window was designed as, before it fits itself to its list.
+constexpr int kDesignWidthUnits = 105, kDesignHeightUnits = 167;
+
+const QColor kBandBorder(64, 64, 64);
+const QColor kSelectionFill(0, 0, 128);
+const QColor kSelectionFrame(255, 255, 0);
+
+QRect ToQRect(const app::StripRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+
+// A 1-pixel border inside the rectangle, right and bottom exclusive.
+void FrameRect(QPainter& p, const QRect& r, const QColor& colour) {
+    if (r.width() <= 0 || r.height() <= 0) return;
+    p.fillRect(QRect(r.left(), r.top(), r.width(), 1), colour);
+    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), colour);
+    p.fillRect(QRect(r.left(), r.top(), 1, r.height()), colour);
+    p.fillRect(QRect(r.right(), r.top(), 1, r.height()), colour);
+}
+
+// The thumbnail, decoded by our own decoder; a null image when it is missing or does not
+// decode.
+QImage Thumbnail(const std::string& picture) {
+    const std::optional<std::vector<char>> bytes = scene::ReadArchiveEntry(picture);
+    if (!bytes) return {};
+    const Ref<dd::Surface> surface = imaging::DecodeJpeg(
+        std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size() - 1), dd::kFormatXrgb32);
+    if (!surface) return {};
+    QImage image(surface->Width(), surface->Height(), QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        // The decoder leaves the fourth byte 0; Qt's RGB32 wants it opaque.
+        const auto* from = reinterpret_cast<const uint32_t*>(surface->Row(y));
+        auto* to = reinterpret_cast<uint32_t*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) to[x] = from[x] | 0xFF000000u;
+    }
+    return image;
+}
+
+}  // namespace
+
+CCollectionWindow::CCollectionWindow(scene::CMainDoc& doc, QWidget* view3d, QWidget* parent)
+    : CPanelPage(kDesignWidthUnits, kDesignHeightUnits, parent), m_doc(doc), m_view3d(view3d) {
+    setObjectName(QStringLiteral("collection"));
+    // Hidden until a list is loaded.
+    resize(width(), 1);
+}
+
+QFont CCollectionWindow::TextFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("IPAGothic"),
+                      QStringLiteral("Noto Sans CJK JP")});
+    font.setPixelSize(12);
+    return font;
+}
+
+int CCollectionWindow::OnPartSelected(ui::TreeItem item) {
+    m_strip.ResetSelection();
+    if (const auto listing = scene::LoadCollectionForItem(m_doc, item)) {
+        ShowListing(*listing);
+        return 0;
+    }
+    resize(width(), 1);
+    hide();
+    return -1;
+}
+
+bool CCollectionWindow::LoadDirectory(const std::string& directory) {
+    const auto listing = scene::LoadCollectionDirectory(directory);
+    if (!listing) return false;
+    ShowListing(*listing);
+    return true;
+}
+
+void CCollectionWindow::ShowListing(const scene::CollectionListing& listing) {
+    m_directory = listing.directory;
+    std::vector<app::StripEntry> entries;
+    for (const scene::CollectionEntry& e : listing.entries) entries.push_back({e.model, e.picture, e.name});
+    m_strip.SetEntries(std::move(entries));
+    m_loaded = true;
+    ++m_listGeneration;
+    resize(width(), app::CollectionWindowHeight(m_strip.Entries().size()));
+    // A visible window has rebuilt for its new height already.
+    if (m_builtGeneration != m_listGeneration) RebuildStrip();
+    repaint();
+}
+
+void CCollectionWindow::Apply() {
+    const app::StripEntry* entry = m_strip.Selected();
+    if (!entry) return;
+    // Applying a character reselects its item, which loads another list into this window.
+    const std::string model = entry->model, text = entry->text;
+    m_doc.OpenCollectionFile(model, text);
+    emit Applied();
+}
+
+void CCollectionWindow::OnWindowMessage(unsigned message, uintptr_t wParam, intptr_t) {
+    if (message == ui::UM_PART_SELECTED) OnPartSelected(wParam);
+}
+
+void CCollectionWindow::RebuildStrip() {
+    m_strip.ResetSelection();
+    if (!m_loaded) return;
+    m_builtGeneration = m_listGeneration;
+    m_builtWidth = width();
+    const int stripWidth = app::StripWidth(width());
+    const size_t count = m_strip.Entries().size();
+    if (stripWidth <= 0 || count == 0) {
+        m_image = QImage();
+        return;
+    }
+    const qreal dpr = devicePixelRatioF();
+    m_image = QImage(QSize(stripWidth, app::StripHeight(count)) * dpr, QImage::Format_RGB32);
+    if (m_image.isNull()) return;
+    m_image.setDevicePixelRatio(dpr);
+    m_image.fill(Qt::white);
+    QPainter p(&m_image);
+    p.setFont(TextFont());
+    p.setPen(Qt::black);
+    for (size_t i = 0; i < count; ++i) {
+        const app::StripEntry& entry = m_strip.Entries()[i];
+        for (const app::StripText& line : app::EntryTextLines(i, entry.text)) {
+            p.drawText(QRect(line.x, line.y, stripWidth - line.x - 1, app::kCollectionLineStep),
+                       Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, FromSjis(line.text));
+        }
+        FrameRect(p, ToQRect(app::EntryFrame(i, stripWidth)), kBandBorder);
+    }
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (size_t i = 0; i < count; ++i) {
+        const QImage thumb = Thumbnail(m_strip.Entries()[i].picture);
+        if (thumb.isNull()) continue;
+        // A picture of another size is fitted into the square, keeping its proportions.
+        const QRect box = ToQRect(app::ThumbnailRect(i));
+        const QSize fitted = thumb.size().scaled(box.size(), Qt::KeepAspectRatio);
+        p.drawImage(QRect(box.topLeft(), fitted), thumb);
+    }
+}
+
+void CCollectionWindow::paintEvent(QPaintEvent*) {
+    if (m_image.isNull()) return;
+    QPainter p(this);
+    p.drawImage(QPoint(0, app::kCollectionStripTop), m_image);
+    if (m_strip.Entries().empty()) return;
+    const int stripWidth = app::StripWidth(width());
+    const app::SelectionMark mark = app::MarkOfSelection(m_strip.Selection(), stripWidth);
+    const QRect fill = ToQRect(mark.fill);
+    if (fill.width() > 0) {
+        // Navy merged with the inverted strip: white becomes navy, black text white.
+        const qreal dpr = m_image.devicePixelRatio();
+        const QRect source(QPoint(fill.left(), mark.sourceTop) * dpr, fill.size() * dpr);
+        QImage band = m_image.copy(source);
+        band.setDevicePixelRatio(1);  // pixel for pixel into the mark
+        QImage merged(source.size(), QImage::Format_RGB32);
+        merged.fill(kSelectionFill);
+        QPainter mp(&merged);
+        mp.setCompositionMode(QPainter::RasterOp_NotSourceOrDestination);
+        mp.drawImage(QPoint(0, 0), band);
+        mp.end();
+        merged.setDevicePixelRatio(dpr);
+        p.drawImage(fill.topLeft(), merged);
+    }
+    FrameRect(p, ToQRect(mark.frame), kSelectionFrame);
+}
+
+void CCollectionWindow::resizeEvent(QResizeEvent* event) {
+    CPanelPage::resizeEvent(event);
+    // The strip depends on the width only; the height follows the list.
+    if (width() != m_builtWidth) RebuildStrip();
+}
+
+void CCollectionWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    // Qt holds the mouse for this window while the button is down.
+    if (m_strip.Press(event->position().toPoint().y())) repaint();
+}
+
+void CCollectionWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_strip.Dragging()) return;
+    const QPoint global = event->globalPosition().toPoint();
+    bool over = rect().contains(mapFromGlobal(global));
+    if (m_view3d) over = over || m_view3d->rect().contains(m_view3d->mapFromGlobal(global));
+    if (const int cursor = m_strip.Move(over)) {
+        const QCursor shape = DragCursor(cursor, devicePixelRatioF());
+        if (m_cursorOverridden) QApplication::changeOverrideCursor(shape);
+        else QApplication::setOverrideCursor(shape);
+        m_cursorOverridden = true;
+    }
+}
+
+void CCollectionWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !m_strip.Dragging()) return;
+    bool inView = false;
+    if (m_view3d && m_view3d->isVisible()) {
+        const QPoint at = m_view3d->mapFromGlobal(event->globalPosition().toPoint());
+        inView = at.x() > 0 && at.y() > 0 && at.x() < m_view3d->width() && at.y() < m_view3d->height();
+    }
+    const bool apply = m_strip.Release(inView);
+    EndDragCursor();
+    if (apply) Apply();
+}
+
+void CCollectionWindow::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) Apply();
+}
+
+void CCollectionWindow::EndDragCursor() {
+    if (!m_cursorOverridden) return;
+    QApplication::restoreOverrideCursor();
+    m_cursorOverridden = false;
+}
+
+}  // namespace corvina::gui

@@ -1,0 +1,73 @@
+#pragma once
+// The collection window, first page of the tab area: for the part selected in the parts
+// tree, the alternatives the archive offers as a strip of bands with a thumbnail and text.
+// A double-click, a drag onto the 3D view or the apply command puts the selected entry
+// into the scene. The strip is drawn once per list or width into an image; painting and
+// moving the selection only copy from it. Decisions live in app::CollectionStrip and
+// scene's collection listing; this class draws them and turns mouse events into them.
+#include <QImage>
+#include <QPointer>
+#include <string>
+
+#include "app/collection_strip.h"
+#include "gui/panel_page.h"
+#include "platform/ui/ports.h"
+
+namespace corvina::scene {
+class CMainDoc;
+struct CollectionListing;
+}
+
+namespace corvina::gui {
+
+class CCollectionWindow final : public CPanelPage {
+    Q_OBJECT
+public:
+    // view3d: where a drag may end; the document receives what is applied.
+    CCollectionWindow(scene::CMainDoc& doc, QWidget* view3d, QWidget* parent = nullptr);
+
+    // The list for a parts-tree item: 0 when one was loaded (the window is as high as its
+    // list), -1 when the item has none (the window hides itself, 1 pixel high).
+    int OnPartSelected(ui::TreeItem item);
+    // The list of an archive directory ("" for the top level); false when it has none.
+    bool LoadDirectory(const std::string& directory);
+    // Puts the selected entry into the scene; nothing without entries.
+    void Apply();
+
+    const app::CollectionStrip& Strip() const { return m_strip; }
+    // The drawn strip (device pixels, with the device pixel ratio set).
+    const QImage& StripImage() const { return m_image; }
+    // The font the texts are drawn in: the monospaced Japanese gothic we ship, 9 points.
+    static QFont TextFont();
+
+signals:
+    // An entry was applied (the document has changed).
+    void Applied();
+
+protected:
+    void OnWindowMessage(unsigned message, uintptr_t wParam, intptr_t lParam) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void ShowListing(const scene::CollectionListing& listing);
+    void RebuildStrip();
+    void EndDragCursor();
+
+    scene::CMainDoc& m_doc;
+    QPointer<QWidget> m_view3d;
+    app::CollectionStrip m_strip;
+    std::string m_directory;
+    bool m_loaded = false;
+    bool m_cursorOverridden = false;
+    int m_listGeneration = 0;   // counts the lists loaded
+    int m_builtGeneration = -1;  // the list the strip was drawn for
+    int m_builtWidth = -1;
+    QImage m_image;
+};
+
+}  // namespace corvina::gui
