@@ -8,6 +8,9 @@
 #include "app/settings_store.h"
 #include "archive/data_source.h"
 
+namespace corvina::dd {
+class Surface;
+}  // namespace corvina::dd
 namespace corvina::rm {
 class Frame;
 class RetainedMode;
@@ -64,6 +67,9 @@ public:
     rm::Frame* m_lpfRoot = nullptr;
     rm::Frame* m_lpfScene = nullptr;
     rm::Frame* m_lpfCharRoot = nullptr;
+    // The 3D view's render target while its device lives; the view clears it when the
+    // device goes.
+    dd::Surface* m_lpRenderTarget = nullptr;
 };
 
 CCommunicator& GetCommunicator();

@@ -50,6 +50,7 @@ void CoreStartup::Run(const StartOptions& options) {
     // Whatever a former run in this process left (tests start many) is not this run's.
     m_comm.m_pDoc = nullptr;
     m_comm.m_lpD3DRM3 = nullptr;
+    m_comm.m_lpRenderTarget = nullptr;
     m_comm.m_lpfRoot = m_comm.m_lpfScene = m_comm.m_lpfCharRoot = nullptr;
     m_comm.m_nEditOp = 0;
     m_comm.m_nAxisLock = 3;

@@ -45,7 +45,7 @@ C3DViewDlg::~C3DViewDlg() {
     m_lpBackground.Reset();
     m_lpMaskViewport.Reset();
     m_lpViewport.Reset();
-    m_lpRenderTarget.Reset();
+    ReleaseRenderTarget();
     m_lpDevice.Reset();
     m_lpfRoot.Reset();
     m_lpfBoundingBox.Reset();
@@ -89,7 +89,7 @@ void C3DViewDlg::CreateViewDevice() {
     m_lpMaskViewport.Reset();
     m_lpViewport.Reset();
     m_lpBackground.Reset();
-    m_lpRenderTarget.Reset();
+    ReleaseRenderTarget();
     m_lpDevice.Reset();
 
     DeviceTable& table = GetDeviceTable();
@@ -112,7 +112,15 @@ void C3DViewDlg::CreateViewDevice() {
     m_lpDevice->SetPresentHook(
         [](const dd::Surface& picture, const dd::Rect& area) { ui::GetPorts().presenter->Present(picture, area); });
     m_lpRenderTarget = m_lpDevice->GetRenderTarget();
+    app::GetCommunicator().m_lpRenderTarget = m_lpRenderTarget.Get();
     m_grayPixel = dd::MatchSurfaceColor(*m_lpRenderTarget, kGrayColor);
+}
+
+void C3DViewDlg::ReleaseRenderTarget() {
+    // Nobody may reach the surface through the communicator once the device has let it go.
+    app::CCommunicator& comm = app::GetCommunicator();
+    if (m_lpRenderTarget && comm.m_lpRenderTarget == m_lpRenderTarget.Get()) comm.m_lpRenderTarget = nullptr;
+    m_lpRenderTarget.Reset();
 }
 
 void C3DViewDlg::CreateViewports() {

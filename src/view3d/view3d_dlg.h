@@ -134,6 +134,8 @@ private:
     ContextMenuState MenuState() const;
     // Ends a scene drag: the scene goes back under its parent as it was, the pivot goes.
     void ReleasePivot();
+    // Lets go of the render target, and takes it out of the communicator.
+    void ReleaseRenderTarget();
     void DrawOutlines();
     void DrawFrameBox(dd::Surface& target, const rm::Frame& frame, const rm::Box& box, uint32_t colorref,
                       int penWidth) const;

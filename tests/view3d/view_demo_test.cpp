@@ -566,6 +566,26 @@ TEST_F(ViewDemo, RebuildsFollowTheSizeAndTheSettings) {
     EXPECT_EQ(view.GetMainViewport()->GetHeight(), 300);
 }
 
+TEST_F(ViewDemo, TheRenderTargetIsPublishedWhileTheDeviceLives) {
+    app::CCommunicator& c = app::GetCommunicator();
+    {
+        C3DViewDlg other;
+        other.OnInitDialog({640, 480});
+        ASSERT_NE(other.GetDevice(), nullptr);
+        EXPECT_EQ(c.m_lpRenderTarget, other.GetDevice()->GetRenderTarget().Get());
+        ASSERT_NE(c.m_lpRenderTarget, nullptr);
+        EXPECT_EQ(c.m_lpRenderTarget->Width(), 640);
+        // Each rebuild publishes the new device's target; a size too small keeps the old one.
+        other.OnSize({320, 240});
+        EXPECT_EQ(c.m_lpRenderTarget, other.GetDevice()->GetRenderTarget().Get());
+        EXPECT_EQ(c.m_lpRenderTarget->Height(), 240);
+        other.OnSize({63, 240});
+        EXPECT_EQ(c.m_lpRenderTarget, other.GetDevice()->GetRenderTarget().Get());
+    }
+    // The view and its device are gone: nothing points at their surface.
+    EXPECT_EQ(c.m_lpRenderTarget, nullptr);
+}
+
 TEST_F(ViewDemo, TheBackgroundPictureShowsOnlyWithTheMaskAndTheEditingUse) {
     app::CCommunicator& c = app::GetCommunicator();
     // A real picture of the demo content.
