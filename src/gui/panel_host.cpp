@@ -57,6 +57,9 @@ void CPanelHost::ShowPage(QWidget* page) {
         m_bar->setRange(bar.minimum, bar.LargestPosition());
         m_bar->setPageStep(bar.page);
         m_bar->setValue(bar.position);
+    } else {
+        // A disabled system scroll bar shows no thumb; Qt's would show the old range's.
+        m_bar->setRange(0, 0);
     }
 }
 

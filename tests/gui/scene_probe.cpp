@@ -2,6 +2,7 @@
 //   scene_probe FILE          where the character's root frame is: "x y z" relative to the
 //                             document's root (read before and after a drag and a save)
 //   scene_probe FILE colours  every colour object: "RRGGBB general-name" (UTF-8), one a line
+//   scene_probe FILE paths    every part's model path (UTF-8), one a line
 #include <cstdio>
 #include <cstring>
 
@@ -17,17 +18,27 @@ void PrintColours(const corvina::scene::PartRecord& part) {
     for (const corvina::scene::PartRecord& child : part.children) PrintColours(child);
 }
 
+void PrintPaths(const corvina::scene::PartRecord& part) {
+    std::printf("%s\n", corvina::text::SjisToUtf8(part.path).c_str());
+    for (const corvina::scene::PartRecord& child : part.children) PrintPaths(child);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const bool colours = argc == 3 && std::strcmp(argv[2], "colours") == 0;
-    if (argc != 2 && !colours) return 2;
+    const bool paths = argc == 3 && std::strcmp(argv[2], "paths") == 0;
+    if (argc != 2 && !colours && !paths) return 2;
     const auto bytes = corvina::os::ReadWholeFile(argv[1]);
     corvina::scene::SceneData data;
     std::string reason;
     if (!bytes || !corvina::scene::SceneFile::Decode(*bytes, data, reason)) {
         std::fprintf(stderr, "%s: %s\n", argv[1], bytes ? reason.c_str() : "cannot read");
         return 1;
+    }
+    if (paths) {
+        for (const corvina::scene::PartRecord& root : data.roots) PrintPaths(root);
+        return 0;
     }
     if (colours) {
         for (const corvina::scene::PartRecord& root : data.roots) PrintColours(root);
