@@ -11,11 +11,15 @@
 #include "snapview_view.h"
 
 int main(int argc, char** argv) {
+    // Renders go up to 8192 x 8192 (256 MB as 32-bit pixels), past Qt's default limit.
+    QImageReader::setAllocationLimit(1024);
+    // Snapview speaks to no desktop service. Without a session bus Qt would have D-Bus
+    // start one for the display (a process that outlives the viewer) and wait for it.
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Snapview"));
     snapview::KeepQtSettingsUnwritten();
-    // Renders go up to 8192 x 8192 (256 MB as 32-bit pixels), past Qt's default limit.
-    QImageReader::setAllocationLimit(1024);
 
     snapview::CSnapviewApp app;
     // For the start-up benchmark: print the monotonic clock at the first paint of a

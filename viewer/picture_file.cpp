@@ -72,10 +72,18 @@ PictureRead ReadPictureFile(const QString& path) {
     QFile file(path);
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) return {PictureStatus::CannotOpen, {}};
     const QByteArray header = file.peek(54);
-    QImageReader reader(&file);
-    const QByteArray format = reader.format();
-    if (format != "bmp" && format != "png") return {};
+    // The two formats are told by their first bytes, and the reader is told which one it
+    // reads: asked to guess, it would load every image plugin (and their libraries) first.
+    QByteArray format;
+    if (header.startsWith("BM"))
+        format = "bmp";
+    else if (header.startsWith("\x89PNG\r\n\x1a\n"))
+        format = "png";
+    else
+        return {};
     if (format == "bmp" && !BmpHoldsItsPixels(header, file.size())) return {};
+    QImageReader reader(&file, format);
+    reader.setDecideFormatFromContent(false);
     // Qt reports a top-down BMP's height as negative.
     const QSize size(reader.size().width(), std::abs(reader.size().height()));
     if (size.isEmpty() || static_cast<qint64>(size.width()) * size.height() * 4 > kMaxPictureBytes) return {};
