@@ -3,6 +3,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <cstdlib>
+#include <optional>
 #include <fstream>
 #include <thread>
 
@@ -123,6 +125,36 @@ TEST(System, SecondLockOfTheSameNameIsRefused) {
     }
     os::SingleInstanceLock other(name + "-other");
     EXPECT_EQ(other.GetState(), os::SingleInstanceLock::State::Acquired);
+}
+
+TEST_F(Files, TheLockFileLiesInTheRuntimeFolderElseTheTemporaryFolderAndIsNeverALink) {
+    const char* former = std::getenv("XDG_RUNTIME_DIR");
+    const std::optional<std::string> saved = former ? std::optional<std::string>(former) : std::nullopt;
+    const std::string name = "test-where-" + std::to_string(::getpid());
+    const std::string file = "corvina-" + std::to_string(::getuid()) + "-" + name + ".lock";
+
+    ::setenv("XDG_RUNTIME_DIR", m_dir.c_str(), 1);
+    {
+        os::SingleInstanceLock lock(name);
+        EXPECT_EQ(lock.GetState(), os::SingleInstanceLock::State::Acquired);
+        EXPECT_TRUE(fs::exists(m_dir / file));
+    }
+    fs::remove(m_dir / file);
+    // A link in the lock's place (someone else's, in a shared folder) is refused, not followed.
+    fs::create_symlink(m_dir / "victim", m_dir / file);
+    {
+        os::SingleInstanceLock lock(name);
+        EXPECT_EQ(lock.GetState(), os::SingleInstanceLock::State::Failed);
+        EXPECT_FALSE(fs::exists(m_dir / "victim"));
+    }
+    ::unsetenv("XDG_RUNTIME_DIR");
+    {
+        os::SingleInstanceLock lock(name);
+        EXPECT_EQ(lock.GetState(), os::SingleInstanceLock::State::Acquired);
+        EXPECT_TRUE(fs::exists(fs::temp_directory_path() / file));
+    }
+    fs::remove(fs::temp_directory_path() / file);
+    if (saved) ::setenv("XDG_RUNTIME_DIR", saved->c_str(), 1);
 }
 
 TEST_F(Files, StartProgramPassesArgumentsWithoutAShell) {

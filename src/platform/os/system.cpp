@@ -75,7 +75,9 @@ SingleInstanceLock::SingleInstanceLock(std::string_view name) {
     std::string file = "corvina-" + std::to_string(::getuid()) + "-";
     for (char c : name) file.push_back((c == '/' || c == '\0') ? '_' : c);
     fs::path path = dir / (file + ".lock");
-    m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Without a runtime folder the file lies in the shared temporary folder, where a link
+    // planted by someone else must not be followed.
+    m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (m_fd < 0) return;
     if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
         m_state = State::Acquired;
