@@ -17,6 +17,7 @@
 #include "render/smoothing.h"
 #include "scene/context.h"
 #include "scene/main_doc.h"
+#include "scene/options_panel_rules.h"
 #include "scene/messages.h"
 #include "view3d/devices.h"
 
@@ -219,7 +220,7 @@ RenderResult RenderToFile(scene::CMainDoc& doc, const RenderView* view, std::err
         if (viewport) {
             viewport->SetFront(scene::ReadSettingFloat("view", "front", 10.0f));
             viewport->SetBack(scene::ReadSettingFloat("view", "back", 200.0f));
-            viewport->SetField(scene::ReadSettingFloat("view", "field", 1.5f));
+            viewport->SetField(scene::ReadSettingFloat("view", "field", scene::kDefaultField));
             device->SetQuality(view3d::PictureQualityForMode(scene::ReadSettingInt("dev", "mode", 2)));
             device->SetDither(false);
             device->SetTextureQuality(rm::TextureQuality::MipLinear);

@@ -7,6 +7,7 @@
 #include "platform/ui/ports.h"
 #include "scene/context.h"
 #include "scene/frame_search.h"
+#include "scene/light_panel_rules.h"
 #include "scene/main_doc.h"
 #include "scene/messages.h"
 #include "scene/names.h"
@@ -29,12 +30,6 @@ constexpr MarkerPlacement kSunPlacement = {
 constexpr rm::Vector kPointPositions[3] = {
     {-6.064189f, 10.554976f, -4.76003f}, {0.965109f, 10.609517f, -7.865974f}, {5.704514f, 10.286591f, -4.679554f}};
 
-std::string LightName(int n) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "LIGHTOBJECT@%d", n);
-    return buffer;
-}
-
 std::string PointMarkerPath(int n) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "LIGHT%d\\POINT.X", n);
@@ -54,12 +49,12 @@ void CMainDoc::CreateSceneLights(bool keepPositions) {
     if (!rmObject || !m_lpfCharacter) return;
 
     Ref<rm::Light> ambient = rmObject->CreateLight(rm::LightType::Ambient, 0xFF000000u | kAmbientColor);
-    ambient->SetName(LightName(0));
+    ambient->SetName(LightObjectName(0));
     m_lpfCharacter->AddLight(ambient);
 
     {
         const std::string path = "LIGHT4\\arrow.x";
-        Ref<rm::Object> old = rmObject->GetNamedObject(LightName(4));
+        Ref<rm::Object> old = rmObject->GetNamedObject(LightObjectName(4));
         CPartObject* marker = FindPartByPath(path);
         if (const TreeItem item = FindItemForPath(path); item && tree) tree->SetItemImage(item, 10, 10);
         if (Ref<rm::Light> oldLight = rm::RefCast<rm::Light>(old); oldLight && marker && marker->GetModel())
@@ -68,7 +63,7 @@ void CMainDoc::CreateSceneLights(bool keepPositions) {
         if (!marker) marker = LoadPart(path, nullptr, m_lpfScene.Get());
         if (marker && marker->GetModel()) {
             Ref<rm::Light> sun = rmObject->CreateLight(rm::LightType::Directional, 0xFF000000u | kSunColor);
-            sun->SetName(LightName(4));
+            sun->SetName(LightObjectName(4));
             if (!keepPositions) {
                 marker->GetModel()->SetPosition(m_lpfCharacter.Get(), kSunPlacement.position);
                 marker->GetModel()->SetOrientation(m_lpfCharacter.Get(), kSunPlacement.dir, kSunPlacement.up);
@@ -79,7 +74,7 @@ void CMainDoc::CreateSceneLights(bool keepPositions) {
     }
 
     for (int n = 1; n <= 3; ++n) {
-        const std::string name = LightName(n);
+        const std::string name = LightObjectName(n);
         const std::string path = PointMarkerPath(n);
         CPartObject* marker = FindPartByPath(path);
         if (const TreeItem item = FindItemForPath(path); item && tree) tree->SetItemImage(item, 12, 12);

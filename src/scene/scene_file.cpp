@@ -8,6 +8,7 @@
 #include "platform/ui/ports.h"
 #include "scene/context.h"
 #include "scene/frame_search.h"
+#include "scene/light_panel_rules.h"
 #include "scene/main_doc.h"
 #include "scene/messages.h"
 #include "scene/record_io.h"
@@ -39,7 +40,6 @@ bool IsSceneSetting(const std::string& section, const std::string& name) {
     return false;
 }
 
-std::string LightObjectName(int n) { return "LIGHTOBJECT@" + std::to_string(n); }
 
 // --- writing ---
 
@@ -237,11 +237,7 @@ std::vector<uint8_t> SceneFile::Encode(CMainDoc& doc) {
     }
 
     out.WriteString(kLightRecordTag);
-    rm::RetainedMode* rmObject = SceneRm();
-    for (int n = 0; n < 5; ++n) {
-        Ref<rm::Light> light = rmObject ? rm::RefCast<rm::Light>(rmObject->GetNamedObject(LightObjectName(n))) : nullptr;
-        out.WriteU32(light ? SwapRedBlue(light->GetColor() & 0xFFFFFF) : 0);
-    }
+    for (int n = 0; n < kLightCount; ++n) out.WriteU32(ReadLightColor(&doc, n));
     for (const Ref<rm::Frame>& frame : {doc.m_lpfScene, doc.m_lpfCharacter, doc.m_lpfOption}) {
         const rm::Orientation o = frame ? frame->GetOrientation(doc.m_lpfRoot.Get()) : rm::Orientation{};
         WriteVector(out, frame ? frame->GetPosition(doc.m_lpfRoot.Get()) : rm::Vector{});
@@ -367,11 +363,8 @@ void SceneFile::Apply(CMainDoc& doc, const SceneData& data) {
         for (const PartRecord& root : data.roots) BuildPart(state, root, nullptr);
     }
     doc.CreateSceneLights(true);
-    if (rm::RetainedMode* rmObject = SceneRm(); rmObject && data.hasLights) {
-        for (int n = 0; n < 5; ++n)
-            if (Ref<rm::Light> light = rm::RefCast<rm::Light>(rmObject->GetNamedObject(LightObjectName(n))))
-                light->SetColor(0xFF000000u | SwapRedBlue(data.lightColors[n]));
-    }
+    if (data.hasLights)
+        for (int n = 0; n < kLightCount; ++n) SetLightColor(&doc, n, data.lightColors[n]);
 
     const std::set<int32_t> hidden(data.hidden.begin(), data.hidden.end());
     for (size_t i = 0; i < g_partTable.parts.size(); ++i) {

@@ -10,6 +10,7 @@
 #include "platform/ui/ports.h"
 #include "scene/context.h"
 #include "scene/main_doc.h"
+#include "scene/options_panel_rules.h"
 #include "view3d/devices.h"
 
 namespace corvina::view3d {
@@ -152,7 +153,7 @@ void C3DViewDlg::CreateViewports() {
     if (m_lpViewport) {
         m_lpViewport->SetFront(scene::ReadSettingFloat("view", "front", 10.0f));
         m_lpViewport->SetBack(scene::ReadSettingFloat("view", "back", 200.0f));
-        m_lpViewport->SetField(scene::ReadSettingFloat("view", "field", 1.5f));
+        m_lpViewport->SetField(scene::ReadSettingFloat("view", "field", scene::kDefaultField));
         m_lpViewport->SetBackground(rm::ArgbFromColor({96.0f / 255.0f, 96.0f / 255.0f, 96.0f / 255.0f}));
     }
     for (rm::Frame* frame : {m_lpfCamera.Get(), m_lpfRoot.Get()}) {

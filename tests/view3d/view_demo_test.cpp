@@ -18,6 +18,7 @@
 #include "platform/ui/memory_ports.h"
 #include "scene/context.h"
 #include "scene/main_doc.h"
+#include "scene/options_panel_rules.h"
 #include "view3d/view3d_dlg.h"
 #include "support/demo_services.h"
 
@@ -530,7 +531,8 @@ TEST_F(ViewDemo, RebuildsFollowTheSizeAndTheSettings) {
     EXPECT_EQ(view.GetGrayPixel(), 0x606060u);
     EXPECT_EQ(view.GetMainViewport()->GetFront(), 10.0f);
     EXPECT_EQ(view.GetMainViewport()->GetBack(), 200.0f);
-    EXPECT_EQ(view.GetMainViewport()->GetField(), 1.5f);
+    // No lens stored: the 50mm lens, as the options panel shows it.
+    EXPECT_EQ(view.GetMainViewport()->GetField(), scene::kDefaultField);
 
     // Too small: nothing is rebuilt, nothing released.
     rm::Viewport* viewport = view.GetMainViewport();

@@ -1,0 +1,64 @@
+#pragma once
+// The options panel's rules, without its window: the lens table, the background switches
+// and the "bg"/"disable" they imply, the pictures of the background and the eyes, and the
+// permission of the hardware device. Every choice is written to the settings at once and
+// the 3D view is told to rebuild (UM_SETTINGS_CHANGED, posted); the panel keeps nothing of
+// its own and reads OptionsView again after each call.
+#include <array>
+#include <string>
+
+namespace corvina::scene {
+
+class CMainDoc;
+
+struct Lens {
+    const char* text;
+    float field;  // "view"/"field" written when it is chosen
+};
+inline constexpr std::array<Lens, 4> kLenses{{{"35mm", 7.0f}, {"50mm", 4.0f}, {"200mm", 2.0f}, {"300mm", 1.0f}}};
+// What a missing "view"/"field" stands for, in the panel, the 3D view and the renderer alike.
+inline constexpr float kDefaultField = 4.0f;
+inline constexpr int kDefaultLens = 1;
+
+// The lens shown for a stored field: each lens covers the fields up to a little above its
+// own, so values written by any version still land on the nearest choice.
+int LensForField(float field);
+
+// The file dialogs' filters (Shift-JIS, in the window system's "desc|patterns||" form).
+const std::string& BackgroundFilter();
+const std::string& EyeFilter();
+inline constexpr const char* kBackgroundDefaultExtension = ".JPG";
+inline constexpr const char* kEyeDefaultExtension = ".BMP";
+
+enum class Eye { Left, Right };
+const char* EyeKey(Eye eye);  // "eye_L" / "eye_R"
+
+// What the panel shows.
+struct OptionsView {
+    int lens = kDefaultLens;
+    bool backgroundForRender = false;
+    bool backgroundWhileEditing = false;
+    bool backgroundEnabled = false;  // the preview and its choose button
+    std::string background, eyeLeft, eyeRight;  // paths of the previews
+    bool hardwareEnabled = false, hardwareChecked = false;
+};
+
+// Writes "bg"/"disable" from the two switches (1 when neither is on; missing counts as off)
+// and returns what the background controls show.
+OptionsView UpdateBackgroundControls();
+
+// Everything read again from the settings; the colours and eye textures are put onto every
+// part of the document again (the lights' markers keep their tint). hasHardware: whether
+// a hardware device exists; without one the box is unchecked and disabled.
+OptionsView RefreshOptions(CMainDoc* doc, bool hasHardware);
+
+void ChooseLens(int index);
+void ToggleBackgroundForRender();
+// Turning it on while the rendering-size display is off switches that display on through
+// the frame's command, which also tells the 3D view.
+void ToggleBackgroundWhileEditing();
+void SetBackgroundPicture(const std::string& path);
+void SetEyePicture(CMainDoc* doc, Eye eye, const std::string& path);
+void SetHardwareAllowed(bool allowed);
+
+}  // namespace corvina::scene
