@@ -12,9 +12,11 @@
 #include "gui/about_dialog.h"
 #include "gui/artwork.h"
 #include "gui/collection_window.h"
+#include "gui/light_panel.h"
 #include "gui/main_frame.h"
 #include "gui/main_view.h"
 #include "gui/material_panel.h"
+#include "gui/options_panel.h"
 #include "gui/parts_tree.h"
 #include "gui/qt_ports.h"
 #include "gui/text_seam.h"
@@ -24,6 +26,7 @@
 #include "render/render_command.h"
 #include "render/smoothing.h"
 #include "scene/context.h"
+#include "view3d/devices.h"
 
 namespace corvina::gui {
 
@@ -78,6 +81,15 @@ CorvinaWindows::CorvinaWindows(CMainFrame& frame, QtPorts& ports, app::CCommunic
     m_ports.windows.Register(ui::WindowId::Collection, m_collection);
 
     m_doc.OnNewDocument();
+
+    auto* lightPanel = new CLightPanel(&m_doc);
+    mainView.SetPanel(CMainView::kTabLight, lightPanel);
+    m_ports.windows.Register(ui::WindowId::LightPanel, lightPanel);
+    connect(lightPanel, &CLightPanel::LightChanged, this, [this] { MarkModified(); });
+    auto* optionsPanel = new COptionsPanel(&m_doc, view3d::HasHardwareDevice());
+    mainView.SetPanel(CMainView::kTabOptions, optionsPanel);
+    m_ports.windows.Register(ui::WindowId::OptionPanel, optionsPanel);
+    connect(optionsPanel, &COptionsPanel::SceneSettingChanged, this, [this] { MarkModified(); });
 
     m_recent.Load();
     scene::DocumentWindows windows;

@@ -1,0 +1,68 @@
+#include "gui/light_panel.h"
+
+#include <QColorDialog>
+#include <QLabel>
+
+#include "gui/owner_drawn.h"
+#include "gui/text_seam.h"
+#include "platform/ui/ports.h"
+#include "scene/messages.h"
+
+namespace corvina::gui {
+
+namespace {
+
+// The page and its column of swatches, in dialog units.
+constexpr int kWidth = 105, kHeight = 152;
+constexpr int kSwatchX = 8, kFirstY = 10, kRowStep = 26, kSwatchW = 40, kSwatchH = 18;
+constexpr int kLabelX = 54, kLabelW = 48, kLabelH = 10;
+
+}  // namespace
+
+std::optional<uint32_t> ChooseColorWithDialog(QWidget* parent, uint32_t initial) {
+    const QColor chosen = QColorDialog::getColor(FromWindowsColor(initial), parent, QString(),
+                                                 QColorDialog::DontUseNativeDialog);
+    if (!chosen.isValid()) return std::nullopt;
+    return ToWindowsColor(chosen);
+}
+
+CLightPanel::CLightPanel(scene::CMainDoc* doc, QWidget* parent)
+    : CPanelPage(kWidth, kHeight, parent), m_doc(doc), m_choose(ChooseColorWithDialog) {
+    for (size_t row = 0; row < scene::kLightSwatches.size(); ++row) {
+        const scene::LightSwatch& s = scene::kLightSwatches[row];
+        const int y = kFirstY + int(row) * kRowStep;
+        auto* swatch = new CColorButton(this);
+        swatch->setObjectName(QString::number(s.id));
+        Place(swatch, kSwatchX, y, kSwatchW, kSwatchH);
+        auto* label = new QLabel(FromSjis(scene::msg::Sjis(s.label)), this);
+        Place(label, kLabelX, y + (kSwatchH - kLabelH) / 2, kLabelW, kLabelH);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        connect(swatch, &QAbstractButton::clicked, this, [this, row] { OnSwatch(row); });
+        m_swatches[row] = swatch;
+        m_labels[row] = label;
+    }
+}
+
+void CLightPanel::Refresh() {
+    const std::array<uint32_t, scene::kLightCount> colors = scene::ReadLightColors(m_doc);
+    for (size_t row = 0; row < m_swatches.size(); ++row)
+        m_swatches[row]->SetColor(colors[size_t(scene::kLightSwatches[row].light)]);
+    repaint();
+}
+
+void CLightPanel::OnWindowMessage(unsigned message, uintptr_t, intptr_t) {
+    if (message == ui::UM_SCENE_CHANGED) Refresh();
+}
+
+void CLightPanel::OnSwatch(size_t row) {
+    CColorButton* swatch = m_swatches[row];
+    const std::optional<uint32_t> chosen = m_choose ? m_choose(this, swatch->Color()) : std::nullopt;
+    // Cancelled: the light keeps its colour and the scene is not changed.
+    if (!chosen) return;
+    swatch->SetColor(*chosen);
+    scene::SetLightColor(m_doc, scene::kLightSwatches[row].light, *chosen);
+    ui::GetPorts().windows->Post(ui::WindowId::MainView, ui::UM_SCENE_CHANGED);
+    emit LightChanged();
+}
+
+}  // namespace corvina::gui

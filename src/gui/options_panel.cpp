@@ -1,0 +1,210 @@
+#include "gui/options_panel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "app/file_filter.h"
+#include "gui/dialog_units.h"
+#include "gui/owner_drawn.h"
+#include "gui/text_seam.h"
+#include "imaging/picture.h"
+#include "platform/ui/ports.h"
+#include "scene/context.h"
+
+namespace corvina::gui {
+
+namespace {
+
+constexpr int kWidth = 112, kHeight = 376;
+
+QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QString FromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+std::string ToPath(const QString& file) { return QFile::encodeName(file).toStdString(); }
+
+// A picture the program cannot read is never taken, so the one before stays in use.
+bool Loads(const std::string& path) { return imaging::LoadPicture(path) != nullptr; }
+
+}  // namespace
+
+std::unique_ptr<QFileDialog> MakePictureFileDialog(QWidget* parent, const PictureFileRequest& request) {
+    auto dialog = std::make_unique<QFileDialog>(parent);
+    // Qt's own dialog on every desktop; the details are our letter-case-free patterns, so
+    // only the descriptions show.
+    dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    QStringList filters;
+    for (const app::FileFilter& filter : app::ParseFileFilters(request.filter)) {
+        QStringList patterns;
+        for (const std::string& pattern : filter.patterns) patterns << FromSjis(app::CaseInsensitivePattern(pattern));
+        filters << FromSjis(filter.description) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+                       QLatin1Char(')');
+    }
+    dialog->setNameFilters(filters);
+    QString suffix = QString::fromStdString(request.defaultExtension);
+    if (suffix.startsWith(QLatin1Char('.'))) suffix.remove(0, 1);
+    dialog->setDefaultSuffix(suffix);
+    if (!request.current.empty()) {
+        const QFileInfo current(FromPath(request.current));
+        if (current.absoluteDir().exists()) dialog->setDirectory(current.absolutePath());
+        dialog->selectFile(current.fileName());
+    }
+    return dialog;
+}
+
+std::optional<std::string> ChoosePictureFile(QWidget* parent, const PictureFileRequest& request) {
+    std::unique_ptr<QFileDialog> dialog = MakePictureFileDialog(parent, request);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
+    return ToPath(dialog->selectedFiles().front());
+}
+
+COptionsPanel::COptionsPanel(scene::CMainDoc* doc, bool hasHardware, QWidget* parent)
+    : CPanelPage(kWidth, kHeight, parent), m_doc(doc), m_hasHardware(hasHardware), m_choose(ChoosePictureFile) {
+    m_lensTitle = new QLabel(Text("レンズの種類"), this);
+    m_lens = new QComboBox(this);
+    m_lens->setObjectName(QStringLiteral("1040"));
+    for (const scene::Lens& lens : scene::kLenses) m_lens->addItem(QString::fromLatin1(lens.text));
+
+    m_bgGroup = new QGroupBox(Text("背景画像"), this);
+    m_render = new QCheckBox(Text("ﾚﾝﾀﾞﾘﾝｸﾞに使用"), this);
+    m_render->setObjectName(QStringLiteral("1057"));
+    m_edit = new QCheckBox(Text("編集時に使用"), this);
+    m_edit->setObjectName(QStringLiteral("1018"));
+    m_bgPreview = new CPictureButton(this);
+    m_bgPreview->setObjectName(QStringLiteral("1049"));
+    m_bgButton = new QPushButton(QStringLiteral("?"), this);
+    m_bgButton->setObjectName(QStringLiteral("1042"));
+
+    m_leftGroup = new QGroupBox(Text("左目テクスチャー"), this);
+    m_leftPreview = new CPictureButton(this);
+    m_leftPreview->setObjectName(QStringLiteral("1050"));
+    m_leftButton = new QPushButton(Text("読み込み"), this);
+    m_leftButton->setObjectName(QStringLiteral("1044"));
+    m_rightGroup = new QGroupBox(Text("右目テクスチャー"), this);
+    m_rightPreview = new CPictureButton(this);
+    m_rightPreview->setObjectName(QStringLiteral("1051"));
+    m_rightButton = new QPushButton(Text("読み込み"), this);
+    m_rightButton->setObjectName(QStringLiteral("1046"));
+
+    m_dxGroup = new QGroupBox(QStringLiteral("DirectX"), this);
+    m_hardware = new QCheckBox(Text("ﾊｰﾄﾞｳｪｱｱｸｾﾗﾚｰﾀを使う"), this);
+    m_hardware->setObjectName(QStringLiteral("1060"));
+
+    // Groups first, so the controls drawn over them stay on top.
+    for (QGroupBox* group : {m_bgGroup, m_leftGroup, m_rightGroup, m_dxGroup}) group->lower();
+
+    connect(m_lens, &QComboBox::activated, this, [this](int index) {
+        scene::ChooseLens(index);
+        emit SceneSettingChanged();
+    });
+    connect(m_render, &QCheckBox::clicked, this, [this] {
+        scene::ToggleBackgroundForRender();
+        ShowBackgroundControls();
+        emit SceneSettingChanged();
+    });
+    connect(m_edit, &QCheckBox::clicked, this, [this] {
+        scene::ToggleBackgroundWhileEditing();
+        ShowBackgroundControls();
+        emit SceneSettingChanged();
+    });
+    connect(m_bgButton, &QPushButton::clicked, this, [this] { ChooseBackground(); });
+    connect(m_leftButton, &QPushButton::clicked, this, [this] { ChooseEye(scene::Eye::Left); });
+    connect(m_rightButton, &QPushButton::clicked, this, [this] { ChooseEye(scene::Eye::Right); });
+    connect(m_hardware, &QCheckBox::clicked, this, [this](bool checked) { scene::SetHardwareAllowed(checked); });
+
+    Layout();
+    Refresh();
+}
+
+void COptionsPanel::Refresh() { Show(scene::RefreshOptions(m_doc, m_hasHardware), true); }
+
+void COptionsPanel::Show(const scene::OptionsView& view, bool withPictures) {
+    m_render->setChecked(view.backgroundForRender);
+    m_edit->setChecked(view.backgroundWhileEditing);
+    m_bgPreview->setEnabled(view.backgroundEnabled);
+    m_bgButton->setEnabled(view.backgroundEnabled);
+    if (withPictures) {
+        m_leftPreview->SetPath(view.eyeLeft);
+        m_rightPreview->SetPath(view.eyeRight);
+        m_bgPreview->SetPath(view.background);
+        m_lens->setCurrentIndex(view.lens);
+        m_hardware->setEnabled(view.hardwareEnabled);
+        m_hardware->setChecked(view.hardwareChecked);
+    }
+}
+
+void COptionsPanel::ShowBackgroundControls() { Show(scene::UpdateBackgroundControls(), false); }
+
+void COptionsPanel::ChooseBackground() {
+    const PictureFileRequest request{scene::BackgroundFilter(), scene::kBackgroundDefaultExtension,
+                                     scene::ReadSettingString("render", "bg", "")};
+    const std::optional<std::string> chosen = m_choose ? m_choose(this, request) : std::nullopt;
+    if (!chosen || !Loads(*chosen)) return;
+    scene::SetBackgroundPicture(*chosen);
+    m_bgPreview->SetPath(*chosen);
+    emit SceneSettingChanged();
+}
+
+void COptionsPanel::ChooseEye(scene::Eye eye) {
+    const PictureFileRequest request{scene::EyeFilter(), scene::kEyeDefaultExtension,
+                                     scene::ReadSettingString("render", scene::EyeKey(eye), "")};
+    const std::optional<std::string> chosen = m_choose ? m_choose(this, request) : std::nullopt;
+    if (!chosen || !Loads(*chosen)) return;
+    ui::WaitCursor wait;
+    scene::SetEyePicture(m_doc, eye, *chosen);
+    EyePreview(eye)->SetPath(*chosen);
+    emit SceneSettingChanged();
+}
+
+void COptionsPanel::OnWindowMessage(unsigned message, uintptr_t, intptr_t) {
+    if (message == ui::UM_SCENE_CHANGED) Refresh();
+}
+
+void COptionsPanel::resizeEvent(QResizeEvent* event) {
+    CPanelPage::resizeEvent(event);
+    Layout();
+}
+
+void COptionsPanel::Layout() {
+    // Heights and the order from the top follow the dialog units; across, the page takes
+    // the width its host gives it, and the previews keep their width where it fits.
+    const int margin = DialogUnitsToPixelsX(3);
+    const int inset = DialogUnitsToPixelsX(6);
+    const int groupWidth = std::max(0, width() - 2 * margin);
+    const int inner = std::max(0, groupWidth - 2 * (inset - margin));
+    auto row = [&](QWidget* w, int y, int h, int x, int wide) {
+        w->setGeometry(x, DialogUnitsToPixelsY(y), wide, DialogUnitsToPixelsY(y + h) - DialogUnitsToPixelsY(y));
+    };
+    auto group = [&](QGroupBox* g, int y, int h) { row(g, y, h, margin, groupWidth); };
+    auto preview = [&](QWidget* w, int y, int wideUnits, int h) {
+        row(w, y, h, inset, std::min(inner, DialogUnitsToPixelsX(wideUnits)));
+    };
+
+    row(m_lensTitle, 4, 10, inset, inner);
+    row(m_lens, 15, 14, inset, inner);
+
+    group(m_bgGroup, 33, 108);
+    const int askWidth = DialogUnitsToPixelsX(18);
+    row(m_render, 45, 10, inset, inner - askWidth - DialogUnitsToPixelsX(2));
+    row(m_edit, 57, 10, inset, inner - askWidth - DialogUnitsToPixelsX(2));
+    row(m_bgButton, 48, 16, inset + inner - askWidth, askWidth);
+    preview(m_bgPreview, 71, 92, 64);
+
+    group(m_leftGroup, 145, 100);
+    preview(m_leftPreview, 157, 76, 68);
+    row(m_leftButton, 228, 13, inset, DialogUnitsToPixelsX(50));
+
+    group(m_rightGroup, 249, 100);
+    preview(m_rightPreview, 261, 76, 68);
+    row(m_rightButton, 332, 13, inset, DialogUnitsToPixelsX(50));
+
+    group(m_dxGroup, 353, 23);
+    row(m_hardware, 363, 10, inset, inner);
+}
+
+}  // namespace corvina::gui
