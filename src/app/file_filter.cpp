@@ -33,8 +33,6 @@ std::vector<std::string_view> Split(std::string_view text, char sep) {
     return parts;
 }
 
-char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
 }  // namespace
 
 std::vector<FileFilter> ParseFileFilters(std::string_view text) {
@@ -64,33 +62,6 @@ std::string CaseInsensitivePattern(std::string_view pattern) {
         }
     }
     return out;
-}
-
-bool MatchesPattern(std::string_view name, std::string_view pattern) {
-    // Iterative wildcard walk: on a mismatch, let the last "*" take one more character.
-    size_t n = 0, p = 0, starP = std::string_view::npos, starN = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || Lower(pattern[p]) == Lower(name[n]))) {
-            ++n;
-            ++p;
-        } else if (p < pattern.size() && pattern[p] == '*') {
-            starP = p++;
-            starN = n;
-        } else if (starP != std::string_view::npos) {
-            p = starP + 1;
-            n = ++starN;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
-    return p == pattern.size();
-}
-
-bool MatchesFilter(std::string_view name, const FileFilter& filter) {
-    for (const std::string& pattern : filter.patterns)
-        if (MatchesPattern(name, pattern)) return true;
-    return false;
 }
 
 }  // namespace corvina::app

@@ -3,7 +3,8 @@
 // patterns, each part ended by "|", the list by "||" ("BITMAP (*.BMP)|*.BMP||"). Text is
 // Shift-JIS; a "|" that is the second byte of a double-byte character is not a separator.
 // File names match regardless of letter case, as they do on the system the patterns were
-// written for, so "*.BMP" takes the demo's eye_01a.bmp.
+// written for, so "*.BMP" takes the demo's eye_01a.bmp; CaseInsensitivePattern says so to
+// matchers that would tell cases apart.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,10 +23,5 @@ std::vector<FileFilter> ParseFileFilters(std::string_view text);
 // A pattern that matches the same names whatever their case, for pattern matchers that
 // tell cases apart: every ASCII letter becomes a set of both cases ("*.[Bb][Mm][Pp]").
 std::string CaseInsensitivePattern(std::string_view pattern);
-
-// Whether a file name matches a pattern of "*" (any run) and "?" (one character),
-// regardless of ASCII letter case.
-bool MatchesPattern(std::string_view name, std::string_view pattern);
-bool MatchesFilter(std::string_view name, const FileFilter& filter);
 
 }  // namespace corvina::app

@@ -203,8 +203,8 @@ void COptionsPanel::Layout() {
     preview(m_rightPreview, 261, 76, 68);
     row(m_rightButton, 332, 13, inset, DialogUnitsToPixelsX(50));
 
-    group(m_dxGroup, 353, 23);
-    row(m_hardware, 363, 10, inset, inner);
+    group(m_dxGroup, 352, 22);
+    row(m_hardware, 362, 10, inset, inner);
 }
 
 }  // namespace corvina::gui

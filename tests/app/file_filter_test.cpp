@@ -1,5 +1,5 @@
 // The file dialogs' filters: the window system's "desc|patterns||" form taken apart, and
-// names matched whatever their letter case.
+// patterns made blind to letter case.
 #include "app/file_filter.h"
 
 #include <gtest/gtest.h>
@@ -36,26 +36,6 @@ TEST(FileFilter, ParsesDescriptionsAndPatternLists) {
     const std::string tricky = text::Utf8ToSjis("ポ|*.P||");
     ASSERT_EQ(ParseFileFilters(tricky).size(), 1u);
     EXPECT_EQ(ParseFileFilters(tricky)[0].description, text::Utf8ToSjis("ポ"));
-}
-
-TEST(FileFilter, NamesMatchRegardlessOfCase) {
-    struct Case {
-        const char* name;
-        const char* pattern;
-        bool matches;
-    };
-    const Case cases[] = {
-        {"eye_01a.bmp", "*.BMP", true},   {"EYE.BMP", "*.BMP", true},     {"photo.JpG", "*.JPG", true},
-        {"photo.jpeg", "*.JPG", false},   {"bmp", "*.BMP", false},        {"a.bmp.txt", "*.BMP", false},
-        {"x.b.bmp", "*.BMP", true},       {".bmp", "*.BMP", true},        {"a1.bmp", "a?.bmp", true},
-        {"a12.bmp", "a?.bmp", false},     {"anything", "*", true},        {"", "*", true},
-        {"", "?", false},                 {"abcabd", "*ab?", true},       {"ab", "a**b", true},
-    };
-    for (const Case& c : cases) EXPECT_EQ(MatchesPattern(c.name, c.pattern), c.matches) << c.name << " " << c.pattern;
-    const FileFilter images{"", {"*.JPG", "*.BMP"}};
-    EXPECT_TRUE(MatchesFilter("Back.jpg", images));
-    EXPECT_TRUE(MatchesFilter("eye_01a.bmp", images));
-    EXPECT_FALSE(MatchesFilter("back.png", images));
 }
 
 TEST(FileFilter, CaseInsensitivePatternsForMatchersThatTellCasesApart) {
