@@ -40,7 +40,7 @@ void SendSceneChanged(QWidget* panel) {
 class PanelsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        app::CCommunicator& c = corvina::testing::OpenDemoServices(kBase);
+        app::CCommunicator& c = services.emplace(kBase).Comm();
         c.m_lpD3DRM3 = rmObject.Get();
         ports.SetMainViewInitialised();
         scene::g_bBasePoseLoaded = false;
@@ -49,9 +49,8 @@ protected:
     }
     void TearDown() override {
         doc.ClearParts();
-        app::CCommunicator& c = app::GetCommunicator();
-        c.m_sources.CloseSources();
-        c.m_lpD3DRM3 = nullptr;
+        app::GetCommunicator().m_lpD3DRM3 = nullptr;
+        services.reset();
         scene::PublishDocument(nullptr);
     }
     void LoadCharacter() {
@@ -74,6 +73,7 @@ protected:
     }
     static void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2)); }
 
+    std::optional<corvina::testing::DemoServices> services;
     Ref<rm::RetainedMode> rmObject = rm::RetainedMode::Create();
     ui::MemoryPorts ports;
     scene::CMainDoc doc;
