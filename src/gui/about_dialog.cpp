@@ -1,6 +1,5 @@
 #include "gui/about_dialog.h"
 
-#include <QDialogButtonBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -33,18 +32,16 @@ CAboutDialog::CAboutDialog(QWidget* parent)
     m_version->setObjectName(QStringLiteral("versionLine"));
     m_version->setText(FromSjis(app::VersionLine()));
     m_version->setAlignment(Qt::AlignCenter);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-    buttons->setCenterButtons(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setDefault(true);
+    ok->setMinimumWidth(DialogUnitsToPixelsX(50));
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(picture, 0, Qt::AlignHCenter);
     layout->addWidget(m_version);
-    layout->addWidget(buttons);
-    // The designed size, grown where the picture at its real size needs more.
-    const QSize designed = DialogSize(251, 253);
-    resize(designed.expandedTo(sizeHint()));
+    layout->addWidget(ok, 0, Qt::AlignHCenter);
+    // The picture at its real size is wider than the designed 251 units: the box fits it.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     m_clicks.Reset();
     connect(m_version, &ClickLabel::Clicked, this, &CAboutDialog::OnVersionClicked);
 }
