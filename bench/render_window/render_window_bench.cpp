@@ -86,11 +86,13 @@ int main(int argc, char** argv) {
     const std::string windowOut = (folder / "window.bmp").string(), cliOut = (folder / "cli.bmp").string();
 
     app::CCommunicator& comm = app::GetCommunicator();
-    app::StartOptions options;  // headless: no lock, and the settings are never saved
+    // Headless start-up: no lock, and the settings are read, as corvina-render reads them,
+    // but never saved.
+    app::StartOptions options;
     const std::vector<std::string> args{"corvina", scene};
     options.commandLine = app::ParseCommandLine(args, nullptr, bin);
-    options.settings = app::SettingsStart::Empty;
     app::CoreStartup startup(comm, options);
+    comm.SetStartupFile(scene);  // the window opens it, as the command line makes corvina do
 
     std::vector<double> window, cli;
     {
@@ -119,7 +121,7 @@ int main(int argc, char** argv) {
             window.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
             QApplication::processEvents();
             cli.push_back(CommandLineRender(bin, scene, cliOut, width, height));
-            if (cli.back() < 0 || !std::filesystem::exists(windowOut)) {
+            if (cli.back() < 0 || !std::filesystem::exists(windowOut) || windows.Document().m_allParts.empty()) {
                 std::fprintf(stderr, "a render failed\n");
                 return 1;
             }
