@@ -6,15 +6,7 @@
 # replaces the head, which the screenshots and the scene saved with Ctrl+S show.
 #   collection_real_window_test.sh BIN_DIR OUT_DIR      (run under xvfb-run)
 set -euo pipefail
-bin=$1
-out=$2
-work=$(mktemp -d)
-pid=
-trap '[[ -n $pid ]] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-mkdir -m 700 "$work/run"
-mkdir "$work/config"
-export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config
-fail() { echo "collection_real_window_test: $*" >&2; exit 1; }
+source "$(dirname "$0")/window_test_env.sh" collection_real_window_test "$@"
 
 shot() { import -window root "$1"; }
 # The selected entry is the only navy area on the screen; its fill starts 65 pixels right of

@@ -6,14 +6,7 @@
 # boxes. Screenshots of both tabs are left in OUT_DIR to be looked at.
 #   light_options_window_test.sh BIN_DIR OUT_DIR      (run under xvfb-run)
 set -euo pipefail
-bin=$1
-out=$2
-work=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-mkdir -m 700 "$work/run"
-mkdir "$work/config"
-export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config
-fail() { echo "light_options_window_test: $*" >&2; exit 1; }
+source "$(dirname "$0")/window_test_env.sh" light_options_window_test "$@"
 # How many pixels of the screenshot's region have exactly this colour.
 count() {  # file geometry colour
     convert "$1" -crop "$2" -fill black +opaque "$3" -fill white -opaque "$3" -colorspace Gray \

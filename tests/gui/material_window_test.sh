@@ -5,14 +5,7 @@
 # skin part of the figure, and the saved scene holds that green for each of them.
 #   material_window_test.sh BIN_DIR OUT_DIR      (run under xvfb-run)
 set -euo pipefail
-bin=$1
-out=$2
-work=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-mkdir -m 700 "$work/run"
-mkdir "$work/config"
-export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config
-fail() { echo "material_window_test: $*" >&2; exit 1; }
+source "$(dirname "$0")/window_test_env.sh" material_window_test "$@"
 
 cp "$bin/demo.cvn" "$work/demo.cvn"
 skin_before=$("$bin/scene_probe" "$work/demo.cvn" colours | awk '$2 == "肌" { print $1 }' | sort -u)

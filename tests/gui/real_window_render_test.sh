@@ -7,19 +7,7 @@
 # snapview go to OUT_DIR.
 #   real_window_render_test.sh BIN_DIR OUT_DIR      (run under xvfb-run)
 set -euo pipefail
-bin=$1
-out=$2
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-mkdir -m 700 "$work/run"
-mkdir "$work/config"
-export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config
-fail() { echo "real_window_render_test: $*" >&2; exit 1; }
+source "$(dirname "$0")/window_test_env.sh" real_window_render_test "$@"
 
 cp "$bin/demo.cvn" "$work/demo.cvn"
 read -r bx by < <("$bin/toolbar_probe" 32785)  # the render button

@@ -5,14 +5,7 @@
 # mouse and the scene saved with Ctrl+S, and the saved file holds the moved character.
 #   real_window_test.sh BIN_DIR OUT_DIR      (run under xvfb-run)
 set -euo pipefail
-bin=$1
-out=$2
-work=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-mkdir -m 700 "$work/run"
-mkdir "$work/config"
-export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config
-fail() { echo "real_window_test: $*" >&2; exit 1; }
+source "$(dirname "$0")/window_test_env.sh" real_window_test "$@"
 
 # The scene ./run.sh opens, coloured as a user would colour it.
 cp "$bin/demo.cvn" "$work/demo.cvn"

@@ -3,14 +3,8 @@
 # the first one running. Both run offscreen with runtime and config folders of their own.
 #   single_instance_test.sh BIN_DIR
 set -euo pipefail
-bin=$1
-work=$(mktemp -d)
-pid=
-trap '[[ -n $pid ]] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-mkdir -m 700 "$work/run"
-mkdir "$work/config"
-export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=offscreen
-fail() { echo "single_instance_test: $*" >&2; exit 1; }
+source "$(dirname "$0")/window_test_env.sh" single_instance_test "$@"
+export QT_QPA_PLATFORM=offscreen
 
 "$bin/corvina" -Embedding > "$work/first.log" 2>&1 &
 pid=$!

@@ -1,0 +1,22 @@
+# Sourced by the window tests, first thing after their own "set -euo pipefail":
+#   source "$(dirname "$0")/window_test_env.sh" TEST_NAME "$@"
+# Sets bin and out from the test's arguments (BIN_DIR [OUT_DIR]), a scratch folder $work
+# with runtime and config folders of the test's own (so a test neither meets another
+# corvina's single-instance lock nor touches the user's settings), and fail(). On exit the
+# programs the test started, $pid and those in pids, are ended and $work removed.
+test_name=$1
+bin=$2
+out=${3:-}
+work=$(mktemp -d)
+pid=
+pids=()
+window_test_cleanup() {
+    if [[ -n $pid ]]; then kill "$pid" 2>/dev/null || true; fi
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap window_test_cleanup EXIT
+mkdir -m 700 "$work/run"
+mkdir "$work/config"
+export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config
+fail() { echo "$test_name: $*" >&2; exit 1; }
