@@ -36,12 +36,12 @@ awk -v b="$bright" 'BEGIN { exit !(b > 150) }' || fail "the figure is dark (brig
 # Select the head in the tree with the keyboard, drag in the view, save.
 xdotool mousemove $((X + 90)) $((Y + HEIGHT - 60)) click 1
 xdotool key --window "$win" Home Down Down Down Down Down Down Down
-sleep 0.5
+sleep 1  # a crowded machine may take a while to move the selection
 cx=$((X + WIDTH / 2)); cy=$((Y + HEIGHT / 2))
 xdotool mousemove "$cx" "$cy" mousedown 1
 for i in 1 2 3 4 5 6 7 8; do xdotool mousemove $((cx + 10 * i)) $((cy + 5 * i)); sleep 0.05; done
 xdotool mouseup 1
-sleep 0.5
+for i in $(seq 50); do [[ $(xdotool getwindowname "$win") == 'demo* - Moldravol.1' ]] && break; sleep 0.1; done
 [[ $(xdotool getwindowname "$win") == 'demo* - Moldravol.1' ]] || fail "the drag did not mark the scene modified: $(xdotool getwindowname "$win")"
 xdotool key --window "$win" ctrl+s
 for i in $(seq 50); do [[ $(xdotool getwindowname "$win") == 'demo - Moldravol.1' ]] && break; sleep 0.1; done
