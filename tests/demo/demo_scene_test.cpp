@@ -27,7 +27,7 @@
 #include "scene/main_doc.h"
 #include "scene/names.h"
 #include "scene/part_object.h"
-#include "support/demo_services.h"
+#include "support/demo_scene.h"
 
 using namespace corvina;
 
@@ -65,17 +65,10 @@ class DemoScene : public ::testing::Test {
 protected:
     void SetUp() override {
         app::CCommunicator& c = services.emplace(kBase).Comm();
-        c.m_lpD3DRM3 = rmObject.Get();
-        ports.SetMainViewInitialised();
-        scene::g_bBasePoseLoaded = false;
-        doc.OnNewDocument();
-        doc.InitCharacterItem();
+        corvina::testing::StartDemoScene(c, rmObject.Get(), ports, doc);
     }
     void TearDown() override {
-        doc.ClearParts();
-        app::GetCommunicator().m_lpD3DRM3 = nullptr;
-        services.reset();
-        scene::PublishDocument(nullptr);
+        corvina::testing::EndDemoScene(services, doc);
     }
 
     std::vector<std::string> Shown() const {

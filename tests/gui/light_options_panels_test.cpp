@@ -25,7 +25,7 @@
 #include "scene/frame_search.h"
 #include "scene/main_doc.h"
 #include "scene/part_object.h"
-#include "support/demo_services.h"
+#include "support/demo_scene.h"
 
 namespace corvina::gui {
 namespace {
@@ -41,17 +41,10 @@ class PanelsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         app::CCommunicator& c = services.emplace(kBase).Comm();
-        c.m_lpD3DRM3 = rmObject.Get();
-        ports.SetMainViewInitialised();
-        scene::g_bBasePoseLoaded = false;
-        doc.OnNewDocument();
-        doc.InitCharacterItem();
+        corvina::testing::StartDemoScene(c, rmObject.Get(), ports, doc);
     }
     void TearDown() override {
-        doc.ClearParts();
-        app::GetCommunicator().m_lpD3DRM3 = nullptr;
-        services.reset();
-        scene::PublishDocument(nullptr);
+        corvina::testing::EndDemoScene(services, doc);
     }
     void LoadCharacter() {
         ports.tree.SelectItem(doc.m_hCharacterItem);

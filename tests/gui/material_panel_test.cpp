@@ -32,7 +32,7 @@
 #include "platform/ui/memory_ports.h"
 #include "scene/context.h"
 #include "scene/main_doc.h"
-#include "support/demo_services.h"
+#include "support/demo_scene.h"
 
 namespace corvina::gui {
 namespace {
@@ -76,11 +76,7 @@ class MaterialPanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         app::CCommunicator& c = services.emplace(kBase).Comm();
-        c.m_lpD3DRM3 = rmObject.Get();
-        ports.SetMainViewInitialised();
-        scene::g_bBasePoseLoaded = false;
-        doc.OnNewDocument();
-        doc.InitCharacterItem();
+        corvina::testing::StartDemoScene(c, rmObject.Get(), ports, doc);
         ports.tree.SelectItem(doc.m_hCharacterItem);
         doc.OpenCollectionFile("STD\\std.OBJ", Sjis("標準体型"));
         ASSERT_TRUE(ports.messageBox.shown.empty());
@@ -90,10 +86,7 @@ protected:
     }
     void TearDown() override {
         panel.reset();
-        doc.ClearParts();
-        app::GetCommunicator().m_lpD3DRM3 = nullptr;
-        services.reset();
-        scene::PublishDocument(nullptr);
+        corvina::testing::EndDemoScene(services, doc);
     }
     // The first part item whose materials include `generalName`.
     ui::TreeItem PartWith(const char* generalName) {

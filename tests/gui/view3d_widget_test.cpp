@@ -18,7 +18,7 @@
 #include "platform/ui/memory_ports.h"
 #include "scene/context.h"
 #include "scene/main_doc.h"
-#include "support/demo_services.h"
+#include "support/demo_scene.h"
 
 namespace corvina::gui {
 namespace {
@@ -29,14 +29,10 @@ class View3DWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override {
         app::CCommunicator& c = services.emplace(kBase).Comm();
-        c.m_lpD3DRM3 = rmObject.Get();
         ui::GetPorts().tree = &tree;  // the window's own tree in place of the double's
-        ports.SetMainViewInitialised();
         c.m_nEditOp = view3d::kEditMove;
         c.m_nAxisLock = view3d::kAxisFree;
-        scene::g_bBasePoseLoaded = false;
-        doc.OnNewDocument();
-        doc.InitCharacterItem();
+        corvina::testing::StartDemoScene(c, rmObject.Get(), ports, doc);
         ports.requests.onRequest = [this](const ui::WindowRequest& r) {
             if (r.kind == ui::WindowRequest::Kind::ForgetUndoSnapshots) view.Core().ForgetUndoSnapshots(r.frame);
         };
@@ -57,10 +53,7 @@ protected:
         ASSERT_TRUE(view.Core().IsInitialised());
     }
     void TearDown() override {
-        doc.ClearParts();
-        app::GetCommunicator().m_lpD3DRM3 = nullptr;
-        services.reset();
-        scene::PublishDocument(nullptr);
+        corvina::testing::EndDemoScene(services, doc);
     }
     // Where the ball's origin is on the screen, in the widget's logical pixels.
     QPointF BallOnScreen() {

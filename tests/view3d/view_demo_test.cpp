@@ -20,7 +20,7 @@
 #include "scene/main_doc.h"
 #include "scene/options_panel_rules.h"
 #include "view3d/view3d_dlg.h"
-#include "support/demo_services.h"
+#include "support/demo_scene.h"
 
 namespace corvina::view3d {
 namespace {
@@ -40,23 +40,16 @@ class ViewDemo : public ::testing::Test {
 protected:
     void SetUp() override {
         app::CCommunicator& c = services.emplace(kBase).Comm();
-        c.m_lpD3DRM3 = rmObject.Get();
-        ports.SetMainViewInitialised();
         c.m_nEditOp = kEditMove;
         c.m_nAxisLock = kAxisFree;
-        scene::g_bBasePoseLoaded = false;
-        doc.OnNewDocument();
-        doc.InitCharacterItem();
+        corvina::testing::StartDemoScene(c, rmObject.Get(), ports, doc);
         // The 3D view's window forwards the document's request to its core.
         ports.requests.onRequest = [this](const ui::WindowRequest& r) {
             if (r.kind == ui::WindowRequest::Kind::ForgetUndoSnapshots) view.ForgetUndoSnapshots(r.frame);
         };
     }
     void TearDown() override {
-        doc.ClearParts();
-        app::GetCommunicator().m_lpD3DRM3 = nullptr;
-        services.reset();
-        scene::PublishDocument(nullptr);
+        corvina::testing::EndDemoScene(services, doc);
     }
 
     void LoadCharacter() {
