@@ -397,6 +397,28 @@ void PaintTreeIcon(QPainter& p, int index) {
     }
 }
 
+// The name in a bold serif with a line of Japanese under it, as the splash and the about
+// picture carry it; each text is placed left-aligned, centred down its box.
+struct TextBox {
+    QRectF box;
+    int pixelSize;
+};
+void Wordmark(QPainter& p, const TextBox& name, const TextBox& line, const QColor& lineColour, const QString& text) {
+    QFont title;
+    title.setFamilies({QStringLiteral("DejaVu Serif"), QStringLiteral("Noto Serif CJK JP")});
+    title.setPixelSize(name.pixelSize);
+    title.setBold(true);
+    p.setFont(title);
+    p.setPen(Qt::white);
+    p.drawText(name.box, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Corvina"));
+    QFont sub;
+    sub.setFamilies({QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAGothic")});
+    sub.setPixelSize(line.pixelSize);
+    p.setFont(sub);
+    p.setPen(lineColour);
+    p.drawText(line.box, Qt::AlignLeft | Qt::AlignVCenter, text);
+}
+
 }  // namespace
 
 QIcon CommandIcon(int id) {
@@ -463,20 +485,8 @@ QPixmap SplashPicture(qreal dpr) {
     p.drawEllipse(QPointF(300, 262), 48, 9);
     Figure(p, QPointF(300, 180), 7.0, QColor(0xf5, 0x9e, 0x2b));
     // The name.
-    QFont title;
-    title.setFamilies({QStringLiteral("DejaVu Serif"), QStringLiteral("Noto Serif CJK JP")});
-    title.setPixelSize(54);
-    title.setBold(true);
-    p.setFont(title);
-    p.setPen(Qt::white);
-    p.drawText(QRectF(28, 40, 260, 70), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Corvina"));
-    QFont sub;
-    sub.setFamilies({QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAGothic")});
-    sub.setPixelSize(16);
-    p.setFont(sub);
-    p.setPen(QColor(0xe8, 0xf0, 0xff));
-    p.drawText(QRectF(32, 108, 260, 24), Qt::AlignLeft | Qt::AlignVCenter,
-               QString::fromUtf8("ポーズをつけて、レンダリング"));
+    Wordmark(p, {QRectF(28, 40, 260, 70), 54}, {QRectF(32, 108, 260, 24), 16}, QColor(0xe8, 0xf0, 0xff),
+             QString::fromUtf8("ポーズをつけて、レンダリング"));
     p.setPen(QColor(255, 255, 255, 150));
     p.setBrush(Qt::NoBrush);
     p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
@@ -592,19 +602,8 @@ QPixmap AboutPicture(qreal dpr) {
         p.setBrush(glow);
         p.drawEllipse(at, 14, 14);
     }
-    QFont title;
-    title.setFamilies({QStringLiteral("DejaVu Serif"), QStringLiteral("Noto Serif CJK JP")});
-    title.setPixelSize(40);
-    title.setBold(true);
-    p.setFont(title);
-    p.setPen(Qt::white);
-    p.drawText(QRectF(24, 18, 300, 52), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Corvina"));
-    QFont sub;
-    sub.setFamilies({QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAGothic")});
-    sub.setPixelSize(14);
-    p.setFont(sub);
-    p.setPen(QColor(0xdc, 0xe4, 0xf4));
-    p.drawText(QRectF(27, 68, 300, 20), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8("キャラクタ ポーズ スタジオ"));
+    Wordmark(p, {QRectF(24, 18, 300, 52), 40}, {QRectF(27, 68, 300, 20), 14}, QColor(0xdc, 0xe4, 0xf4),
+             QString::fromUtf8("キャラクタ ポーズ スタジオ"));
     p.end();
     return pm;
 }
