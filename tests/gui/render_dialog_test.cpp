@@ -18,11 +18,14 @@
 #include "gui/render_dialog.h"
 #include "platform/text/sjis.h"
 #include "platform/ui/memory_ports.h"
+#include "support/file_dialog_listing.h"
 
 using namespace corvina;
 using corvina::gui::CRenderDialog;
 
 namespace {
+
+using corvina::testing::ListedByDialog;
 
 // Selects the whole field and types over it, one key at a time.
 void TypeOver(QLineEdit* edit, const QString& keys) {
@@ -164,20 +167,6 @@ TEST(RenderDialogWindow, PortAnswersOkWithTheChoicesAndCancelWithNothing) {
         QTimer::singleShot(0, &d, [&d] { QTest::keyClick(&d, Qt::Key_Escape); });
     };
     EXPECT_EQ(port.Ask(ui::RenderChoices{}), std::nullopt);
-}
-
-QStringList ListedByDialog(QFileDialog& dialog, const QString& folder) {
-    auto* model = dialog.findChild<QFileSystemModel*>();
-    if (!model) return {"no model"};
-    QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
-    dialog.setDirectory(folder);
-    const QModelIndex root = model->index(folder);
-    if (model->rowCount(root) == 0) loaded.wait(5000);
-    QTest::qWait(50);
-    QStringList names;
-    for (int row = 0; row < model->rowCount(root); ++row) names << model->index(row, 0, root).data().toString();
-    names.sort();
-    return names;
 }
 
 TEST(RenderSaveDialog, OffersBmpAndPngRegardlessOfCase) {

@@ -7,9 +7,12 @@
 #include "platform/rm/raster/lighting.h"
 #include "platform/rm/raster/raster.h"
 #include "platform/rm/raster/span.h"
+#include "support/blend.h"
 
 namespace corvina::rm::raster {
 namespace {
+
+using corvina::testing::Blended;
 
 // A colour and depth buffer of its own.
 struct Buffers {
@@ -270,15 +273,6 @@ TEST(Rasterizer, OutputDoesNotDependOnTheNumberOfThreads) {
             EXPECT_GT(drawn, 1000u);
         }
     }
-}
-
-uint32_t Blended(uint32_t color, uint32_t old, int alpha) {
-    uint32_t out = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const double mix = ((color >> shift & 0xFF) * alpha + (old >> shift & 0xFF) * (255.0 - alpha)) / 255.0;
-        out |= static_cast<uint32_t>(std::lround(mix)) << shift;
-    }
-    return out;
 }
 
 // Translucent primitives are blended over what is there where they pass the depth test,

@@ -7,9 +7,12 @@
 #include "platform/rm/device.h"
 #include "platform/rm/retained_mode.h"
 #include "platform/rm/viewport.h"
+#include "support/blend.h"
 
 namespace corvina::rm {
 namespace {
+
+using corvina::testing::Blended;
 
 struct Scene {
     Ref<RetainedMode> rm = RetainedMode::Create();
@@ -302,15 +305,6 @@ TEST(Device, MipmappedTexturesAverageWhenSeenSmall) {
         if (grey) EXPECT_EQ(greys, pixels) << static_cast<int>(quality);
         else EXPECT_EQ(greys, 0);
     }
-}
-
-uint32_t Blended(uint32_t color, uint32_t old, int alpha) {
-    uint32_t out = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const double mix = ((color >> shift & 0xFF) * alpha + (old >> shift & 0xFF) * (255.0 - alpha)) / 255.0;
-        out |= static_cast<uint32_t>(std::lround(mix)) << shift;
-    }
-    return out;
 }
 
 // Faces whose colour has an alpha below 255: after the opaque ones whatever the order they

@@ -19,9 +19,12 @@
 #include "snapview_app.h"
 #include "snapview_view.h"
 #include "test_support.h"
+#include "support/file_dialog_listing.h"
 
 namespace snapview {
 namespace {
+
+using corvina::testing::ListedByDialog;
 
 using test::SavePicture;
 using test::WriteBytes;
@@ -323,20 +326,6 @@ QStringList FilesIn(const QString& root) {
     for (QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
         files << it.next();
     return files;
-}
-
-QStringList ListedByDialog(QFileDialog& dialog, const QString& folder) {
-    auto* model = dialog.findChild<QFileSystemModel*>();
-    if (!model) return {"no model"};
-    QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
-    dialog.setDirectory(folder);
-    const QModelIndex root = model->index(folder);
-    if (model->rowCount(root) == 0) loaded.wait(5000);
-    QTest::qWait(50);
-    QStringList names;
-    for (int row = 0; row < model->rowCount(root); ++row) names << model->index(row, 0, root).data().toString();
-    names.sort();
-    return names;
 }
 
 TEST(OpenDialog, FiltersBmpAndPngRegardlessOfCase) {
