@@ -80,8 +80,10 @@ void CProgressDlg::SetRange(int minimum, int maximum) {
 }
 
 void CProgressDlg::SetPos(int position) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    m_bar->setValue(qBound(m_bar->minimum(), position, m_bar->maximum()));
+    const int value = qBound(m_bar->minimum(), position, m_bar->maximum());
+    m_bar->setValue(value);
+    if (m_pacer.Due(ui::EventPacer::Clock::now(), value >= m_bar->maximum()))
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 void CProgressDlg::Close() {

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QPointer>
 
+#include "platform/ui/event_pacing.h"
 #include "platform/ui/ports.h"
 
 class QLabel;
@@ -40,7 +41,8 @@ public:
     void SetText(const QString& text);
     // Both values reach the bar as unsigned 16-bit numbers, as the bar's range travels.
     void SetRange(int minimum, int maximum);
-    // Lets every pending event run first (repaints, posted messages, timers), then moves the bar.
+    // Moves the bar, then lets every pending event run (repaints, posted messages, timers):
+    // at most once a screen frame, and always at the end of the range.
     void SetPos(int position);
     void Close();
 
@@ -66,6 +68,7 @@ private:
     ProgressAnimation* m_animation;
     QProgressBar* m_bar;
     int m_min = 0, m_max = 100;
+    ui::EventPacer m_pacer;
 };
 
 // The progress port of core over CProgressDlg, owned by the main frame.

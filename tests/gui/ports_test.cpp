@@ -49,6 +49,7 @@ private slots:
     void ProgressRangeTravelsAs16Bits_data();
     void ProgressRangeTravelsAs16Bits();
     void ProgressSetPosRunsPendingEvents();
+    void ProgressRunsEventsOnceAFrameAndAtTheEnd();
     void ProgressAnimationLoops();
     void ProgressPortShowsCaptionAndText();
     void MessageBoxesSpeakJapanese_data();
@@ -150,6 +151,45 @@ void PortsTest::ProgressSetPosRunsPendingEvents() {
     QVERIFY(ran);
     QCOMPARE(int(target.seen.size()), 1);
     QCOMPARE(dialog.Bar()->value(), 50);
+}
+
+void PortsTest::ProgressRunsEventsOnceAFrameAndAtTheEnd() {
+    CProgressDlg dialog(nullptr);
+    QVERIFY(dialog.Create());
+    dialog.SetRange(0, 1000);
+    // A zero timer fires at every turn of the event loop: it counts the turns.
+    int turns = 0;
+    QTimer counter;
+    counter.setInterval(0);
+    QObject::connect(&counter, &QTimer::timeout, [&] { ++turns; });
+    counter.start();
+    int steps = 0;
+    qint64 latestWait = 0;  // the longest a posted message waited for its turn
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 200) {
+        QElapsedTimer posted;
+        posted.start();
+        bool ran = false;
+        QTimer::singleShot(0, [&] { ran = true; });
+        while (!ran && clock.elapsed() < 400) {
+            dialog.SetPos(steps++ % 999);
+            QCOMPARE(dialog.Bar()->value(), (steps - 1) % 999);
+        }
+        QVERIFY(ran);
+        latestWait = std::max(latestWait, posted.elapsed());
+    }
+    counter.stop();
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY2(steps > 20 * turns, qPrintable(QStringLiteral("%1 steps, %2 turns").arg(steps).arg(turns)));
+    QVERIFY2(turns <= elapsed / 16 + 2, qPrintable(QStringLiteral("%1 turns in %2 ms").arg(turns).arg(elapsed)));
+    // Messages still answer within a frame (with room for a crowded machine).
+    QVERIFY2(latestWait < 16 * 4, qPrintable(QString::number(latestWait)));
+    // The last step always lets them run, so the full bar is painted.
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    dialog.SetPos(1000);
+    QVERIFY(ran);
 }
 
 void PortsTest::ProgressAnimationLoops() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/event_pacing.h"
 #include "platform/ui/memory_ports.h"
 
 using namespace corvina::ui;
@@ -31,4 +32,23 @@ TEST(Ports, MemoryPortsRecordAndRestore) {
     }
     // The headless ports are back once the memory ports are gone.
     EXPECT_FALSE(IsShiftDown());
+}
+
+TEST(EventPacer, LetsEventsRunAtMostOnceAFrameAndAlwaysAtTheEnd) {
+    using namespace std::chrono_literals;
+    struct Step { std::chrono::milliseconds at; bool last; bool due; };
+    // Times from the first step; the frame is 16 ms.
+    const Step steps[] = {
+        {0ms, false, true},    // the dialog shows at once
+        {1ms, false, false},   {15ms, false, false},
+        {16ms, false, true},   // a frame after the last turn
+        {20ms, false, false},
+        {21ms, true, true},    // the end of the range is always painted
+        {30ms, false, false},  // frames count from that last turn
+        {37ms, false, true},
+        {36ms, false, true},   // a clock that went back never stops the turns
+    };
+    EventPacer pacer;
+    const EventPacer::Clock::time_point start{};
+    for (const Step& s : steps) EXPECT_EQ(pacer.Due(start + s.at, s.last), s.due) << s.at.count() << " ms";
 }
