@@ -124,12 +124,25 @@ struct Character {
     std::string pose, name;
 };
 
+// Every base pose of the list of characters.
 std::vector<Character> Roster() {
     std::vector<Character> out;
     auto list = Entry("plist.txt");
     if (list)
         for (const auto& row : Rows(*list, "\r\n"))
             if (row.size() == 3) out.push_back({row[0], row[2]});
+    return out;
+}
+
+// The characters as they stand: each one's base pose named after its directory (STD\std.OBJ).
+std::vector<Character> Standing() {
+    std::vector<Character> out;
+    for (const Character& ch : Roster()) {
+        const size_t cut = ch.pose.find('\\');
+        if (cut != std::string::npos &&
+            text::MbsUpper(ch.pose) == text::MbsUpper(ch.pose.substr(0, cut + 1) + ch.pose.substr(0, cut) + ".OBJ"))
+            out.push_back(ch);
+    }
     return out;
 }
 
@@ -158,7 +171,7 @@ size_t CoincidentSkinVertices(const scene::CMainDoc& doc) {
 }
 
 TEST_F(DemoScene, EveryCharacterLoadsWholeWithoutAMessage) {
-    auto roster = Roster();
+    auto roster = Standing();
     ASSERT_EQ(roster.size(), 2u);
     for (const Character& ch : roster) {
         SCOPED_TRACE(ch.pose);
@@ -194,7 +207,7 @@ TEST_F(DemoScene, EveryCharacterLoadsWholeWithoutAMessage) {
 }
 
 TEST_F(DemoScene, EveryCollectionEntryAppliesWithoutAMessage) {
-    for (const Character& ch : Roster()) {
+    for (const Character& ch : Standing()) {
         SCOPED_TRACE(ch.pose);
         LoadCharacter(ch.pose, ch.name);
         ASSERT_TRUE(Shown().empty()) << ::testing::PrintToString(Shown());
@@ -268,7 +281,7 @@ TEST_F(DemoScene, DamagedDisk1ReplacedByItsFolderLeavesDisk2Reachable) {
     ports.messageBox.shown.clear();
 
     const std::vector<Character> roster = Roster();
-    EXPECT_EQ(roster.size(), 2u);
+    EXPECT_GE(roster.size(), 12u);
     for (const Character& ch : roster) {
         SCOPED_TRACE(ch.pose);
         LoadCharacter(ch.pose, ch.name);
@@ -285,7 +298,7 @@ TEST_F(DemoScene, DamagedDisk1ReplacedByItsFolderLeavesDisk2Reachable) {
 TEST_F(DemoScene, EveryAddedInstanceIsAnItemThatMapsToItsPart) {
     const std::filesystem::path file =
         std::filesystem::path(::testing::TempDir()) / ("corvina-demo-added-" + std::to_string(::getpid()) + ".cvn");
-    for (const Character& ch : Roster()) {
+    for (const Character& ch : Standing()) {
         SCOPED_TRACE(ch.pose);
         LoadCharacter(ch.pose, ch.name);
         struct Added {

@@ -252,7 +252,7 @@ TEST(DemoContent, BasePosesLinkEveryPartToALeafOfItsParent) {
         EXPECT_GE(triangles, 10000u);
         EXPECT_LE(triangles, 30000u);
     }
-    EXPECT_EQ(characters, 2);
+    EXPECT_GE(characters, 12) << "six base poses of each of the two characters";
 }
 
 TEST(DemoContent, CollectionListsPointAtEntriesAndThumbnailsDecode) {

@@ -27,17 +27,16 @@ win=$(timeout 60 xdotool search --sync --onlyvisible --name 'Moldravol.1' | head
 sleep 3  # the splash goes after 1.5 s
 eval "$(xdotool getwindowgeometry --shell "$win")"
 
-# A bare start selects the character item: the list holds the two characters.
+# A bare start selects the character item: the list holds the two characters, then their
+# other base poses.
 xdotool mousemove $((X + 60)) $((Y + 75)) click 1  # the character item, first in the tree
 sleep 0.5
 shot "$out/collection-characters.png"
 read -r lx ly <<< "$(list_origin "$out/collection-characters.png")" || fail "no selected entry on the screen"
-for band in 0 1; do
+for band in 0 1 2 3; do
     spread=$(thumb_spread "$out/collection-characters.png" "$lx" "$ly" "$band")
-    awk -v s="$spread" 'BEGIN { exit !(s > 20) }' || fail "character $band has no thumbnail ($spread)"
+    awk -v s="$spread" 'BEGIN { exit !(s > 20) }' || fail "base pose $band has no thumbnail ($spread)"
 done
-spread=$(thumb_spread "$out/collection-characters.png" "$lx" "$ly" 2)
-awk -v s="$spread" 'BEGIN { exit !(s < 1) }' || fail "a third band under the two characters ($spread)"
 
 # A double-click on the standard character loads its base pose and marks the scene modified.
 xdotool mousemove $((lx + 100)) $((ly + 30)) click --repeat 2 --delay 80 1

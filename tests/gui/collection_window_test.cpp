@@ -102,8 +102,10 @@ protected:
 TEST_F(CollectionWindowTest, CharactersHeadsDragAndApply) {
     Select(Doc().m_hCharacterItem);
     ASSERT_TRUE(collection->isVisible());
-    ASSERT_EQ(collection->Strip().Entries().size(), 2u);
-    EXPECT_EQ(collection->height(), 65 * 2 + 3);
+    // The two characters standing, then their other base poses.
+    const size_t poses = collection->Strip().Entries().size();
+    ASSERT_GE(poses, 12u);
+    EXPECT_EQ(collection->height(), 65 * int(poses) + 3);
     EXPECT_EQ(frame->MainView()->PanelHost()->CurrentPage(), collection);
     EXPECT_EQ(collection->width(), frame->MainView()->PanelHost()->width() - 15);
     ExpectThumbnail(1, "CHIBI\\chibi.jpg");  // the unselected band shows it unchanged
@@ -145,14 +147,14 @@ TEST_F(CollectionWindowTest, CharactersHeadsDragAndApply) {
     EXPECT_EQ(HeadPath(), "STD\\NECK\\HEAD\\head3.x");
 
     // A part without a list hides the window.
-    Select(Item("首"));
+    Select(Item("左足"));
     EXPECT_FALSE(collection->isVisible());
     EXPECT_EQ(collection->height(), 1);
 }
 
 TEST_F(CollectionWindowTest, SelectionIsMarkedInNavyAndYellow) {
     Select(Doc().m_hCharacterItem);
-    ASSERT_EQ(collection->Strip().Entries().size(), 2u);
+    ASSERT_GE(collection->Strip().Entries().size(), 2u);
     EXPECT_EQ(Pixel(BandBackground(0)), QColor(0, 0, 128));
     EXPECT_EQ(Pixel(BandBackground(1)), QColor(Qt::white));
     EXPECT_EQ(Pixel(QPoint(1, 3 + 20)), QColor(255, 255, 0));  // the frame's left edge

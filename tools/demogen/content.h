@@ -32,6 +32,10 @@ struct Content {
     FileSet disk2;  // collection lists, thumbnails, light.txt, option.txt
     FileSet base;   // TEXTURE/..., BACKGROUND/...
     std::vector<PartModel> models;  // every model written, for the counts and thumbnails
+    // How a thumbnail best shows an entry: the base pose a trunk is shown in, and how far a
+    // base pose is turned (a side view for the poses whose limbs swing forwards and back).
+    std::map<std::string, std::string> thumbnailPose;
+    std::map<std::string, double> thumbnailYaw;
 };
 
 Bytes SjisText(const std::string& utf8Lines);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <map>
 #include <numbers>
 
 namespace corvina::demogen {
@@ -15,6 +16,8 @@ namespace {
 constexpr int kTrunkSegments = 24;
 constexpr int kLimbSegments = 24;
 constexpr double kPi = std::numbers::pi;
+// Rings of a joint's hemisphere: enough that the ball stays round when a part is turned.
+constexpr int kBallSteps = 6;
 
 
 // Rings of a quarter ellipse that continues `end` away from it (upwards or downwards)
@@ -37,7 +40,10 @@ std::vector<Ring> Concat(std::vector<Ring> a, const std::vector<Ring>& b) {
 
 // A limb along -y from its joint at the origin: a dome above the joint (the ball of a
 // shoulder or hip, or hidden inside the parent part), rings down to the next joint at
-// -length, and a dome below it hidden inside the child part.
+// -length, and a hemisphere below it. The joint ring is that hemisphere's rim and the limb
+// widens above it, so the part holds a whole ball around the joint: a child part turned
+// about its origin at that joint, whose own joint ring lies on the same sphere, closes
+// against it from every side, like the joints of a wooden mannequin.
 std::vector<Ring> LimbRings(double length, double top, double bottom, double bulge, double topDome) {
     std::vector<Ring> body;
     const int steps = 9;
@@ -49,9 +55,9 @@ std::vector<Ring> LimbRings(double length, double top, double bottom, double bul
     }
     body.front().rz = body.front().rx;  // joint rings stay round so they meet their neighbours
     body.back().rz = body.back().rx;
-    auto rings = Dome(body.front(), bottom * 0.9, 3, false);
+    auto rings = Dome(body.front(), body.front().rx, kBallSteps, false);
     rings = Concat(rings, body);
-    return Concat(rings, Dome(body.back(), topDome, 5, true));
+    return Concat(rings, Dome(body.back(), topDome, kBallSteps, true));
 }
 
 // The same surface pushed outwards: clothes over skin.
@@ -99,12 +105,12 @@ double FrontZ(const std::vector<Ring>& rings, double x, double y) {
 
 Mesh TorsoMesh(const Proportions& p) {
     auto rings = SmoothProfile(p.torso, 3);
-    return Lathe(Concat(rings, Dome(rings.back(), 0.3, 4, true)), kTrunkSegments);
+    return Lathe(Concat(rings, Dome(rings.back(), rings.back().rx, kBallSteps, true)), kTrunkSegments);
 }
 
 enum class Outfit { TShirt, Dress, Jacket };
 
-PartModel BodyModel(const Proportions& p, Outfit outfit, const std::string& file) {
+PartModel BodyModel(const Proportions& p, Outfit outfit, const std::string& file, bool seated = false) {
     PartModel part{p.dir + "\\" + file, XFrame{"BODY", {}, {}, {}}, {}};
     XFrame& m = part.model;
     auto rings = SmoothProfile(p.torso, 3);
@@ -141,6 +147,23 @@ PartModel BodyModel(const Proportions& p, Outfit outfit, const std::string& file
         }
         std::reverse(skirt.begin(), skirt.end());
         Mesh s = Lathe(skirt, kTrunkSegments);
+        if (seated) {
+            // Seated, the front of the skirt lies over the thighs: each point below the hips
+            // turns forwards about the line through the hip joints, the more the further
+            // down and the nearer the front it is; the back and sides still hang.
+            for (size_t i = 0; i < s.positions.size(); ++i) {
+                Vec3& v = s.positions[i];
+                double depth = p.hip.y - v.y;
+                if (depth <= 0) continue;
+                double front = std::clamp(-v.z / std::max(1e-6, std::hypot(v.x, v.z)), 0.0, 1.0);
+                double ramp = std::min(1.0, depth / (p.thighTop * 1.5));
+                double a = kPi / 2 * front * ramp * ramp * (3 - 2 * ramp);
+                Mat4 t = Mat4::Translation({0, -p.hip.y, 0}) * Mat4::RotationX(a) * Mat4::Translation({0, p.hip.y, 0});
+                v = t.Point(v);
+                s.normals[i] = Normalized(t.Direction(s.normals[i]));
+            }
+            OrientFaces(s);
+        }
         MakeDoubleSided(s, 0.03);
         shirt.Append(s);
     }
@@ -183,8 +206,8 @@ PartModel NeckModel(const Proportions& p) {
         double r = r0 + (r1 - r0) * t - 0.03 * std::sin(kPi * t);
         body.push_back({len * t, r, r});
     }
-    auto rings = Concat(Dome(body.front(), 0.3, 4, false), body);
-    rings = Concat(rings, Dome(body.back(), 0.3, 4, true));
+    auto rings = Concat(Dome(body.front(), r0, kBallSteps, false), body);
+    rings = Concat(rings, Dome(body.back(), r1, kBallSteps, true));
     part.model.Child("SKIN_NECK").meshes.push_back({"neck", Lathe(rings, kTrunkSegments), Matte(p.skin, 18, 0.15)});
     part.model.Child("HEAD", Mat4::Translation({0, len, 0}));
     part.colours = {{"SKIN_NECK", "肌", "首"}};
@@ -243,7 +266,7 @@ std::vector<Ring> HeadRings(const Proportions& p, const Face& f) {
         keys[i].rz *= 0.5 + 0.5 * f.jaw;
     }
     auto rings = SmoothProfile(keys, 4);
-    return Concat(Dome(rings.front(), 0.3, 4, false), rings);
+    return Concat(Dome(rings.front(), rings.front().rx, kBallSteps, false), rings);
 }
 
 PartModel HeadModel(const Proportions& p, const Face& f, const std::string& file) {
@@ -482,7 +505,7 @@ PartModel UpperArmModel(const Proportions& p, int side) {
 PartModel ForearmModel(const Proportions& p, int side) {
     const std::string s = side > 0 ? "L" : "R";
     return LimbModel(p, side, s + "UARM\\" + s + "FARM\\", "FARM", "HAND",
-                     LimbRings(p.forearm, p.elbow, p.wrist, 0.06, p.elbow * 0.9), p.forearm, "前腕", nullptr);
+                     LimbRings(p.forearm, p.elbow, p.wrist, 0.06, p.elbow), p.forearm, "前腕", nullptr);
 }
 
 enum class HandPose { Open, Fist, Point };
@@ -499,7 +522,7 @@ Mesh HandMesh(const Proportions& p, HandPose pose) {
     // Fingertips up to the wrist ring, then a dome hidden inside the forearm.
     auto rings = SmoothProfile(keys, 3);
     std::reverse(rings.begin(), rings.end());
-    Mesh m = Lathe(Concat(rings, Dome(rings.back(), w * 0.9, 4, true)), kLimbSegments);
+    Mesh m = Lathe(Concat(rings, Dome(rings.back(), w, kBallSteps, true)), kLimbSegments);
     const double fr = 0.075 * k;
     auto finger = [&](double z, double len, double bend) {
         Vec3 a{-0.02 * k, -0.7 * k, z};
@@ -550,7 +573,7 @@ PartModel ThighModel(const Proportions& p, int side) {
 PartModel ShinModel(const Proportions& p, int side) {
     const std::string s = side > 0 ? "L" : "R";
     return LimbModel(p, side, s + "THIGH\\" + s + "SHIN\\", "SHIN", "FOOT",
-                     LimbRings(p.shin, p.knee, p.ankle, 0.07, p.knee * 0.9), p.shin, "すね", nullptr);
+                     LimbRings(p.shin, p.knee, p.ankle, 0.07, p.knee), p.shin, "すね", nullptr);
 }
 
 PartModel FootModel(const Proportions& p, int side) {
@@ -559,7 +582,7 @@ PartModel FootModel(const Proportions& p, int side) {
                    XFrame{s + "FOOT_MODEL", {}, {}, {}}, {}};
     const double k = p.footScale, a = p.ankle;
     std::vector<Ring> keys = {{-0.42 * k, 0, 0}, {-0.35 * k, a * 0.95, a * 1.05}, {0, a, a}};
-    auto rings = Concat(SmoothProfile(keys, 3), Dome({0, a, a}, a * 0.9, 4, true));
+    auto rings = Concat(SmoothProfile(keys, 3), Dome({0, a, a}, a, kBallSteps, true));
     part.model.Child("SKIN_" + s + "FOOT").meshes.push_back({"ankle", Lathe(rings, kLimbSegments), Matte(p.skin, 18, 0.15)});
     // The shoe: heel to toe along -z, sole at -0.7.
     std::vector<Ring> shoeKeys = {{-0.7 * k, 0, 0, 0, -0.3 * k},
@@ -579,6 +602,63 @@ struct Entry {
     PartModel model;
     std::string name;
 };
+
+// ---------------------------------------------------------------- poses
+
+// A model turned about its own origin, the point where it hangs on its parent's link frame:
+// its meshes and its link frames alike, so the parts hanging on it go with it (and keep
+// the frame names they hang on). The model frame itself stays where the program puts it.
+PartModel Turned(PartModel part, const std::string& file, const Mat4& turn) {
+    part.path = PathDir(part.path) + file;
+    for (XFrame& child : part.model.children) {
+        if (child.meshes.empty()) {
+            child.transform = child.transform * turn;
+            continue;
+        }
+        for (XMesh& m : child.meshes) m.mesh.Transform(child.transform * turn);
+        child.transform = Mat4{};
+    }
+    return part;
+}
+
+// The turn of a left limb: a twist about its own length, then away from the body (about
+// z), then forwards (about x); a right limb takes the mirror image.
+Mat4 LimbTurn(int side, double twistDeg, double outDeg, double forwardDeg) {
+    const double d = kPi / 180;
+    return Mat4::RotationY(side * twistDeg * d) * Mat4::RotationZ(side * outDeg * d) * Mat4::RotationX(forwardDeg * d);
+}
+
+// The trunk bent forwards about the line through the hip joints: nothing below it moves,
+// the bend grows over `blend` above it, and everything higher (and the link frames of the
+// neck and arms) turns by the whole angle. The legs' link frames lie on the line and keep
+// their orientation, so the legs still hang straight down.
+PartModel Leaning(PartModel part, const std::string& file, const Proportions& p, double degrees, double blend) {
+    part.path = PathDir(part.path) + file;
+    const double pivot = p.hip.y;
+    auto turnAt = [&](double y) {
+        double t = std::clamp((y - pivot) / blend, 0.0, 1.0);
+        double a = -degrees * kPi / 180 * t * t * (3 - 2 * t);
+        return Mat4::Translation({0, -pivot, 0}) * Mat4::RotationX(a) * Mat4::Translation({0, pivot, 0});
+    };
+    for (XFrame& child : part.model.children) {
+        if (child.meshes.empty()) {
+            if (child.name.find("THIGH") == std::string::npos) child.transform = child.transform * turnAt(1e9);
+            continue;
+        }
+        for (XMesh& m : child.meshes)
+            for (size_t i = 0; i < m.mesh.positions.size(); ++i) {
+                Mat4 t = turnAt(m.mesh.positions[i].y);
+                m.mesh.positions[i] = t.Point(m.mesh.positions[i]);
+                m.mesh.normals[i] = Normalized(t.Direction(m.mesh.normals[i]));
+            }
+    }
+    return part;
+}
+
+// The trunk lowered (or raised) as a whole: a seated figure's seat on the chair's cushion.
+PartModel Shifted(PartModel part, const std::string& file, double dy) {
+    return Turned(std::move(part), file, Mat4::Translation({0, dy, 0}));
+}
 
 // Adds the models of one slot and its collection list; returns the first model's path.
 void AddSlot(Content& c, std::vector<Entry> entries) {
@@ -670,13 +750,44 @@ Proportions ChibiFigure() {
     return p;
 }
 
-void AddCharacter(Content& c, const Proportions& p) {
+std::vector<BasePoseEntry> AddCharacter(Content& c, const Proportions& p) {
     const std::string d = p.dir + "\\";
     bool chibi = p.dir == "CHIBI";
-    AddSlot(c, {{BodyModel(p, chibi ? Outfit::Dress : Outfit::TShirt, "body.x"), chibi ? "ワンピース" : "Tシャツ"},
-                {BodyModel(p, chibi ? Outfit::TShirt : Outfit::Dress, "body2.x"), chibi ? "Tシャツ" : "ワンピース"},
-                {BodyModel(p, Outfit::Jacket, "body3.x"), "ジャケット"}});
-    AddModel(c, NeckModel(p));
+
+    // The trunk: three outfits, each upright, leaning forwards and seated. A posture is a
+    // model of the trunk, so each outfit needs its own of each; three postures keep the
+    // list at nine, and applying a posture never changes what the figure wears.
+    struct Dressed {
+        Outfit outfit;
+        const char* name;
+    };
+    const Dressed outfits[] = {{chibi ? Outfit::Dress : Outfit::TShirt, chibi ? "ワンピース" : "Tシャツ"},
+                               {chibi ? Outfit::TShirt : Outfit::Dress, chibi ? "Tシャツ" : "ワンピース"},
+                               {Outfit::Jacket, "ジャケット"}};
+    // Seated, the lowest point of the hips (the thighs held level) rests on the chair's cushion.
+    const double seatLow = std::min(p.torso.front().y - 0.05, p.hip.y - p.thighTop - 0.06);
+    const double seatShift = kChairSeatTop - seatLow;
+    std::vector<Entry> bodies;
+    for (int i = 0; i < 9; ++i)
+        c.thumbnailPose[d + "body" + (i == 0 ? std::string() : std::to_string(i + 1)) + ".x"] =
+            d + (i < 3 ? (chibi ? "chibi" : "std") : i < 6 ? "run" : "sit") + ".OBJ";
+    for (int i = 0; i < 3; ++i)
+        bodies.push_back({BodyModel(p, outfits[i].outfit, i == 0 ? "body.x" : "body" + std::to_string(i + 1) + ".x"),
+                          outfits[i].name});
+    for (int i = 0; i < 3; ++i)
+        bodies.push_back({Leaning(BodyModel(p, outfits[i].outfit, ""), "body" + std::to_string(i + 4) + ".x", p, 20, 2.5),
+                          std::string(outfits[i].name) + "\\前かがみ"});
+    for (int i = 0; i < 3; ++i)
+        bodies.push_back({Shifted(BodyModel(p, outfits[i].outfit, "", true), "body" + std::to_string(i + 7) + ".x", seatShift),
+                          std::string(outfits[i].name) + "\\椅子に腰掛ける"});
+    AddSlot(c, std::move(bodies));
+
+    // The neck carries the head: its alternatives turn the head with it.
+    PartModel neck = NeckModel(p);
+    AddSlot(c, {{neck, "まっすぐ"},
+                {Turned(neck, "neck2.x", LimbTurn(1, 0, -18, 0)), "首をかしげる"},
+                {Turned(neck, "neck3.x", LimbTurn(1, 0, 0, -25)), "うつむく"},
+                {Turned(neck, "neck4.x", LimbTurn(1, 0, 0, 20)), "見上げる"}});
     AddSlot(c, {{HeadModel(p, Face{}, "head.x"), "標準"},
                 {HeadModel(p, Face{1.1, 1.15, -0.03, true}, "head2.x"), "丸顔\\大きな目"},
                 {HeadModel(p, Face{0.86, 0.9, 0.05, false}, "head3.x"), "シャープ"}});
@@ -687,39 +798,87 @@ void AddCharacter(Content& c, const Proportions& p) {
     if (chibi) std::swap(hair[0].name, hair[3].name), std::swap(hair[0].model.model, hair[3].model.model);
     AddSlot(c, std::move(hair));
     AddSlot(c, {{HatModel(p), "麦わら帽子"}, {GlassesModel(p), "眼鏡"}});
+
+    // Limbs: each alternative is the straight model turned at the joint it hangs on.
     for (int side : {1, -1}) {
         std::string s = side > 0 ? "l" : "r";
-        AddModel(c, UpperArmModel(p, side));
-        AddModel(c, ForearmModel(p, side));
+        PartModel uarm = UpperArmModel(p, side);
+        // Twisted a quarter turn outwards before it is raised sideways, the arm bends its
+        // elbow upwards (a wave); twisted inwards, towards the body (hands on the hips).
+        AddSlot(c, {{uarm, "下ろす"},
+                    {Turned(uarm, s + "uarm2.x", LimbTurn(side, -90, 75, 0)), "横に上げる"},
+                    {Turned(uarm, s + "uarm3.x", LimbTurn(side, 0, 0, 85)), "前に上げる"},
+                    {Turned(uarm, s + "uarm4.x", LimbTurn(side, -90, 155, 0)), "真上に上げる"},
+                    {Turned(uarm, s + "uarm5.x", LimbTurn(side, 0, 0, -35)), "後ろに引く"},
+                    {Turned(uarm, s + "uarm6.x", LimbTurn(side, 0, 0, 35)), "前に振る"},
+                    {Turned(uarm, s + "uarm7.x", LimbTurn(side, 90, 35, -10)), "肘を張る\\(腰に手)"}});
+        PartModel farm = ForearmModel(p, side);
+        AddSlot(c, {{farm, "まっすぐ"},
+                    {Turned(farm, s + "farm2.x", LimbTurn(side, 0, 0, 45)), "肘を曲げる\\45°"},
+                    {Turned(farm, s + "farm3.x", LimbTurn(side, 0, 0, 90)), "肘を曲げる\\90°"},
+                    {Turned(farm, s + "farm4.x", LimbTurn(side, 0, 0, 135)), "肘を曲げる\\135°"}});
         AddSlot(c, {{HandModel(p, side, HandPose::Open, s + "hand.x"), "開いた手"},
                     {HandModel(p, side, HandPose::Fist, s + "hand2.x"), "握り拳"},
                     {HandModel(p, side, HandPose::Point, s + "hand3.x"), "指差し"}});
-        AddModel(c, ThighModel(p, side));
-        AddModel(c, ShinModel(p, side));
+        PartModel thigh = ThighModel(p, side);
+        AddSlot(c, {{thigh, "まっすぐ"},
+                    {Turned(thigh, s + "thigh2.x", LimbTurn(side, 0, 0, 30)), "前に踏み出す"},
+                    {Turned(thigh, s + "thigh3.x", LimbTurn(side, 0, 0, -25)), "後ろに引く"},
+                    {Turned(thigh, s + "thigh4.x", LimbTurn(side, 0, 0, 90)), "座る\\90°"},
+                    {Turned(thigh, s + "thigh5.x", LimbTurn(side, 0, 35, 0)), "横に開く"},
+                    {Turned(thigh, s + "thigh6.x", LimbTurn(side, 0, 0, 60)), "膝を上げる"}});
+        PartModel shin = ShinModel(p, side);
+        AddSlot(c, {{shin, "まっすぐ"},
+                    {Turned(shin, s + "shin2.x", LimbTurn(side, 0, 0, -30)), "膝を曲げる\\30°"},
+                    {Turned(shin, s + "shin3.x", LimbTurn(side, 0, 0, -90)), "膝を曲げる\\90°"},
+                    {Turned(shin, s + "shin4.x", LimbTurn(side, 0, 0, -120)), "膝をつく\\120°"}});
         AddModel(c, FootModel(p, side));
     }
 
+    // Base poses: the standing one (its path is in saved scenes), then the posed ones. Each
+    // names the files that differ from standing, by the directory below the figure's.
+    struct Pose {
+        std::string file, label;
+        double yaw;  // of its thumbnail: the limbs that swing forwards and back read from the side
+        std::map<std::string, std::string> files;
+    };
+    const std::vector<Pose> poses = {
+        {chibi ? "chibi" : "std", "16パーツ", -0.35, {}},
+        {"walk", "歩く", -1.0,
+         {{"LTHIGH", "lthigh2.x"}, {"RTHIGH", "rthigh3.x"}, {"RTHIGH\\RSHIN", "rshin2.x"},
+          {"LUARM", "luarm5.x"}, {"LUARM\\LFARM", "lfarm2.x"}, {"RUARM", "ruarm6.x"}, {"RUARM\\RFARM", "rfarm2.x"}}},
+        {"run", "走る", -1.0,
+         {{"", "body4.x"}, {"LTHIGH", "lthigh6.x"}, {"LTHIGH\\LSHIN", "lshin3.x"}, {"RTHIGH", "rthigh3.x"},
+          {"RTHIGH\\RSHIN", "rshin3.x"}, {"LUARM", "luarm5.x"}, {"LUARM\\LFARM", "lfarm3.x"},
+          {"LUARM\\LFARM\\LHAND", "lhand2.x"}, {"RUARM", "ruarm6.x"}, {"RUARM\\RFARM", "rfarm3.x"},
+          {"RUARM\\RFARM\\RHAND", "rhand2.x"}}},
+        {"sit", "椅子に座る", -1.05,
+         {{"", "body7.x"}, {"LTHIGH", "lthigh4.x"}, {"LTHIGH\\LSHIN", "lshin3.x"}, {"RTHIGH", "rthigh4.x"},
+          {"RTHIGH\\RSHIN", "rshin3.x"}}},
+        {"wave", "手を振る", -0.2,
+         {{"NECK", "neck2.x"}, {"RUARM", "ruarm2.x"}, {"RUARM\\RFARM", "rfarm3.x"}}},
+        {"akimbo", "腰に手", -0.25,
+         {{"LUARM", "luarm7.x"}, {"LUARM\\LFARM", "lfarm3.x"}, {"LUARM\\LFARM\\LHAND", "lhand2.x"},
+          {"RUARM", "ruarm7.x"}, {"RUARM\\RFARM", "rfarm3.x"}, {"RUARM\\RFARM\\RHAND", "rhand2.x"}}},
+    };
+
     // Parents before children: a part finds its parent among the parts already loaded.
-    const char* pose[] = {"body.x",
-                          "NECK\\neck.x",
-                          "NECK\\HEAD\\head.x",
-                          "NECK\\HEAD\\HAIR\\hair.x",
-                          "LUARM\\luarm.x",
-                          "LUARM\\LFARM\\lfarm.x",
-                          "LUARM\\LFARM\\LHAND\\lhand.x",
-                          "RUARM\\ruarm.x",
-                          "RUARM\\RFARM\\rfarm.x",
-                          "RUARM\\RFARM\\RHAND\\rhand.x",
-                          "LTHIGH\\lthigh.x",
-                          "LTHIGH\\LSHIN\\lshin.x",
-                          "LTHIGH\\LSHIN\\LFOOT\\lfoot.x",
-                          "RTHIGH\\rthigh.x",
-                          "RTHIGH\\RSHIN\\rshin.x",
-                          "RTHIGH\\RSHIN\\RFOOT\\rfoot.x"};
-    std::string obj;
-    for (const char* m : pose) obj += d + m + "\r\n";
-    std::string name = chibi ? "chibi" : "std";
-    c.disk1[d + name + ".OBJ"] = SjisText(obj);
+    const char* standing[] = {"body.x",
+                              "NECK\\neck.x",
+                              "NECK\\HEAD\\head.x",
+                              "NECK\\HEAD\\HAIR\\hair.x",
+                              "LUARM\\luarm.x",
+                              "LUARM\\LFARM\\lfarm.x",
+                              "LUARM\\LFARM\\LHAND\\lhand.x",
+                              "RUARM\\ruarm.x",
+                              "RUARM\\RFARM\\rfarm.x",
+                              "RUARM\\RFARM\\RHAND\\rhand.x",
+                              "LTHIGH\\lthigh.x",
+                              "LTHIGH\\LSHIN\\lshin.x",
+                              "LTHIGH\\LSHIN\\LFOOT\\lfoot.x",
+                              "RTHIGH\\rthigh.x",
+                              "RTHIGH\\RSHIN\\rshin.x",
+                              "RTHIGH\\RSHIN\\RFOOT\\rfoot.x"};
 
     std::string tree = "// " + std::string(chibi ? "ちびキャラ" : "標準体型") + "のパーツ\r\n";
     tree += d + "|胴体・服\r\n";
@@ -731,7 +890,26 @@ void AddCharacter(Content& c, const Proportions& p) {
     tree += d + "RUARM|右上腕\r\n" + d + "RUARM\\RFARM|右前腕\r\n" + d + "RUARM\\RFARM\\RHAND|右手\r\n";
     tree += d + "LTHIGH|左太もも\r\n" + d + "LTHIGH\\LSHIN|左すね\r\n" + d + "LTHIGH\\LSHIN\\LFOOT|左足\r\n";
     tree += d + "RTHIGH|右太もも\r\n" + d + "RTHIGH\\RSHIN|右すね\r\n" + d + "RTHIGH\\RSHIN\\RFOOT|右足\r\n";
-    c.disk1[d + name + ".tre"] = SjisText(tree);
+
+    std::vector<BasePoseEntry> out;
+    const std::string figure = chibi ? "ちびキャラ" : "標準体型";
+    for (const Pose& pose : poses) {
+        std::string obj;
+        for (const char* m : standing) {
+            std::string path = m;
+            std::string dir = PathDir(path);
+            if (!dir.empty()) dir.pop_back();
+            auto it = pose.files.find(dir);
+            obj += d + (it == pose.files.end() ? path : PathDir(path) + it->second) + "\r\n";
+        }
+        c.disk1[d + pose.file + ".OBJ"] = SjisText(obj);
+        c.thumbnailYaw[d + pose.file + ".OBJ"] = pose.yaw;
+        // The tree file goes by the base pose's name: every pose has the same parts.
+        c.disk1[d + pose.file + ".tre"] = SjisText(tree);
+        out.push_back({d + pose.file + ".OBJ", d + pose.file + ".jpg", p.label.substr(0, p.label.find('\\')) + "\\" + pose.label});
+    }
+    out.front().label = p.label;
+    return out;
 }
 
 }  // namespace corvina::demogen

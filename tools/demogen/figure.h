@@ -32,9 +32,17 @@ struct Proportions {
 Proportions StandardFigure();
 Proportions ChibiFigure();
 
-// Writes the character's models, colour-object files, base pose, tree file and the
-// collection lists of its slots.
-void AddCharacter(Content& c, const Proportions& p);
+// The top of the chair prop's cushion: where a seated figure rests.
+constexpr double kChairSeatTop = -4.97;
+
+// One entry of the list of characters: a base pose file, its thumbnail and its name.
+struct BasePoseEntry {
+    std::string path, thumbnail, label;  // label UTF-8
+};
+
+// Writes the character's models, colour-object files, base poses, tree files and the
+// collection lists of its slots; returns its base poses, the standing one first.
+std::vector<BasePoseEntry> AddCharacter(Content& c, const Proportions& p);
 void AddProps(Content& c);
 void AddLightMarkers(Content& c);
 
@@ -42,10 +50,12 @@ void AddLightMarkers(Content& c);
 struct PlacedModel {
     const XFrame* model;
     Mat4 world;
+    const Bytes* text = nullptr;  // the model file as written, when there is one
 };
 // `substitute`, when given, takes the place of the base pose's model in the same directory
 // (a thumbnail of another outfit shows the whole figure wearing it).
+// `dirs`, when given, receives each placed model's directory.
 std::vector<PlacedModel> AssembleBasePose(const Content& c, const std::string& basePosePath,
-                                          const std::string& substitute = {});
+                                          const std::string& substitute = {}, std::vector<std::string>* dirs = nullptr);
 
 }  // namespace corvina::demogen

@@ -1,6 +1,7 @@
 // corvina-demogen OUTDIR: writes the demo content beside the programs: the loose files of
 // both archive volumes (OUTDIR/demo/disk1, OUTDIR/demo/disk2), the eye textures and
 // backgrounds (OUTDIR/TEXTURE, OUTDIR/BACKGROUND) and drive.dat. Same bytes every run.
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -42,20 +43,27 @@ fs::path OnDisk(const fs::path& root, const std::string& entry) {
 
 std::string DirOf(const std::string& entry) { return entry.substr(0, entry.rfind('\\') + 1); }
 
-// The base pose in the same directory as a model: that model is a character's root part.
-std::string BasePoseBeside(const Content& c, const std::string& model) {
-    std::string dir = DirOf(model);
-    for (auto it = c.disk1.lower_bound(dir); it != c.disk1.end() && it->first.compare(0, dir.size(), dir) == 0; ++it)
-        if (DirOf(it->first) == dir && it->first.size() > 4 && it->first.compare(it->first.size() - 4, 4, ".OBJ") == 0)
-            return it->first;
-    return {};
+bool EndsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// Every collection list entry gets a thumbnail of what it loads.
+// The character's standing base pose: its directory's name in lower case (STD\std.OBJ).
+std::string StandingPose(const Content& c, const std::string& model) {
+    size_t cut = model.find('\\');
+    if (cut == std::string::npos) return {};
+    std::string name = model.substr(0, cut);
+    for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    std::string pose = model.substr(0, cut + 1) + name + ".OBJ";
+    return c.disk1.count(pose) ? pose : std::string();
+}
+
+// Every collection list entry gets a thumbnail of what it loads. A part of a character
+// is shown on the character, framed on it and what hangs on it, turned so that its bend
+// reads; a trunk, on the whole figure; anything else, on its own.
 void AddThumbnails(Content& c, const Image& eye) {
     FileSet thumbs;
     for (const auto& [name, bytes] : c.disk2) {
-        if (name.size() < 9 || name.compare(name.size() - 9, 9, "plist.txt") != 0) continue;
+        if (!EndsWith(name, "plist.txt")) continue;
         std::string dir = DirOf(name);
         std::string text(bytes.begin(), bytes.end());
         size_t pos = 0;
@@ -69,15 +77,37 @@ void AddThumbnails(Content& c, const Image& eye) {
             std::string model = dir + line.substr(0, bar1);
             std::string thumb = dir + line.substr(bar1 + 1, bar2 - bar1 - 1);
             std::vector<PlacedModel> placed;
-            if (model.size() > 4 && model.compare(model.size() - 4, 4, ".OBJ") == 0) {
+            ThumbnailView view;
+            const std::string standing = StandingPose(c, model);
+            if (EndsWith(model, ".OBJ")) {
                 placed = AssembleBasePose(c, model);
-            } else if (std::string pose = BasePoseBeside(c, model); !pose.empty()) {
-                placed = AssembleBasePose(c, pose, model);  // an outfit: the whole figure wearing it
+                if (auto yaw = c.thumbnailYaw.find(model); yaw != c.thumbnailYaw.end()) view.yaw = yaw->second;
+            } else if (!standing.empty() && std::string(c.disk1.at(standing).begin(), c.disk1.at(standing).end())
+                                                    .find(DirOf(model)) != std::string::npos) {
+                const std::string part = DirOf(model);
+                if (part.find('\\') + 1 == part.size()) {  // the trunk: the figure in its posture
+                    auto pose = c.thumbnailPose.find(model);
+                    const std::string shown = pose == c.thumbnailPose.end() ? standing : pose->second;
+                    placed = AssembleBasePose(c, shown, model);
+                    if (auto yaw = c.thumbnailYaw.find(shown); yaw != c.thumbnailYaw.end()) view.yaw = yaw->second;
+                } else {
+                    std::vector<std::string> dirs;
+                    placed = AssembleBasePose(c, standing, model, &dirs);
+                    std::vector<PlacedModel> focus;
+                    for (size_t i = 0; i < placed.size() && i < dirs.size(); ++i)
+                        if (dirs[i].compare(0, part.size(), part) == 0) focus.push_back(placed[i]);
+                    ModelBounds(focus, view.focusLo, view.focusHi);
+                    view.framed = true;
+                    // Seen from the limb's own side, half turned: bends forwards and sideways both read.
+                    const bool right = part.find("\\R") != std::string::npos;
+                    const bool neck = part.find("NECK") != std::string::npos;
+                    view.yaw = neck ? -0.6 : right ? -0.75 : 0.75;
+                }
             } else {
                 for (const auto& m : c.models)
-                    if (m.path == model) placed.push_back({&m.model, Mat4{}});
+                    if (m.path == model) placed.push_back({&m.model, Mat4{}, &c.disk1.at(model)});
             }
-            if (!placed.empty()) thumbs[thumb] = EncodeJpeg(RenderWithRetainedMode(placed, eye, 64), 90);
+            if (!placed.empty()) thumbs[thumb] = EncodeJpeg(RenderWithRetainedMode(placed, eye, 64, view), 90);
         }
     }
     c.disk2.insert(thumbs.begin(), thumbs.end());
@@ -101,12 +131,13 @@ int main(int argc, char** argv) {
 
     Content c;
     const Proportions figures[] = {StandardFigure(), ChibiFigure()};
+    std::vector<BasePoseEntry> poses[2];
+    for (int i = 0; i < 2; ++i) poses[i] = AddCharacter(c, figures[i]);
+    // The characters standing first, then their posed base poses, one character after the other.
     std::string roster = "// キャラクタ（基本ポーズ）\r\n";
-    for (const auto& p : figures) {
-        AddCharacter(c, p);
-        std::string name = p.dir == "CHIBI" ? "chibi" : "std";
-        roster += p.dir + "\\" + name + ".OBJ|" + p.dir + "\\" + name + ".jpg|" + p.label + "\r\n";
-    }
+    for (const auto& e : {poses[0].front(), poses[1].front()}) roster += e.path + "|" + e.thumbnail + "|" + e.label + "\r\n";
+    for (const auto& list : poses)
+        for (size_t i = 1; i < list.size(); ++i) roster += list[i].path + "|" + list[i].thumbnail + "|" + list[i].label + "\r\n";
     c.disk2["plist.txt"] = SjisText(roster);
     AddProps(c);
     AddLightMarkers(c);

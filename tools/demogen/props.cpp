@@ -26,7 +26,7 @@ void AddProps(Content& c) {
 
     PartModel chair{"OPTION\\chair.x", XFrame{"CHAIR_MODEL", {}, {}, {}}, {{"CHAIR", "椅子", "椅子"}, {"CHAIR_SEAT", "クッション", "座面"}}};
     Mesh frame;
-    const double cx = -5.2, cz = 2.5, seatY = -5.4, half = 1.6;
+    const double cx = -5.2, cz = 2.5, seatY = kChairSeatTop - 0.43, half = 1.6;  // the cushion's top at kChairSeatTop
     for (int i = 0; i < 4; ++i) {
         double x = cx + ((i & 1) ? half : -half), z = cz + ((i & 2) ? half : -half);
         frame.Append(Capsule({x, -10.0 + 0.12, z}, {x, seatY, z}, 0.12, 12, 6));
@@ -84,7 +84,7 @@ void AddLightMarkers(Content& c) {
 }
 
 std::vector<PlacedModel> AssembleBasePose(const Content& c, const std::string& basePosePath,
-                                          const std::string& substitute) {
+                                          const std::string& substitute, std::vector<std::string>* dirsOut) {
     std::vector<PlacedModel> out;
     auto it = c.disk1.find(basePosePath);
     if (it == c.disk1.end()) return out;
@@ -110,8 +110,9 @@ std::vector<PlacedModel> AssembleBasePose(const Content& c, const std::string& b
             if (dirs[i] == parentDir)
                 if (const XFrame* f = out[i].model->Find(link)) world = f->transform * out[i].world;
         dirs.push_back(dir);
-        out.push_back({&pm->model, world});
+        out.push_back({&pm->model, world, &c.disk1.at(path)});
     }
+    if (dirsOut) *dirsOut = dirs;
     return out;
 }
 

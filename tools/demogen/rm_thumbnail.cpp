@@ -43,7 +43,13 @@ void TextureEyes(rm::Frame& f, const Ref<rm::Texture>& eye) {
 
 }  // namespace
 
-Image RenderWithRetainedMode(const std::vector<PlacedModel>& models, const Image& eyeImage, int size) {
+void ModelBounds(const std::vector<PlacedModel>& models, Vec3& lo, Vec3& hi) {
+    lo = {1e9, 1e9, 1e9}, hi = {-1e9, -1e9, -1e9};
+    for (const auto& pm : models) Bounds(*pm.model, pm.world, lo, hi);
+}
+
+Image RenderWithRetainedMode(const std::vector<PlacedModel>& models, const Image& eyeImage, int size,
+                             const ThumbnailView& view) {
     auto rm = rm::RetainedMode::Create();
     Ref<rm::Frame> scene = rm->CreateFrame(nullptr);
     Ref<rm::Frame> turn = rm->CreateFrame(scene);  // the models, turned a little towards the light
@@ -55,7 +61,8 @@ Image RenderWithRetainedMode(const std::vector<PlacedModel>& models, const Image
 
     Vec3 lo{1e9, 1e9, 1e9}, hi{-1e9, -1e9, -1e9};
     for (const auto& pm : models) {
-        std::string text = WriteXFile(*pm.model);
+        // The file's own text when it has been written: the same bytes the program reads.
+        std::string text = pm.text ? std::string(pm.text->begin(), pm.text->end()) : WriteXFile(*pm.model);
         model::CModelReader reader;
         Ref<rm::Frame> root;
         reader.Load(text.data(), text.size(), rm, turn.Get(), &root);
@@ -64,12 +71,21 @@ Image RenderWithRetainedMode(const std::vector<PlacedModel>& models, const Image
         if (eye) TextureEyes(*root, eye);
         Bounds(*pm.model, pm.world, lo, hi);
     }
+    const Vec3 all = hi - lo;
+    if (view.framed) lo = view.focusLo, hi = view.focusHi;
     Vec3 mid = (lo + hi) * 0.5;
-    // Turn about the middle of the models; a turned box needs a little more room.
-    turn->AddTransform(rm::CombineType::Replace,
-                       ToRm(Mat4::Translation(mid * -1.0) * Mat4::RotationY(-0.35) * Mat4::RotationX(0.12)));
-    double extent = std::max(hi.x - lo.x, hi.y - lo.y) * 1.12 + 1e-3;
-    double depth = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z}) + 1.0;
+    // Turn about the middle of what is framed, and frame the turned box's corners as the
+    // camera sees them (in x and y), with a small margin.
+    const Mat4 place = Mat4::Translation(mid * -1.0) * Mat4::RotationY(view.yaw) * Mat4::RotationX(view.pitch);
+    turn->AddTransform(rm::CombineType::Replace, ToRm(place));
+    double extent = 1e-3;
+    for (int k = 0; k < 8; ++k) {
+        Vec3 corner{k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z};
+        Vec3 seen = place.Point(corner);
+        extent = std::max({extent, 2 * std::abs(seen.x), 2 * std::abs(seen.y)});
+    }
+    extent *= view.framed ? 1.15 : 1.04;
+    double depth = std::max({all.x, all.y, all.z}) + 1.0;
 
     Ref<rm::Frame> camera = rm->CreateFrame(scene);
     const double distance = depth * 4 + 10;
