@@ -19,6 +19,7 @@
 #include "platform/dd/surface.h"
 #include "platform/rm/device.h"
 #include "platform/rm/frame.h"
+#include "platform/rm/mesh_builder.h"
 #include "platform/rm/retained_mode.h"
 #include "platform/rm/viewport.h"
 #include "platform/text/mbstring.h"
@@ -27,6 +28,7 @@
 #include "scene/frame_search.h"
 #include "scene/main_doc.h"
 #include "scene/part_object.h"
+#include "render/smoothing.h"
 #include "support/demo_scene.h"
 
 using namespace corvina;
@@ -230,6 +232,53 @@ TEST_F(DemoPoses, APosedSceneReopensWithTheSameTransforms) {
             ++compared;
         }
         EXPECT_GT(compared, 16u);
+    }
+}
+
+// The skin normals of every part, by part path, in the parts' order.
+std::vector<std::vector<rm::Vector>> SkinNormals(scene::CMainDoc& doc) {
+    std::vector<std::vector<rm::Vector>> out;
+    for (const Ref<rm::Frame>& f : doc.CollectFramesByGeneralName(text::Utf8ToSjis("肌")))
+        for (const auto& v : f->GetVisuals())
+            if (auto mb = RefCast<rm::MeshBuilder>(v)) out.emplace_back(mb->Normals().begin(), mb->Normals().end());
+    return out;
+}
+
+// Joint smoothing on a figure with straight joints and on one with an elbow at 135°, a knee
+// at 120° and an arm raised: the straight joints' rings are joined, and on the bent ones no
+// normal is turned far from where it pointed (the rings meet only on the joint's axis,
+// where the two surfaces face the same way) and nothing is reported.
+TEST_F(DemoPoses, JointSmoothingJoinsStraightJointsAndLeavesBentOnesWhole) {
+    for (const BasePose& pose : Roster()) {
+        if (!IsStanding(pose)) continue;
+        SCOPED_TRACE(pose.path);
+        const std::string figure = pose.path.substr(0, pose.path.find('\\') + 1);
+        for (bool bent : {false, true}) {
+            Load(pose);
+            if (bent)
+                for (auto [label, model] : {std::pair{"左前腕", "LUARM\\LFARM\\lfarm4.x"}, std::pair{"左すね", "LTHIGH\\LSHIN\\lshin4.x"},
+                                            std::pair{"右上腕", "RUARM\\ruarm4.x"}}) {
+                    tree.SelectItem(doc.FindItemByLabel(text::Utf8ToSjis(label)));
+                    doc.OpenCollectionFile(figure + model, "x");
+                }
+            const auto before = SkinNormals(doc);
+            render::SmoothJoints(0.01, doc);
+            EXPECT_TRUE(Shown().empty()) << ::testing::PrintToString(Shown());
+            const auto after = SkinNormals(doc);
+            ASSERT_EQ(after.size(), before.size());
+            size_t changed = 0;
+            float worst = 1;
+            for (size_t m = 0; m < after.size(); ++m)
+                for (size_t i = 0; i < after[m].size(); ++i) {
+                    const rm::Vector a = before[m][i], b = after[m][i];
+                    const float dot = a.x * b.x + a.y * b.y + a.z * b.z;
+                    if (dot < 0.99999f) ++changed;
+                    worst = std::min(worst, dot);
+                    EXPECT_NEAR(std::sqrt(b.x * b.x + b.y * b.y + b.z * b.z), 1.0f, 1e-3f);
+                }
+            if (!bent) EXPECT_GE(changed, 10u * 24u) << "each straight joint's ring";
+            EXPECT_GT(worst, std::cos(35.0f * 3.14159265f / 180)) << "a normal turned far off";
+        }
     }
 }
 

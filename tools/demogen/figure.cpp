@@ -709,7 +709,9 @@ Proportions StandardFigure() {
     p.armAngle = 0.18;
     p.upperArmTop = 0.6, p.elbow = 0.45, p.wrist = 0.31;
     p.handScale = 1.12, p.footScale = 1.1;
-    p.hip = {0.82, -0.75, 0};
+    // The hip joints a little further apart than the thighs are thick: the two thighs' top
+    // rings must not touch, or joint smoothing would join them face to face.
+    p.hip = {0.84, -0.75, 0};
     p.legAngle = 0.02;
     p.skin = {1.0, 0.84, 0.72};
     p.hair = {0.36, 0.22, 0.13};
@@ -738,7 +740,7 @@ Proportions ChibiFigure() {
     p.shoulder = {1.25, 1.55, 0};
     p.armAngle = 0.3;
     p.upperArm = 1.9, p.upperArmTop = 0.45, p.elbow = 0.33, p.forearm = 1.6, p.wrist = 0.25;
-    p.hip = {0.62, -5.45, 0};
+    p.hip = {0.64, -5.45, 0};
     p.legAngle = 0.02;
     p.thigh = 2.1, p.thighTop = 0.62, p.knee = 0.45, p.shin = 1.85, p.ankle = 0.34;
     p.handScale = 1.0, p.footScale = 0.93;
