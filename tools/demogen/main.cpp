@@ -62,6 +62,7 @@ std::string StandingPose(const Content& c, const std::string& model) {
 // reads; a trunk, on the whole figure; anything else, on its own.
 void AddThumbnails(Content& c, const Image& eye) {
     FileSet thumbs;
+    ThumbnailRenderer renderer(eye);
     for (const auto& [name, bytes] : c.disk2) {
         if (!EndsWith(name, "plist.txt")) continue;
         std::string dir = DirOf(name);
@@ -107,7 +108,7 @@ void AddThumbnails(Content& c, const Image& eye) {
                 for (const auto& m : c.models)
                     if (m.path == model) placed.push_back({&m.model, Mat4{}, &c.disk1.at(model)});
             }
-            if (!placed.empty()) thumbs[thumb] = EncodeJpeg(RenderWithRetainedMode(placed, eye, 64, view), 90);
+            if (!placed.empty()) thumbs[thumb] = EncodeJpeg(renderer.Render(placed, 64, view), 90);
         }
     }
     c.disk2.insert(thumbs.begin(), thumbs.end());

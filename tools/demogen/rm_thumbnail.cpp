@@ -48,27 +48,41 @@ void ModelBounds(const std::vector<PlacedModel>& models, Vec3& lo, Vec3& hi) {
     for (const auto& pm : models) Bounds(*pm.model, pm.world, lo, hi);
 }
 
-Image RenderWithRetainedMode(const std::vector<PlacedModel>& models, const Image& eyeImage, int size,
-                             const ThumbnailView& view) {
-    auto rm = rm::RetainedMode::Create();
-    Ref<rm::Frame> scene = rm->CreateFrame(nullptr);
-    Ref<rm::Frame> turn = rm->CreateFrame(scene);  // the models, turned a little towards the light
-
+ThumbnailRenderer::ThumbnailRenderer(const Image& eyeImage) : m_rm(rm::RetainedMode::Create()) {
     std::vector<uint32_t> pixels;
     for (size_t i = 0; i + 2 < eyeImage.rgb.size(); i += 3)
         pixels.push_back(static_cast<uint32_t>(eyeImage.rgb[i]) << 16 | eyeImage.rgb[i + 1] << 8 | eyeImage.rgb[i + 2]);
-    Ref<rm::Texture> eye = rm->CreateTextureFromPixels(eyeImage.width, eyeImage.height, pixels);
+    m_eye = m_rm->CreateTextureFromPixels(eyeImage.width, eyeImage.height, pixels);
+}
+
+ThumbnailRenderer::~ThumbnailRenderer() = default;
+
+// Each model is read once, from the file's own text when it has been written (the bytes the
+// program reads), and lent to every thumbnail that shows it.
+Ref<rm::Frame> ThumbnailRenderer::Loaded(const PlacedModel& pm) {
+    auto it = m_loaded.find(pm.model);
+    if (it != m_loaded.end()) return it->second;
+    std::string text = pm.text ? std::string(pm.text->begin(), pm.text->end()) : WriteXFile(*pm.model);
+    model::CModelReader reader;
+    Ref<rm::Frame> root;
+    reader.Load(text.data(), text.size(), m_rm, nullptr, &root);
+    if (root && m_eye) TextureEyes(*root, m_eye);
+    m_loaded[pm.model] = root;
+    return root;
+}
+
+Image ThumbnailRenderer::Render(const std::vector<PlacedModel>& models, int size, const ThumbnailView& view) {
+    Ref<rm::Frame> scene = m_rm->CreateFrame(nullptr);
+    Ref<rm::Frame> turn = m_rm->CreateFrame(scene);  // the character root, turned to show the models
 
     Vec3 lo{1e9, 1e9, 1e9}, hi{-1e9, -1e9, -1e9};
+    std::vector<Ref<rm::Frame>> lent;
     for (const auto& pm : models) {
-        // The file's own text when it has been written: the same bytes the program reads.
-        std::string text = pm.text ? std::string(pm.text->begin(), pm.text->end()) : WriteXFile(*pm.model);
-        model::CModelReader reader;
-        Ref<rm::Frame> root;
-        reader.Load(text.data(), text.size(), rm, turn.Get(), &root);
+        Ref<rm::Frame> root = Loaded(pm);
         if (!root) continue;
+        turn->AddChild(root);
         root->AddTransform(rm::CombineType::Replace, ToRm(pm.world));
-        if (eye) TextureEyes(*root, eye);
+        lent.push_back(root);
         Bounds(*pm.model, pm.world, lo, hi);
     }
     const Vec3 all = hi - lo;
@@ -87,38 +101,43 @@ Image RenderWithRetainedMode(const std::vector<PlacedModel>& models, const Image
     extent *= view.framed ? 1.15 : 1.04;
     double depth = std::max({all.x, all.y, all.z}) + 1.0;
 
-    Ref<rm::Frame> camera = rm->CreateFrame(scene);
+    Ref<rm::Frame> camera = m_rm->CreateFrame(scene);
     const double distance = depth * 4 + 10;
     camera->SetPosition(scene.Get(), {0, 0, static_cast<float>(-distance)});
-    Ref<rm::Light> ambient = rm->CreateLight(rm::LightType::Ambient, 0.42f, 0.42f, 0.45f);
-    scene->AddLight(ambient);
-    Ref<rm::Frame> sun = rm->CreateFrame(scene);
-    sun->SetOrientation(scene.Get(), {0.45f, -0.6f, 0.65f}, {0, 1, 0});
-    sun->AddLight(rm->CreateLight(rm::LightType::Directional, 0.75f, 0.74f, 0.7f));
+    // The lights a loaded character gets in the program, where it puts them relative to the
+    // character root: the ambient light, the sun and the first point light.
+    scene->AddLight(m_rm->CreateLight(rm::LightType::Ambient, 0xFF363636u));
+    Ref<rm::Frame> sun = m_rm->CreateFrame(turn);
+    sun->SetPosition(turn.Get(), {-4.101194f, 6.578267f, -5.596172f});
+    sun->SetOrientation(turn.Get(), {0.17286f, -0.699985f, 0.692922f}, {0.98432f, 0.097686f, -0.146873f});
+    sun->AddLight(m_rm->CreateLight(rm::LightType::Directional, 0xFF444444u));
+    Ref<rm::Frame> bulb = m_rm->CreateFrame(turn);
+    bulb->SetPosition(turn.Get(), {-6.064189f, 10.554976f, -4.76003f});
+    bulb->AddLight(m_rm->CreateLight(rm::LightType::Point, 0xFF888888u));
 
     const int big = size * 2;
-    Ref<dd::Surface> target = dd::Surface::Create(big, big, dd::kFormatXrgb32);
-    Ref<rm::Device> device = rm->CreateDeviceFromSurface(target);
     Image out(size, size);
-    if (!device) return out;
-    device->SetQuality(rm::kRenderGouraud);
-    Ref<rm::Viewport> viewport = rm->CreateViewport(device, camera, 0, 0, big, big);
-    if (!viewport) return out;
-    const float front = 1.0f;
-    viewport->SetFront(front);
-    viewport->SetBack(static_cast<float>(distance + depth * 2));
-    viewport->SetField(static_cast<float>(extent / 2 / distance * front));
-    viewport->SetBackground(0xFFEEF0F6);
-    viewport->Clear();
-    viewport->Render(*scene);
-
-    Ref<dd::Surface> small = dd::Surface::Create(size, size, dd::kFormatXrgb32);
-    dd::StretchCopy(*small, dd::Rect{0, 0, size, size}, *target, dd::Rect{0, 0, big, big});
-    for (int y = 0; y < size; ++y) {
-        const uint8_t* row = small->Row(y);
-        for (int x = 0; x < size; ++x)
-            out.Set(x, y, row[x * 4 + 2] / 255.0, row[x * 4 + 1] / 255.0, row[x * 4] / 255.0);
+    Ref<dd::Surface> target = dd::Surface::Create(big, big, dd::kFormatXrgb32);
+    Ref<rm::Device> device = m_rm->CreateDeviceFromSurface(target);
+    Ref<rm::Viewport> viewport = device ? m_rm->CreateViewport(device, camera, 0, 0, big, big) : nullptr;
+    if (viewport) {
+        device->SetQuality(rm::kRenderGouraud);
+        const float front = 1.0f;
+        viewport->SetFront(front);
+        viewport->SetBack(static_cast<float>(distance + depth * 2));
+        viewport->SetField(static_cast<float>(extent / 2 / distance * front));
+        viewport->SetBackground(0xFFEEF0F6);
+        viewport->Clear();
+        viewport->Render(*scene);
+        Ref<dd::Surface> small = dd::Surface::Create(size, size, dd::kFormatXrgb32);
+        dd::StretchCopy(*small, dd::Rect{0, 0, size, size}, *target, dd::Rect{0, 0, big, big});
+        for (int y = 0; y < size; ++y) {
+            const uint8_t* row = small->Row(y);
+            for (int x = 0; x < size; ++x)
+                out.Set(x, y, row[x * 4 + 2] / 255.0, row[x * 4 + 1] / 255.0, row[x * 4] / 255.0);
+        }
     }
+    for (const Ref<rm::Frame>& root : lent) turn->DeleteChild(root.Get());
     return out;
 }
 

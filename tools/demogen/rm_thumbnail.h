@@ -1,7 +1,12 @@
 #pragma once
 // Thumbnails drawn the way the program draws a scene: each model's text goes through the
 // model reader into retained-mode frames, and the software device renders them.
+#include <map>
 #include <vector>
+
+#include "platform/rm/frame.h"
+#include "platform/rm/retained_mode.h"
+#include "platform/rm/texture.h"
 
 #include "figure.h"
 #include "pictures.h"
@@ -17,10 +22,22 @@ struct ThumbnailView {
     Vec3 focusLo, focusHi;
 };
 
-// `eye` is put on the meshes of the frames EYE_L and EYE_R, as the program does with the
-// eye texture. The picture is rendered at twice the size and averaged down.
-Image RenderWithRetainedMode(const std::vector<PlacedModel>& models, const Image& eye, int size,
-                             const ThumbnailView& view = {});
+// Draws thumbnails under the lights the program gives a loaded character. `eye` is put on
+// the meshes of the frames EYE_L and EYE_R, as the program does with the eye texture. Each
+// picture is rendered at twice its size and averaged down.
+class ThumbnailRenderer {
+public:
+    explicit ThumbnailRenderer(const Image& eye);
+    ~ThumbnailRenderer();
+    Image Render(const std::vector<PlacedModel>& models, int size, const ThumbnailView& view = {});
+
+private:
+    Ref<rm::Frame> Loaded(const PlacedModel& model);
+
+    Ref<rm::RetainedMode> m_rm;
+    Ref<rm::Texture> m_eye;
+    std::map<const XFrame*, Ref<rm::Frame>> m_loaded;
+};
 
 // The box of the models in character-root coordinates.
 void ModelBounds(const std::vector<PlacedModel>& models, Vec3& lo, Vec3& hi);
