@@ -434,4 +434,77 @@ TEST_F(DemoPoses, BentJointsStayClosedFromFrontSideAndBack) {
     }
 }
 
+// Every joint turned by hand (as the 3D view's joint posing turns a part's model frame about
+// its own origin) to the ends of its natural range, in four directions: the elbow and knee
+// bent to 150°, the shoulder and hip 120° from rest, the wrist, ankle, neck and head 60°.
+// Seen from the front, the left side and the back, no joint opens.
+TEST_F(DemoPoses, JointsStayClosedTurnedToTheEndsOfTheirRange) {
+    const char* out = std::getenv("CORVINA_JOINT_PICTURES");
+    constexpr float kDeg = 3.14159265f / 180;
+    struct Turn {
+        float x, z;  // degrees about the part's x axis (forwards) and z axis (outwards for a left part)
+    };
+    struct Range {
+        const char* link;
+        std::vector<Turn> turns;
+        bool up;            // the part runs up from its joint (neck, head), else down
+        bool intoTrunk;     // its parent is the trunk: the band runs into the trunk's middle
+        float reach, halfBand;
+    };
+    const std::vector<Turn> ball120 = {{120, 0}, {-120, 0}, {0, 120}, {60, 60}};
+    const std::vector<Turn> small60 = {{60, 0}, {-60, 0}, {0, 60}, {0, -60}};
+    const std::vector<Range> ranges = {
+        {"LUARM", ball120, false, true, 1.0f, 0.3f},  {"LTHIGH", ball120, false, true, 1.0f, 0.3f},
+        {"LFARM", {{150, 0}, {90, 0}}, false, false, 0.8f, 0.2f}, {"LSHIN", {{-150, 0}, {-90, 0}}, false, false, 0.8f, 0.22f},
+        {"LHAND", small60, false, false, 0.5f, 0.14f}, {"LFOOT", small60, false, false, 0.5f, 0.14f},
+        {"NECK", small60, true, true, 0.6f, 0.2f},     {"HEAD", small60, true, false, 0.6f, 0.2f},
+    };
+    int shots = 0;
+    for (const BasePose& pose : Roster()) {
+        if (!IsStanding(pose)) continue;
+        SCOPED_TRACE(pose.path);
+        const std::string figure = pose.path.substr(0, pose.path.find('\\') + 1);
+        const float s = figure == "CHIBI\\" ? 0.7f : 1.0f;
+        Load(pose);
+        for (const Range& range : ranges) {
+            scene::CPartObject* part = nullptr;
+            for (scene::CPartObject* p : doc.m_allParts)
+                if (p->m_strLinkName == range.link) part = p;
+            ASSERT_NE(part, nullptr) << range.link;
+            rm::Frame& model = *part->GetModel();
+            rm::Frame* link = model.GetParent();
+            const rm::Vector at = WorldOrigin(model);
+            for (const Turn& t : range.turns) {
+                SCOPED_TRACE(std::string(range.link) + " turned " + std::to_string(int(t.x)) + "," + std::to_string(int(t.z)));
+                // About z first, then about x, both in the link frame's axes.
+                const float cz = std::cos(t.z * kDeg), sz = std::sin(t.z * kDeg), cx = std::cos(t.x * kDeg),
+                            sx = std::sin(t.x * kDeg);
+                auto turn = [&](rm::Vector v) {
+                    rm::Vector a{v.x * cz - v.y * sz, v.x * sz + v.y * cz, v.z};
+                    return rm::Vector{a.x, a.y * cx - a.z * sx, a.y * sx + a.z * cx};
+                };
+                model.SetOrientation(link, turn({0, 0, 1}), turn({0, 1, 0}));
+                const rm::Vector childDir = rm::TransformDirection({0, range.up ? 1.0f : -1.0f, 0}, model.GetWorldMatrix());
+                rm::Vector parentDir;
+                if (range.intoTrunk)
+                    parentDir = range.up ? rm::Vector{0, -1, 0} : Unit(rm::Vector{-at.x, 0, 0});
+                else
+                    parentDir = Unit(WorldOrigin(*part->m_pParent->GetModel()) - at);
+                for (rm::Vector eye : {rm::Vector{0, 0, -1}, rm::Vector{1, 0, 0}, rm::Vector{0, 0, 1}}) {
+                    const Shot shot = Render(*rmObject, *doc.m_lpfRoot, at, eye, 2.0f * s);
+                    const int gaps = GapPixels(shot, eye, parentDir, childDir, range.reach * s, range.halfBand * s);
+                    EXPECT_EQ(gaps, 0) << "seen from " << eye.x << "," << eye.y << "," << eye.z;
+                    if (out && (gaps > 0 || shots % 7 == 0))
+                        imaging::WritePng(std::filesystem::path(out) / (figure.substr(0, figure.size() - 1) + "-range-" +
+                                                                       range.link + "-" + std::to_string(shots) + ".png"),
+                                          *shot.surface);
+                    ++shots;
+                }
+            }
+            model.SetOrientation(link, {0, 0, 1}, {0, 1, 0});
+        }
+    }
+    EXPECT_GT(shots, 150);
+}
+
 }  // namespace
