@@ -110,6 +110,10 @@ Mesh TorsoMesh(const Proportions& p) {
 
 enum class Outfit { TShirt, Dress, Jacket };
 
+// Seated with the thighs held level, the lowest point of the hips: the pelvis (with its
+// pants) or the underside of the thighs (with their shorts), in the trunk's coordinates.
+double SeatLow(const Proportions& p) { return std::min(p.torso.front().y - 0.05, p.hip.y - p.thighTop - 0.06); }
+
 PartModel BodyModel(const Proportions& p, Outfit outfit, const std::string& file, bool seated = false) {
     PartModel part{p.dir + "\\" + file, XFrame{"BODY", {}, {}, {}}, {}};
     XFrame& m = part.model;
@@ -161,6 +165,17 @@ PartModel BodyModel(const Proportions& p, Outfit outfit, const std::string& file
                 Mat4 t = Mat4::Translation({0, -p.hip.y, 0}) * Mat4::RotationX(a) * Mat4::Translation({0, p.hip.y, 0});
                 v = t.Point(v);
                 s.normals[i] = Normalized(t.Direction(s.normals[i]));
+            }
+            // What still hangs below the cushion (the back and sides) spreads over it.
+            const double cushion = SeatLow(p) + 0.03;
+            for (size_t i = 0; i < s.positions.size(); ++i) {
+                Vec3& v = s.positions[i];
+                const double lift = cushion - v.y;
+                if (lift <= 0) continue;
+                const double r = std::max(1e-6, std::hypot(v.x, v.z)), out = (r + lift * 0.7) / r;
+                v = {v.x * out, cushion, v.z * out};
+                const double w = std::min(1.0, lift / 0.3);
+                s.normals[i] = Normalized(s.normals[i] * (1 - w) + Vec3{0, 1, 0} * w);
             }
             OrientFaces(s);
         }
@@ -767,8 +782,7 @@ std::vector<BasePoseEntry> AddCharacter(Content& c, const Proportions& p) {
                                {chibi ? Outfit::TShirt : Outfit::Dress, chibi ? "Tシャツ" : "ワンピース"},
                                {Outfit::Jacket, "ジャケット"}};
     // Seated, the lowest point of the hips (the thighs held level) rests on the chair's cushion.
-    const double seatLow = std::min(p.torso.front().y - 0.05, p.hip.y - p.thighTop - 0.06);
-    const double seatShift = kChairSeatTop - seatLow;
+    const double seatShift = kChairSeatTop - SeatLow(p);
     std::vector<Entry> bodies;
     for (int i = 0; i < 9; ++i)
         c.thumbnailPose[d + "body" + (i == 0 ? std::string() : std::to_string(i + 1)) + ".x"] =
