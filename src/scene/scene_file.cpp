@@ -96,6 +96,34 @@ bool ReadVector(RecordReader& in, rm::Vector& v) {
     return true;
 }
 
+// The numbers as stored, infinities and not-a-numbers included (the reader's own F32 turns
+// them into finite numbers, which would hide a placement that cannot be taken).
+bool ReadRawVector(RecordReader& in, rm::Vector& v) {
+    for (float* f : {&v.x, &v.y, &v.z}) {
+        uint32_t bits;
+        if (!in.U32(bits)) return false;
+        std::memcpy(f, &bits, sizeof bits);
+    }
+    return true;
+}
+
+// A placement a frame can take: finite numbers, and a direction and an up that are neither
+// zero nor parallel. Reckoned in doubles, and the two handed on at unit length, so that
+// lengths a float cannot square still give their directions.
+bool MakeSoundPlacement(const rm::Vector& p, rm::Vector& dir, rm::Vector& up) {
+    for (float v : {p.x, p.y, p.z, dir.x, dir.y, dir.z, up.x, up.y, up.z})
+        if (!std::isfinite(v)) return false;
+    const double dx = dir.x, dy = dir.y, dz = dir.z, ux = up.x, uy = up.y, uz = up.z;
+    const double dirLength = std::sqrt(dx * dx + dy * dy + dz * dz);
+    const double upLength = std::sqrt(ux * ux + uy * uy + uz * uz);
+    if (!(dirLength > 0) || !(upLength > 0)) return false;
+    const double cx = dy * uz - dz * uy, cy = dz * ux - dx * uz, cz = dx * uy - dy * ux;
+    if (!(std::sqrt(cx * cx + cy * cy + cz * cz) > 1e-6 * dirLength * upLength)) return false;
+    dir = {static_cast<float>(dx / dirLength), static_cast<float>(dy / dirLength), static_cast<float>(dz / dirLength)};
+    up = {static_cast<float>(ux / upLength), static_cast<float>(uy / upLength), static_cast<float>(uz / upLength)};
+    return true;
+}
+
 bool ReadCount(RecordReader& in, uint32_t& count, size_t minRecord) {
     if (!in.U32(count)) return false;
     if (count > in.Remaining() / minRecord) return in.Fail("count larger than the file");
@@ -126,9 +154,16 @@ bool ReadPart(RecordReader& in, PartRecord& p, int32_t parentIndex, int32_t& cou
     if (p.parentIndex != parentIndex) return in.Fail("parent index does not name the enclosing part");
     ++counter;
     if (!(in.String(p.dir) && in.String(p.path) && in.String(p.linkName) && in.String(p.hangingFrame) &&
-          ReadVector(in, p.position) && ReadVector(in, p.direction) && ReadVector(in, p.up) &&
+          ReadRawVector(in, p.position) && ReadRawVector(in, p.direction) && ReadRawVector(in, p.up) &&
           ReadVector(in, p.box.min) && ReadVector(in, p.box.max) && in.String(p.parentPath)))
         return false;
+    // A placement no frame can take would collapse or scatter the figure: the part starts
+    // where a newly hung part does instead.
+    if (!MakeSoundPlacement(p.position, p.direction, p.up)) {
+        p.position = {0, 0, 0};
+        p.direction = {0, 0, 1};
+        p.up = {0, 1, 0};
+    }
     uint32_t colors;
     if (!ReadCount(in, colors, kMinColorRecord)) return false;
     p.colorObjects.resize(colors);

@@ -16,6 +16,9 @@ struct MenuTexts {
     std::string centre = text::Utf8ToSjis("センタリング");
     std::string remove = text::Utf8ToSjis("削除");
     std::string undo = text::Utf8ToSjis("取り消し");
+    std::string resetPose = text::Utf8ToSjis("ポーズを戻す");
+    std::string resetAllPoses = text::Utf8ToSjis("全身のポーズを戻す");
+    std::string mirrorPose = text::Utf8ToSjis("左右反転コピー");
 };
 
 const MenuTexts& Texts() {
@@ -45,6 +48,12 @@ ContextMenu BuildContextMenu(const ContextMenuState& state) {
         {kCmdDelete, t.remove, state.selectionIsAddedPart},
         {kCmdUndo, t.undo, !state.undoListEmpty},
     };
+    if (state.jointMode) {
+        menu.items.push_back({0, {}, true});
+        menu.items.push_back({kCmdResetPose, t.resetPose, state.selectionIsBodyPart});
+        menu.items.push_back({kCmdResetAllPoses, t.resetAllPoses, state.figureHasBodyParts});
+        menu.items.push_back({kCmdMirrorPose, t.mirrorPose, state.selectionHasOpposite});
+    }
     return menu;
 }
 

@@ -10,6 +10,10 @@ inline constexpr int kCmdSelectCamera = 32790;
 inline constexpr int kCmdCentre = 32791;
 inline constexpr int kCmdDelete = 32792;
 inline constexpr int kCmdUndo = 32793;
+// Joint mode's own entries.
+inline constexpr int kCmdResetPose = 32901;
+inline constexpr int kCmdResetAllPoses = 32902;
+inline constexpr int kCmdMirrorPose = 32903;
 
 struct MenuItem {
     int command = 0;   // 0: a separator
@@ -27,6 +31,11 @@ struct ContextMenuState {
     bool undoListEmpty = true;
     // The kind of the selected item's parent item contains "ADD": the selection is an added part.
     bool selectionIsAddedPart = false;
+    // Joint mode is on: the menu offers the pose entries.
+    bool jointMode = false;
+    bool selectionIsBodyPart = false;
+    bool figureHasBodyParts = false;
+    bool selectionHasOpposite = false;  // the selected limb has a counterpart on the other side
 };
 
 ContextMenu BuildContextMenu(const ContextMenuState& state);

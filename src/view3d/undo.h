@@ -4,8 +4,10 @@
 // is simply not found.
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/rm/frame.h"
 #include "platform/rm/math.h"
@@ -20,6 +22,13 @@ struct UndoSnapshot {
     rm::Vector position;  // all relative to the world
     rm::Vector dir;
     rm::Vector up;
+    // Set when the step gave the frame's part another model: the name of the model frame that
+    // replaced it and the path of the model to bring back.
+    std::string replacedBy;
+    std::string modelPath;
+    // The other frames of the same step (a pose reset or a mirror changes several joints at
+    // once), parents before children: undone with this one, as one step.
+    std::vector<UndoSnapshot> more;
 };
 
 UndoSnapshot SnapshotOf(const rm::Frame& frame);
@@ -33,10 +42,15 @@ public:
     bool HasPending() const { return m_pending.has_value(); }
     // Puts the pending snapshot at the head of the list; the oldest beyond 64 is dropped.
     void Commit();
+    // Puts a whole step at the head of the list (dropping any pending snapshot), as Commit.
+    void Push(UndoSnapshot step);
     // Takes the newest snapshot off the list and puts the frame of that name back where it
     // was; a name that no longer names a frame changes nothing. False when the list is empty.
-    bool UndoLast(const rm::RetainedMode& rm);
-    // Drops every snapshot of a frame of that name.
+    // A step that replaced models first brings each one back through `restoreModel` (given
+    // the snapshot, parents first), then puts every frame of the step back, parents first.
+    using ModelRestorer = std::function<void(const UndoSnapshot&)>;
+    bool UndoLast(const rm::RetainedMode& rm, const ModelRestorer& restoreModel = {});
+    // Drops every snapshot of a frame of that name (a step's other frames too).
     void Forget(const std::string& name);
     void Clear();
 

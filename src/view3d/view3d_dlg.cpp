@@ -1,5 +1,6 @@
 #include "view3d/view3d_dlg.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "app/communicator.h"
@@ -11,6 +12,7 @@
 #include "scene/context.h"
 #include "scene/main_doc.h"
 #include "scene/options_panel_rules.h"
+#include "scene/pose.h"
 #include "view3d/devices.h"
 
 namespace corvina::view3d {
@@ -38,6 +40,8 @@ void CopyPlacement(rm::Frame& to, const rm::Frame& from) {
 }  // namespace
 
 int NextProxyNumber() { return g_nProxyCounter.load(); }
+
+bool IsJointModeOn() { return scene::ReadSettingInt(kJointModeSection, kJointModeKey, 0) != 0; }
 
 C3DViewDlg::C3DViewDlg() = default;
 
@@ -169,7 +173,13 @@ bool C3DViewDlg::IsItemSelected() const {
     return tree && tree->GetSelectedItem() != 0;
 }
 
-void C3DViewDlg::OnLButtonDown(MousePoint p) {
+scene::CPartObject* C3DViewDlg::SelectedJointPart() const {
+    ui::ITreePort* tree = scene::PartsTree();
+    scene::CMainDoc* doc = Doc();
+    return tree && doc ? scene::JointPartForItem(*doc, tree->GetSelectedItem()) : nullptr;
+}
+
+void C3DViewDlg::OnLButtonDown(MousePoint p, bool control) {
     // A press that finds a scene drag still open (its release went elsewhere) ends it first,
     // or the scene would stay under a pivot nobody releases.
     ReleasePivot();
@@ -179,9 +189,16 @@ void C3DViewDlg::OnLButtonDown(MousePoint p) {
     m_press = p;
 
     scene::CMainDoc* doc = Doc();
-    rm::Frame* target = doc ? doc->GetEditTarget() : nullptr;
+    scene::CPartObject* joint = (control || IsJointModeOn()) ? SelectedJointPart() : nullptr;
+    m_bJointDrag = joint != nullptr;
+    rm::Frame* target = joint ? joint->GetModel() : doc ? doc->GetEditTarget() : nullptr;
     m_lpfDragged = Ref<rm::Frame>(target);
-    if (target && IsItemSelected()) {
+    if (joint) {
+        // What the edit target does for a part item: the part it acts on is shown.
+        doc->CheckItem(scene::PartsTree()->GetSelectedItem());
+        joint->Show();
+        TakeUndoSnapshot(target);
+    } else if (target && IsItemSelected()) {
         TakeUndoSnapshot(target);
     } else if (target) {
         if (rm::RetainedMode* rmObject = scene::SceneRm()) {
@@ -235,13 +252,14 @@ void C3DViewDlg::OnLButtonUp(MousePoint p) {
     m_last = p;
     m_press = p;
     m_lpfDragged.Reset();
+    m_bJointDrag = false;
 }
 
-void C3DViewDlg::OnLButtonDblClk(MousePoint p) {
+void C3DViewDlg::OnLButtonDblClk(MousePoint p, bool control) {
     if (m_bButtonDown)
         OnLButtonUp(p);
     else
-        OnLButtonDown(p);
+        OnLButtonDown(p, control);
 }
 
 std::optional<ContextMenu> C3DViewDlg::OnRButtonUp(MousePoint) {
@@ -251,10 +269,10 @@ std::optional<ContextMenu> C3DViewDlg::OnRButtonUp(MousePoint) {
 
 std::optional<ContextMenu> C3DViewDlg::HandleMouse(const MouseEvent& event) {
     switch (event.action) {
-        case MouseAction::LeftDown: OnLButtonDown(event.point); break;
+        case MouseAction::LeftDown: OnLButtonDown(event.point, event.control); break;
         case MouseAction::Move: OnMouseMove(event.point); break;
         case MouseAction::LeftUp: OnLButtonUp(event.point); break;
-        case MouseAction::LeftDoubleClick: OnLButtonDblClk(event.point); break;
+        case MouseAction::LeftDoubleClick: OnLButtonDblClk(event.point, event.control); break;
         case MouseAction::RightUp: return OnRButtonUp(event.point);
     }
     return std::nullopt;
@@ -269,6 +287,13 @@ ContextMenuState C3DViewDlg::MenuState() const {
     if (doc && selected != 0)
         if (const std::string* kind = doc->GetItemKind(tree->GetParentItem(selected)))
             state.selectionIsAddedPart = kind->find("ADD") != std::string::npos;
+    state.jointMode = IsJointModeOn();
+    if (state.jointMode && doc) {
+        scene::CPartObject* joint = SelectedJointPart();
+        state.selectionIsBodyPart = joint != nullptr;
+        state.figureHasBodyParts = !scene::BodyParts(*doc).empty();
+        state.selectionHasOpposite = joint && !scene::MirrorPairs(*doc, *joint).empty();
+    }
     return state;
 }
 
@@ -294,6 +319,15 @@ bool C3DViewDlg::OnCommand(int command) {
             UndoLast();
             PostSceneChanged();
             return true;
+        case kCmdResetPose:
+            ResetPose();
+            return true;
+        case kCmdResetAllPoses:
+            ResetAllPoses();
+            return true;
+        case kCmdMirrorPose:
+            MirrorPose();
+            return true;
         default:
             return false;
     }
@@ -307,7 +341,11 @@ void C3DViewDlg::ApplyDrag(MousePoint p) {
     m_last = p;
     if (!m_lpfDragged) return;
     app::CCommunicator& comm = app::GetCommunicator();
-    if (comm.m_nEditOp == kEditMove) {
+    if (m_bJointDrag) {
+        // A joint only turns, whatever the operation: the part stays hung where it is.
+        if (std::optional<Turn> turn = TurnForDrag(dx, dy, comm.m_nAxisLock))
+            ApplyTurn(*m_lpfDragged, m_lpfCamera.Get(), *turn);
+    } else if (comm.m_nEditOp == kEditMove) {
         if (m_lpViewport) {
             // Only a selected part keeps its depth limits; the whole scene may go anywhere.
             const DepthLimits* limits = IsItemSelected() ? &m_limits : nullptr;
@@ -369,11 +407,103 @@ void C3DViewDlg::TakeUndoSnapshot(rm::Frame* frame) {
 void C3DViewDlg::CommitUndoSnapshot() { m_undo.Commit(); }
 
 void C3DViewDlg::UndoLast() {
-    if (rm::RetainedMode* rmObject = scene::SceneRm(); rmObject && m_undo.UndoLast(*rmObject)) ++m_editCount;
+    rm::RetainedMode* rmObject = scene::SceneRm();
+    if (!rmObject) return;
+    // A mirror that gave parts other models: the part wearing the model it got takes its old
+    // one back, under the old model frame's name, so the step's frames and older steps find it.
+    auto restoreModel = [](const UndoSnapshot& s) {
+        scene::CMainDoc* doc = Doc();
+        if (!doc) return;
+        for (scene::CPartObject* part : doc->m_allParts) {
+            if (!part->GetModel() || part->GetModel()->GetName() != s.replacedBy) continue;
+            doc->LoadPart(s.modelPath, part, doc->m_lpfCharacter.Get());
+            if (part->GetModel()->GetName() != s.replacedBy) part->GetModel()->SetName(s.name);
+            return;
+        }
+    };
+    if (m_undo.UndoLast(*rmObject, restoreModel)) ++m_editCount;
 }
 
 void C3DViewDlg::ForgetUndoSnapshots(const rm::Frame* frame) {
     if (frame) m_undo.Forget(frame->GetName());
+}
+
+// --- joint posing ---
+
+namespace {
+
+// One undo step holding every frame given, in order.
+UndoSnapshot StepOf(const std::vector<scene::CPartObject*>& parts) {
+    UndoSnapshot step;
+    for (scene::CPartObject* part : parts) {
+        if (!part->GetModel()) continue;
+        if (step.name.empty()) step = SnapshotOf(*part->GetModel());
+        else step.more.push_back(SnapshotOf(*part->GetModel()));
+    }
+    return step;
+}
+
+}  // namespace
+
+void C3DViewDlg::ResetPose() {
+    scene::CPartObject* part = SelectedJointPart();
+    if (!part) return;
+    m_undo.Push(SnapshotOf(*part->GetModel()));
+    scene::ResetPose(*part);
+    ++m_editCount;
+    PostSceneChanged();
+}
+
+void C3DViewDlg::ResetAllPoses() {
+    scene::CMainDoc* doc = Doc();
+    if (!doc) return;
+    const std::vector<scene::CPartObject*> body = scene::BodyParts(*doc);
+    if (body.empty()) return;
+    m_undo.Push(StepOf(body));
+    for (scene::CPartObject* part : body) scene::ResetPose(*part);
+    ++m_editCount;
+    PostSceneChanged();
+}
+
+void C3DViewDlg::MirrorPose() {
+    scene::CMainDoc* doc = Doc();
+    scene::CPartObject* limb = SelectedJointPart();
+    if (!doc || !limb) return;
+    const std::vector<scene::MirrorPair> pairs = scene::MirrorPairs(*doc, *limb);
+    if (pairs.empty()) return;
+    // Everything hanging from the counterparts moves: a new model puts the parts on it back
+    // at their starting placement.
+    std::vector<scene::CPartObject*> touched;
+    for (const scene::MirrorPair& pair : pairs) {
+        std::vector<scene::CPartObject*> below;
+        pair.target->CollectSubtree(below);
+        for (scene::CPartObject* part : below)
+            if (std::find(touched.begin(), touched.end(), part) == touched.end()) touched.push_back(part);
+    }
+    UndoSnapshot step = StepOf(touched);
+    auto snapshotOf = [&](const scene::CPartObject* part) -> UndoSnapshot* {
+        const std::string& name = part->GetModel()->GetName();
+        if (step.name == name) return &step;
+        for (UndoSnapshot& s : step.more)
+            if (s.name == name) return &s;
+        return nullptr;
+    };
+    // The models first, parents first: a new model takes the parts below it along.
+    for (const scene::MirrorPair& pair : pairs) {
+        const std::string path = scene::MirroredModelPath(*doc, *pair.source, *pair.target);
+        if (path.empty()) continue;
+        UndoSnapshot* s = snapshotOf(pair.target);
+        const std::string oldPath = pair.target->m_strPath;
+        doc->LoadPart(path, pair.target, doc->m_lpfCharacter.Get());
+        if (s && pair.target->GetModel()->GetName() != s->name) {
+            s->replacedBy = pair.target->GetModel()->GetName();
+            s->modelPath = oldPath;
+        }
+    }
+    for (const scene::MirrorPair& pair : pairs) scene::MirrorTurn(*pair.source, *pair.target, doc->m_lpfCharacter.Get());
+    m_undo.Push(std::move(step));
+    ++m_editCount;
+    PostSceneChanged();
 }
 
 }  // namespace corvina::view3d

@@ -14,6 +14,7 @@
 #include "platform/rm/frame.h"
 #include "platform/rm/math.h"
 #include "platform/rm/viewport.h"
+#include "scene/part_object.h"
 #include "view3d/context_menu.h"
 #include "view3d/drag.h"
 #include "view3d/undo.h"
@@ -39,7 +40,13 @@ enum class MouseAction {
 struct MouseEvent {
     MouseAction action;
     MousePoint point;
+    bool control = false;  // Ctrl held: a left press turns the selected body part at its joint
 };
+
+// Joint mode ("view"/"joint", 0 by default): drags of a selected body part turn it at its joint.
+inline constexpr const char* kJointModeSection = "view";
+inline constexpr const char* kJointModeKey = "joint";
+bool IsJointModeOn();
 
 // The client area in device pixels.
 struct ViewSize {
@@ -74,10 +81,11 @@ public:
     // A view setting changed: rebuild, then tell the main view the scene changed.
     void OnSettingsChanged();
 
-    void OnLButtonDown(MousePoint p);
+    // With `control`, or with joint mode on, a selected body part is turned at its joint.
+    void OnLButtonDown(MousePoint p, bool control = false);
     void OnMouseMove(MousePoint p);
     void OnLButtonUp(MousePoint p);
-    void OnLButtonDblClk(MousePoint p);
+    void OnLButtonDblClk(MousePoint p, bool control = false);
     // The context menu to show at the cursor, or nothing during a drag.
     std::optional<ContextMenu> OnRButtonUp(MousePoint p);
     // Any of the above by its struct; the context menu when a right click opens one.
@@ -104,10 +112,16 @@ public:
     void UndoLast();
     // Drops the undo steps of a frame about to be deleted.
     void ForgetUndoSnapshots(const rm::Frame* frame);
+    // Joint mode's commands, each one undo step: the selected body part, or every one, back
+    // at its starting placement; the selected limb copied mirrored onto the other side.
+    void ResetPose();
+    void ResetAllPoses();
+    void MirrorPose();
 
     // --- state, for the window and the tests ---
     bool IsInitialised() const { return m_bInitialised; }
     bool IsDragging() const { return m_bDragging; }
+    bool IsJointDrag() const { return m_bJointDrag; }
     bool IsButtonDown() const { return m_bButtonDown; }
     ViewSize GetClientSize() const { return m_size; }
     const dd::Rect& GetPictureArea() const { return m_pictureArea; }
@@ -131,6 +145,8 @@ public:
 
 private:
     bool IsItemSelected() const;
+    // The body part of the selected item, the one a joint drag or a pose command acts on.
+    scene::CPartObject* SelectedJointPart() const;
     ContextMenuState MenuState() const;
     // Ends a scene drag: the scene goes back under its parent as it was, the pivot goes.
     void ReleasePivot();
@@ -174,6 +190,7 @@ private:
     UndoList m_undo;
     uint64_t m_editCount = 0;
     bool m_bDragEdited = false;  // the current drag has moved its target
+    bool m_bJointDrag = false;   // the current drag turns a body part at its joint
 };
 
 }  // namespace corvina::view3d

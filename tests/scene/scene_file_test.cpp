@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <functional>
 #include <stdexcept>
 
@@ -149,6 +152,8 @@ struct CraftedPart {
     int32_t index, parentIndex;
     int32_t colorOwner;  // -99: no colour object
     std::vector<CraftedPart> children;
+    // Position, direction and up on the hanging frame.
+    std::array<float, 9> placement = {0, 0, 0, 0, 0, 1, 0, 1, 0};
 };
 
 void WriteCrafted(os::SerialWriter& w, const CraftedPart& p) {
@@ -156,7 +161,8 @@ void WriteCrafted(os::SerialWriter& w, const CraftedPart& p) {
     w.WriteI32(p.index);
     w.WriteI32(p.parentIndex);
     for (const char* s : {"HAT\\", "HAT\\hat.x", "HAT", "frm-_root"}) w.WriteString(s);
-    for (float v : {0.f, 0.f, 0.f, 0.f, 0.f, 1.f, 0.f, 1.f, 0.f, 0.f, 0.f, 0.f, 1.f, 1.f, 1.f}) w.WriteF32(v);
+    for (float v : p.placement) w.WriteF32(v);
+    for (float v : {0.f, 0.f, 0.f, 1.f, 1.f, 1.f}) w.WriteF32(v);
     w.WriteString("(null)");
     w.WriteU32(p.colorOwner == -99 ? 0 : 1);
     if (p.colorOwner != -99) {
@@ -248,6 +254,50 @@ TEST(SceneFile, CraftedRecordsAreCheckedBehindTheChecksum) {
         SceneData data;
         std::string reason;
         EXPECT_EQ(SceneFile::Decode(c.bytes, data, reason), c.accepted) << reason;
+    }
+}
+
+TEST(SceneFile, APlacementNoFrameCanTakeOpensAtTheStartingPlacement) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        std::array<float, 9> placement;
+        bool kept;
+        rm::Vector dir;  // where it is kept
+    };
+    const float h = std::sqrt(0.5f);
+    const Case cases[] = {
+        {"sound, turned and moved", {1, 2, 3, 0, 1, 1, 0, 1, -1}, true, {0, h, h}},
+        {"zero direction", {1, 2, 3, 0, 0, 0, 0, 1, 0}, false},
+        {"zero up", {1, 2, 3, 0, 0, 1, 0, 0, 0}, false},
+        {"parallel direction and up", {1, 2, 3, 0, 0, 2, 0, 0, -3}, false},
+        {"infinite position", {inf, 2, 3, 0, 0, 1, 0, 1, 0}, false},
+        {"not-a-number direction", {1, 2, 3, nan, 0, 1, 0, 1, 0}, false},
+        {"infinite up", {1, 2, 3, 0, 0, 1, 0, -inf, 0}, false},
+        // Lengths a float cannot square are still directions.
+        {"tiny", {1, 2, 3, 1e-30f, 0, 0, 0, 1e-30f, 0}, true, {1, 0, 0}},
+        {"huge", {1, 2, 3, 3e38f, 0, 3e38f, 0, 3e38f, 0}, true, {h, 0, h}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneFixture f;
+        CraftedPart hat{0, -1};
+        hat.placement = c.placement;
+        const std::filesystem::path file = f.root / "placed.cvn";
+        ASSERT_TRUE(os::WriteFileAtomic(file, CraftedFile(1, {hat})));
+        ASSERT_TRUE(f.doc.OnOpenDocument(file)) << ::testing::PrintToString(f.ShownTexts());
+        CPartObject* hatPart = f.doc.FindPartByPath("HAT\\hat.x");
+        ASSERT_NE(hatPart, nullptr);
+        rm::Frame* model = hatPart->GetModel();
+        ASSERT_NE(model->GetParent(), nullptr);
+        EXPECT_EQ(model->GetParent(), f.doc.m_lpfCharacter.Get());
+        const rm::Vector position = model->GetPosition(model->GetParent());
+        const rm::Orientation o = model->GetOrientation(model->GetParent());
+        EXPECT_LT(Modulus(position - (c.kept ? rm::Vector{1, 2, 3} : rm::Vector{0, 0, 0})), 1e-5f);
+        EXPECT_LT(Modulus(o.dir - (c.kept ? c.dir : rm::Vector{0, 0, 1})), 1e-5f);
+        if (!c.kept) EXPECT_LT(Modulus(o.up - rm::Vector{0, 1, 0}), 1e-5f);
+        // The model keeps its size: nothing collapsed or scattered.
+        for (int r = 0; r < 3; ++r) EXPECT_NEAR(Modulus(model->GetTransform().Row(r)), 1.0f, 1e-5f) << r;
     }
 }
 
