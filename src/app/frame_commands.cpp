@@ -58,14 +58,19 @@ void ToggleViewSetting(CCommunicator& comm, ViewToggle which) {
 
 void ChooseAxisLock(CCommunicator& comm, int lock) { comm.m_nAxisLock = lock; }
 
-std::array<ToolbarCheck, 10> ToolbarChecks(const CCommunicator& comm) {
-    std::array<ToolbarCheck, 10> checks{};
+void ToggleJointMode(CCommunicator& comm) {
+    comm.WriteSettingInt(kView, "joint", comm.ReadSettingInt(kView, "joint", 0) == 0 ? 1 : 0);
+}
+
+std::array<ToolbarCheck, 11> ToolbarChecks(const CCommunicator& comm) {
+    std::array<ToolbarCheck, 11> checks{};
     size_t n = 0;
     const int mode = comm.ReadSettingInt(kDev, kMode, kDefaultShadingMode);
     for (const ShadingButton& b : kShadingButtons) checks[n++] = {b.id, b.mode == mode};
     checks[n++] = {kIdRenderMask, comm.ReadSettingInt(kView, "mask", 0) != 0};
     checks[n++] = {kIdSimpleDisplay, comm.ReadSettingInt(kView, "s_mode", 1) != 0};
     for (int lock = 0; lock < 4; ++lock) checks[n++] = {kAxisButtons[lock], comm.m_nAxisLock == lock};
+    checks[n++] = {kIdJointMode, comm.ReadSettingInt(kView, "joint", 0) != 0};
     return checks;
 }
 

@@ -36,6 +36,8 @@ enum CommandId : int {
     kIdRenderMask = 32788,
     kIdHelp = 32789,
     kIdApplyCollection = 32794,
+    // Beyond the first version's ids.
+    kIdJointMode = 32900,  // drags of a body part turn it at its joint ("view"/"joint")
 };
 
 // Shading modes of "dev"/"mode".
@@ -59,14 +61,18 @@ void ToggleViewSetting(CCommunicator& comm, ViewToggle which);
 
 void ChooseAxisLock(CCommunicator& comm, int lock);
 
+// Joint mode on or off ("view"/"joint", 0 by default). The view reads it at each press, so
+// nothing needs rebuilding.
+void ToggleJointMode(CCommunicator& comm);
+
 struct ToolbarCheck {
     int id;
     bool checked;
 };
 // The check state of every button that has one, from the settings and the axis lock: one
 // shading button of "dev"/"mode" (none for an unknown mode), the two view toggles, and the
-// axis button of m_nAxisLock.
-std::array<ToolbarCheck, 10> ToolbarChecks(const CCommunicator& comm);
+// axis button of m_nAxisLock, and the joint button.
+std::array<ToolbarCheck, 11> ToolbarChecks(const CCommunicator& comm);
 
 // "MoldraHelp.HTML" in the base directory.
 std::string HelpFilePath(const CCommunicator& comm);

@@ -163,6 +163,31 @@ void PaintAxis(QPainter& p, int axis) {
     }
 }
 
+// A limb bent at its joint, with the turn it makes there.
+void PaintJoint(QPainter& p) {
+    const QPointF shoulder(4.5, 5), elbow(10, 15), wrist(20, 11.5);
+    QPen limb(kInk, 5.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(limb);
+    p.drawPolyline(QPolygonF{shoulder, elbow, wrist});
+    limb.setColor(kSkin);
+    limb.setWidthF(3.2);
+    p.setPen(limb);
+    p.drawPolyline(QPolygonF{shoulder, elbow, wrist});
+    // The turn: an arc about the joint, in the angle between the two bones.
+    p.setPen(QPen(kAccent, 1.6, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    const qreal r = 9.5;
+    p.drawArc(QRectF(elbow.x() - r, elbow.y() - r, 2 * r, 2 * r), 38 * 16, 48 * 16);
+    auto onArc = [&](qreal degrees) {
+        const qreal a = qDegreesToRadians(degrees);
+        return elbow + QPointF(std::cos(a), -std::sin(a)) * r;
+    };
+    Arrow(p, onArc(84), onArc(96), kAccent, 1.6);
+    p.setPen(InkPen(1.2));
+    p.setBrush(kAccent);
+    p.drawEllipse(elbow, 2.6, 2.6);
+}
+
 // A sphere of latitude and longitude rings, the subject of the four shading icons.
 QPointF SpherePoint(qreal lat, qreal lon) {
     const QPointF c(12, 12);
@@ -430,6 +455,7 @@ QIcon CommandIcon(int id) {
     case kIdAxisX: return Painted([](QPainter& p) { PaintAxis(p, 0); });
     case kIdAxisY: return Painted([](QPainter& p) { PaintAxis(p, 1); });
     case kIdAxisZ: return Painted([](QPainter& p) { PaintAxis(p, 2); });
+    case kIdJointMode: return Painted(PaintJoint);
     case kIdShadePoints: return Painted(PaintPoints);
     case kIdShadeWireframe: return Painted(PaintWireframe);
     case kIdShadeFlat: return Painted(PaintFlat);

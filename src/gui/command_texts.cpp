@@ -34,13 +34,14 @@ constexpr CommandText kTexts[] = {
     {kIdRenderMask, "", "実際にﾚﾝﾀﾞﾘﾝｸﾞされる画面の比率で表示します。", "ﾚﾝﾀﾞﾘﾝｸﾞｻｲｽﾞの表示"},
     {kIdHelp, "", "ﾍﾙﾌﾟを表示します。", "ﾍﾙﾌﾟ"},
     {kIdApplyCollection, "", "ｺﾚｸｼｮﾝｳｨﾝﾄﾞｳの選択されたﾃﾞｰﾀをｼｰﾝに適用します。", "ｺﾚｸｼｮﾝを適用"},
+    {kIdJointMode, "", "選択したﾊﾟｰﾂを関節で曲げる編集。（Ctrlｷｰを押しながらのﾄﾞﾗｯｸﾞでも曲げられます）", "関節"},
 };
 
 }  // namespace
 
-const int kToolbarOrder[21] = {
+const int kToolbarOrder[22] = {
     kIdFileNew,       kIdFileOpen,   kIdFileSave,    0,
-    kIdAxisFree,      kIdAxisX,      kIdAxisY,       kIdAxisZ,           0,
+    kIdAxisFree,      kIdAxisX,      kIdAxisY,       kIdAxisZ,           kIdJointMode, 0,
     kIdShadePoints,   kIdShadeWireframe, kIdShadeFlat, kIdShadeGouraud,  0,
     kIdSimpleDisplay, kIdRenderMask, 0,
     kIdRender,        kIdSmooth,     kIdApplyCollection, kIdHelp,

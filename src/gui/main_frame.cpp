@@ -103,7 +103,7 @@ void CMainFrame::BuildMenus() {
     MakeAction(kIdAppExit, false);
     MakeAction(kIdAppAbout, false);
     for (int id : {kIdAxisFree, kIdAxisX, kIdAxisY, kIdAxisZ, kIdShadePoints, kIdShadeWireframe, kIdShadeFlat,
-                   kIdShadeGouraud, kIdSimpleDisplay, kIdRenderMask, kIdRender}) {
+                   kIdShadeGouraud, kIdSimpleDisplay, kIdRenderMask, kIdRender, kIdJointMode}) {
         MakeAction(id, true);
     }
     for (int id : {kIdSmooth, kIdApplyCollection, kIdHelp}) MakeAction(id, false);
@@ -187,6 +187,7 @@ void CMainFrame::OnCommand(int id) {
         switch (id) {
         case kIdSimpleDisplay: ToggleViewSetting(m_comm, ViewToggle::SimpleDisplay); break;
         case kIdRenderMask: ToggleViewSetting(m_comm, ViewToggle::RenderMask); break;
+        case kIdJointMode: ToggleJointMode(m_comm); break;
         case kIdRender: Render(); break;
         case kIdRenderMenu:
             if (m_entry.renderToFile) m_entry.renderToFile();

@@ -108,7 +108,8 @@ void C3DViewWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !m_core->IsInitialised()) return QWidget::mousePressEvent(event);
     // A drag is one edit, reported when the button comes up.
     m_editsAtPress = m_core->GetEditCount();
-    m_core->OnLButtonDown(ToDevice(event->position()));
+    // Ctrl at the press turns the selected body part at its joint, for this drag only.
+    m_core->OnLButtonDown(ToDevice(event->position()), event->modifiers().testFlag(Qt::ControlModifier));
     Redraw();
 }
 
@@ -139,7 +140,7 @@ void C3DViewWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !m_core->IsInitialised()) return QWidget::mouseDoubleClickEvent(event);
     const bool wasDown = m_core->IsButtonDown();
     if (!wasDown) m_editsAtPress = m_core->GetEditCount();
-    m_core->OnLButtonDblClk(ToDevice(event->position()));
+    m_core->OnLButtonDblClk(ToDevice(event->position()), event->modifiers().testFlag(Qt::ControlModifier));
     Redraw();
     if (wasDown) {
         ReportEdits(m_editsAtPress);

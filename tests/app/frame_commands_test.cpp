@@ -79,20 +79,20 @@ TEST(FrameCommands, ToolbarChecksFollowSettingsAndAxisLock) {
         {-1, 3, -1, -1,
          {{kIdShadeGouraud, true}, {kIdShadeFlat, false}, {kIdShadeWireframe, false}, {kIdShadePoints, false},
           {kIdRenderMask, false}, {kIdSimpleDisplay, true}, {kIdAxisFree, true}, {kIdAxisX, false},
-          {kIdAxisY, false}, {kIdAxisZ, false}}},
+          {kIdAxisY, false}, {kIdAxisZ, false}, {kIdJointMode, false}}},
         {4, 0, 1, 0,
          {{kIdShadeGouraud, false}, {kIdShadeFlat, false}, {kIdShadeWireframe, false}, {kIdShadePoints, true},
           {kIdRenderMask, true}, {kIdSimpleDisplay, false}, {kIdAxisFree, false}, {kIdAxisX, true},
-          {kIdAxisY, false}, {kIdAxisZ, false}}},
+          {kIdAxisY, false}, {kIdAxisZ, false}, {kIdJointMode, false}}},
         // Mode 3 has no button: none of the four is checked.
         {3, 2, 0, 1,
          {{kIdShadeGouraud, false}, {kIdShadeFlat, false}, {kIdShadeWireframe, false}, {kIdShadePoints, false},
           {kIdRenderMask, false}, {kIdSimpleDisplay, true}, {kIdAxisFree, false}, {kIdAxisX, false},
-          {kIdAxisY, false}, {kIdAxisZ, true}}},
+          {kIdAxisY, false}, {kIdAxisZ, true}, {kIdJointMode, false}}},
         {0, 1, -1, -1,
          {{kIdShadeGouraud, false}, {kIdShadeFlat, false}, {kIdShadeWireframe, true}, {kIdShadePoints, false},
           {kIdRenderMask, false}, {kIdSimpleDisplay, true}, {kIdAxisFree, false}, {kIdAxisX, false},
-          {kIdAxisY, true}, {kIdAxisZ, false}}},
+          {kIdAxisY, true}, {kIdAxisZ, false}, {kIdJointMode, false}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -103,6 +103,20 @@ TEST(FrameCommands, ToolbarChecksFollowSettingsAndAxisLock) {
         ChooseAxisLock(comm, c.lock);
         EXPECT_EQ(Checks(comm), c.expected);
     }
+}
+
+TEST(FrameCommands, TheJointButtonTogglesJointModeWithoutRebuildingTheView) {
+    ui::MemoryPorts ports;
+    CCommunicator comm;
+    EXPECT_FALSE(Checks(comm).at(kIdJointMode));
+    ToggleJointMode(comm);
+    EXPECT_EQ(comm.ReadSettingInt("view", "joint", -1), 1);
+    EXPECT_TRUE(Checks(comm).at(kIdJointMode));
+    comm.WriteSettingInt("view", "joint", 5);
+    EXPECT_TRUE(Checks(comm).at(kIdJointMode));
+    ToggleJointMode(comm);
+    EXPECT_EQ(comm.ReadSettingInt("view", "joint", -1), 0);
+    EXPECT_EQ(SettingsChangedPosts(ports.windows), 0);
 }
 
 TEST(FrameCommands, CommandIdsMapToModesAndLocks) {

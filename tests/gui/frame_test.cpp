@@ -87,7 +87,7 @@ void FrameTest::ToolbarHoldsTheButtonsInOrder() {
     CCommunicator comm;
     CMainFrame frame(comm);
     const int expected[] = {kIdFileNew,   kIdFileOpen,      kIdFileSave,       0, kIdAxisFree, kIdAxisX, kIdAxisY,
-                            kIdAxisZ,     0,                kIdShadePoints,    kIdShadeWireframe, kIdShadeFlat,
+                            kIdAxisZ,     kIdJointMode,     0,                kIdShadePoints,    kIdShadeWireframe, kIdShadeFlat,
                             kIdShadeGouraud, 0,             kIdSimpleDisplay,  kIdRenderMask, 0, kIdRender,
                             kIdSmooth,    kIdApplyCollection, kIdHelp};
     const QList<QAction*> actions = frame.ToolBar()->actions();
@@ -126,6 +126,7 @@ void FrameTest::EveryCommandCarriesItsPromptAndTooltip_data() {
         {32788, "実際にﾚﾝﾀﾞﾘﾝｸﾞされる画面の比率で表示します。", "ﾚﾝﾀﾞﾘﾝｸﾞｻｲｽﾞの表示"},
         {32789, "ﾍﾙﾌﾟを表示します。", "ﾍﾙﾌﾟ"},
         {32794, "ｺﾚｸｼｮﾝｳｨﾝﾄﾞｳの選択されたﾃﾞｰﾀをｼｰﾝに適用します。", "ｺﾚｸｼｮﾝを適用"},
+        {32900, "選択したﾊﾟｰﾂを関節で曲げる編集。（Ctrlｷｰを押しながらのﾄﾞﾗｯｸﾞでも曲げられます）", "関節"},
     };
     for (const Row& r : rows) {
         QTest::newRow(QByteArray::number(r.id)) << r.id << QString::fromUtf8(r.prompt) << QString::fromUtf8(r.tooltip);

@@ -3,6 +3,8 @@
 //                             document's root (read before and after a drag and a save)
 //   scene_probe FILE colours  every colour object: "RRGGBB general-name" (UTF-8), one a line
 //   scene_probe FILE paths    every part's model path (UTF-8), one a line
+//   scene_probe FILE poses    every part: "path px py pz dx dy dz ux uy uz", its model frame's
+//                             position, direction and up on the frame it hangs on
 #include <cstdio>
 #include <cstring>
 
@@ -23,12 +25,22 @@ void PrintPaths(const corvina::scene::PartRecord& part) {
     for (const corvina::scene::PartRecord& child : part.children) PrintPaths(child);
 }
 
+void PrintPoses(const corvina::scene::PartRecord& part) {
+    const corvina::rm::Vector& p = part.position;
+    const corvina::rm::Vector& d = part.direction;
+    const corvina::rm::Vector& u = part.up;
+    std::printf("%s %.5f %.5f %.5f %.5f %.5f %.5f %.5f %.5f %.5f\n", corvina::text::SjisToUtf8(part.path).c_str(), p.x,
+                p.y, p.z, d.x, d.y, d.z, u.x, u.y, u.z);
+    for (const corvina::scene::PartRecord& child : part.children) PrintPoses(child);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const bool colours = argc == 3 && std::strcmp(argv[2], "colours") == 0;
     const bool paths = argc == 3 && std::strcmp(argv[2], "paths") == 0;
-    if (argc != 2 && !colours && !paths) return 2;
+    const bool poses = argc == 3 && std::strcmp(argv[2], "poses") == 0;
+    if (argc != 2 && !colours && !paths && !poses) return 2;
     const auto bytes = corvina::os::ReadWholeFile(argv[1]);
     corvina::scene::SceneData data;
     std::string reason;
@@ -38,6 +50,10 @@ int main(int argc, char** argv) {
     }
     if (paths) {
         for (const corvina::scene::PartRecord& root : data.roots) PrintPaths(root);
+        return 0;
+    }
+    if (poses) {
+        for (const corvina::scene::PartRecord& root : data.roots) PrintPoses(root);
         return 0;
     }
     if (colours) {
