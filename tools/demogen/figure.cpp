@@ -819,12 +819,14 @@ std::vector<BasePoseEntry> AddCharacter(Content& c, const Proportions& p) {
     for (int side : {1, -1}) {
         std::string s = side > 0 ? "l" : "r";
         PartModel uarm = UpperArmModel(p, side);
+        // Raised overhead, the arm clears the head: the chibi's is too big to reach past.
+        const double overhead = chibi ? 115 : 155;
         // Twisted a quarter turn outwards before it is raised sideways, the arm bends its
         // elbow upwards (a wave); twisted inwards, towards the body (hands on the hips).
         AddSlot(c, {{uarm, "下ろす"},
                     {Turned(uarm, s + "uarm2.x", LimbTurn(side, -90, 75, 0)), "横に上げる"},
                     {Turned(uarm, s + "uarm3.x", LimbTurn(side, 0, 0, 85)), "前に上げる"},
-                    {Turned(uarm, s + "uarm4.x", LimbTurn(side, -90, 155, 0)), "真上に上げる"},
+                    {Turned(uarm, s + "uarm4.x", LimbTurn(side, -90, overhead, 0)), "真上に上げる"},
                     {Turned(uarm, s + "uarm5.x", LimbTurn(side, 0, 0, -35)), "後ろに引く"},
                     {Turned(uarm, s + "uarm6.x", LimbTurn(side, 0, 0, 35)), "前に振る"},
                     {Turned(uarm, s + "uarm7.x", LimbTurn(side, 90, 35, -10)), "肘を張る\\(腰に手)"}});
