@@ -109,11 +109,11 @@ int main(int argc, char** argv) {
         benchPorts.renderDialog = &dialog;
         benchPorts.processes = &processes;
         ui::ScopedPorts scope(benchPorts);
-        comm.WriteSettingInt("render", "width", width);
-        comm.WriteSettingInt("render", "height", height);
-        comm.WriteSettingInt("render", "antialias", 1);
-        comm.WriteSettingInt("render", "smooth", 0);
-        comm.WriteSettingString("render", "name", windowOut);
+        comm.Write(app::kRenderWidth, width);
+        comm.Write(app::kRenderHeight, height);
+        comm.Write(app::kRenderAntialias, 1);
+        comm.Write(app::kRenderSmooth, 0);
+        comm.Write(app::kRenderFile, windowOut);
 
         for (int i = 0; i < runs; ++i) {
             const Clock::time_point start = Clock::now();

@@ -156,12 +156,12 @@ int main(int argc, char** argv) {
             status = 1;
         }
 
-        comm.WriteSettingString("render", "name", (std::filesystem::temp_directory_path() / "corvina-bench.bmp").string());
-        comm.WriteSettingInt("render", "antialias", 1);
-        comm.WriteSettingInt("render", "smooth", 0);
+        comm.Write(app::kRenderFile, (std::filesystem::temp_directory_path() / "corvina-bench.bmp").string());
+        comm.Write(app::kRenderAntialias, 1);
+        comm.Write(app::kRenderSmooth, 0);
         for (auto [w, h] : {std::pair{640, 480}, std::pair{1600, 1200}}) {
-            comm.WriteSettingInt("render", "width", w);
-            comm.WriteSettingInt("render", "height", h);
+            comm.Write(app::kRenderWidth, w);
+            comm.Write(app::kRenderHeight, h);
             double bestRender = 1e30;
             for (int r = 0; r < repeat; ++r) {
                 const auto t0 = Clock::now();

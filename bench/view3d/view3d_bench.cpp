@@ -136,8 +136,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "bench_view3d: the standard character did not load from %s\n", baseDir.c_str());
             return 1;
         }
-        comm.WriteSettingInt("dev", "mode", 2);    // Gouraud
-        comm.WriteSettingInt("view", "s_mode", 1);  // outline boxes while dragging
+        comm.Write(app::kShadingMode, 2);    // Gouraud
+        comm.Write(app::kSimpleDisplay, 1);  // outline boxes while dragging
 
         gui::C3DViewWidget view;
         const qreal ratio = view.devicePixelRatioF();
@@ -153,8 +153,8 @@ int main(int argc, char** argv) {
         // The peer's copy of the scene, as the view's camera sees it.
         bench::ExportNotes notes;
         const scenes::Scene exported =
-            bench::ExportScene(*doc.m_lpfRoot, scene::ReadSettingFloat("view", "front", 10),
-                               scene::ReadSettingFloat("view", "back", 200), scene::ReadSettingFloat("view", "field", 1.5f), &notes);
+            bench::ExportScene(*doc.m_lpfRoot, scene::ReadSetting(app::kFrontClip),
+                               scene::ReadSetting(app::kBackClip), scene::ReadSetting(app::kLensField), &notes);
         const std::string sceneFile =
             sceneOut.empty() ? (fs::temp_directory_path() / ("corvina-view3d-" + std::to_string(::getpid()) + ".cvps")).string()
                              : sceneOut;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/setting_keys.h"
 #include "app/settings_store.h"
 #include "archive/data_source.h"
 
@@ -41,6 +42,13 @@ public:
                                   std::string_view defaultText) const;
     int ReadSettingInt(std::string_view section, std::string_view name, int defaultValue) const;
     float ReadSettingFloat(std::string_view section, std::string_view name, float defaultValue) const;
+    // A declared setting (app/setting_keys.h), missing keys reading as its fallback.
+    int Read(const IntSetting& s) const { return ReadSettingInt(s.section, s.name, s.fallback); }
+    float Read(const FloatSetting& s) const { return ReadSettingFloat(s.section, s.name, s.fallback); }
+    std::string Read(const StringSetting& s) const { return ReadSettingString(s.section, s.name, s.fallback); }
+    void Write(const IntSetting& s, int value) { WriteSettingInt(s.section, s.name, value); }
+    void Write(const FloatSetting& s, float value) { WriteSettingFloat(s.section, s.name, value); }
+    void Write(const StringSetting& s, std::string_view text) { WriteSettingString(s.section, s.name, text); }
 
     // The folder of the program's files, ending in "/".
     std::string GetBaseDirectory() const { return m_strBaseDir; }

@@ -6,7 +6,6 @@ namespace corvina::app {
 
 namespace {
 
-constexpr std::string_view kDev = "dev", kMode = "mode", kView = "view";
 
 struct ShadingButton {
     int id;
@@ -20,10 +19,9 @@ constexpr ShadingButton kShadingButtons[] = {
 };
 constexpr int kAxisButtons[] = {kIdAxisX, kIdAxisY, kIdAxisZ, kIdAxisFree};  // by lock 0..3
 
-std::string_view ToggleName(ViewToggle which) {
-    return which == ViewToggle::SimpleDisplay ? "s_mode" : "mask";
+const IntSetting& ToggleSetting(ViewToggle which) {
+    return which == ViewToggle::SimpleDisplay ? kSimpleDisplay : kRenderMask;
 }
-int ToggleDefault(ViewToggle which) { return which == ViewToggle::SimpleDisplay ? 1 : 0; }
 
 void TellView3D() { ui::GetPorts().windows->Post(ui::WindowId::View3D, ui::UM_SETTINGS_CHANGED); }
 
@@ -44,33 +42,33 @@ int AxisLockOfCommand(int id) {
 }
 
 bool ChooseShadingMode(CCommunicator& comm, int mode) {
-    if (comm.ReadSettingInt(kDev, kMode, kDefaultShadingMode) == mode) return false;
-    comm.WriteSettingInt(kDev, kMode, mode);
+    if (comm.Read(kShadingMode) == mode) return false;
+    comm.Write(kShadingMode, mode);
     TellView3D();
     return true;
 }
 
 void ToggleViewSetting(CCommunicator& comm, ViewToggle which) {
-    const int value = comm.ReadSettingInt(kView, ToggleName(which), ToggleDefault(which));
-    comm.WriteSettingInt(kView, ToggleName(which), value == 0 ? 1 : 0);
+    const int value = comm.Read(ToggleSetting(which));
+    comm.Write(ToggleSetting(which), value == 0 ? 1 : 0);
     TellView3D();
 }
 
 void ChooseAxisLock(CCommunicator& comm, int lock) { comm.m_nAxisLock = lock; }
 
 void ToggleJointMode(CCommunicator& comm) {
-    comm.WriteSettingInt(kView, "joint", comm.ReadSettingInt(kView, "joint", 0) == 0 ? 1 : 0);
+    comm.Write(kJointMode, comm.Read(kJointMode) == 0 ? 1 : 0);
 }
 
 std::array<ToolbarCheck, 11> ToolbarChecks(const CCommunicator& comm) {
     std::array<ToolbarCheck, 11> checks{};
     size_t n = 0;
-    const int mode = comm.ReadSettingInt(kDev, kMode, kDefaultShadingMode);
+    const int mode = comm.Read(kShadingMode);
     for (const ShadingButton& b : kShadingButtons) checks[n++] = {b.id, b.mode == mode};
-    checks[n++] = {kIdRenderMask, comm.ReadSettingInt(kView, "mask", 0) != 0};
-    checks[n++] = {kIdSimpleDisplay, comm.ReadSettingInt(kView, "s_mode", 1) != 0};
+    checks[n++] = {kIdRenderMask, comm.Read(kRenderMask) != 0};
+    checks[n++] = {kIdSimpleDisplay, comm.Read(kSimpleDisplay) != 0};
     for (int lock = 0; lock < 4; ++lock) checks[n++] = {kAxisButtons[lock], comm.m_nAxisLock == lock};
-    checks[n++] = {kIdJointMode, comm.ReadSettingInt(kView, "joint", 0) != 0};
+    checks[n++] = {kIdJointMode, comm.Read(kJointMode) != 0};
     return checks;
 }
 

@@ -40,9 +40,6 @@ enum CommandId : int {
     kIdJointMode = 32900,  // drags of a body part turn it at its joint ("view"/"joint")
 };
 
-// Shading modes of "dev"/"mode".
-inline constexpr int kShadeWireframe = 0, kShadeFlat = 1, kShadeGouraud = 2, kShadePoints = 4;
-inline constexpr int kDefaultShadingMode = kShadeGouraud;
 // The tolerance the smoothing command hands to the 3D view.
 inline constexpr float kSmoothingTolerance = 0.01f;
 

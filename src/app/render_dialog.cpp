@@ -10,7 +10,6 @@ namespace corvina::app {
 
 namespace {
 
-constexpr std::string_view kSection = "render";
 
 const std::string& NotAnInteger() {
     static const std::string text = text::Utf8ToSjis("整数を入力してください。");
@@ -62,22 +61,22 @@ std::string WithDefaultExtension(std::string_view path, std::string_view extensi
 
 ui::RenderChoices ReadRenderChoices(const CCommunicator& comm) {
     ui::RenderChoices c;
-    c.width = comm.ReadSettingInt(kSection, "width", 640);
-    c.height = comm.ReadSettingInt(kSection, "height", 480);
-    c.antialias = comm.ReadSettingInt(kSection, "antialias", 1) != 0;
-    c.smooth = comm.ReadSettingInt(kSection, "smooth", 0) != 0;
-    c.name = comm.ReadSettingString(kSection, "name", "");
-    c.transparent = comm.ReadSettingInt(kSection, "transparent", 0) != 0;
+    c.width = comm.Read(kRenderWidth);
+    c.height = comm.Read(kRenderHeight);
+    c.antialias = comm.Read(kRenderAntialias) != 0;
+    c.smooth = comm.Read(kRenderSmooth) != 0;
+    c.name = comm.Read(kRenderFile);
+    c.transparent = comm.Read(kRenderTransparent) != 0;
     return c;
 }
 
 void WriteRenderChoices(CCommunicator& comm, const ui::RenderChoices& c) {
-    comm.WriteSettingInt(kSection, "width", c.width);
-    comm.WriteSettingInt(kSection, "height", c.height);
-    comm.WriteSettingInt(kSection, "antialias", c.antialias ? 1 : 0);
-    comm.WriteSettingInt(kSection, "smooth", c.smooth ? 1 : 0);
-    comm.WriteSettingString(kSection, "name", c.name);
-    comm.WriteSettingInt(kSection, "transparent", c.transparent && IsPngName(c.name) ? 1 : 0);
+    comm.Write(kRenderWidth, c.width);
+    comm.Write(kRenderHeight, c.height);
+    comm.Write(kRenderAntialias, c.antialias ? 1 : 0);
+    comm.Write(kRenderSmooth, c.smooth ? 1 : 0);
+    comm.Write(kRenderFile, c.name);
+    comm.Write(kRenderTransparent, c.transparent && IsPngName(c.name) ? 1 : 0);
 }
 
 void RenderDialogRules::Init(const ui::RenderChoices& current) {

@@ -142,7 +142,7 @@ void COptionsPanel::ShowBackgroundControls() { Show(scene::UpdateBackgroundContr
 
 void COptionsPanel::ChooseBackground() {
     const PictureFileRequest request{scene::BackgroundFilter(), scene::kBackgroundDefaultExtension,
-                                     scene::ReadSettingString("render", "bg", "")};
+                                     scene::ReadSetting(app::kBackgroundPicture)};
     const std::optional<std::string> chosen = m_choose ? m_choose(this, request) : std::nullopt;
     if (!chosen || !Loads(*chosen)) return;
     scene::SetBackgroundPicture(*chosen);
@@ -152,7 +152,7 @@ void COptionsPanel::ChooseBackground() {
 
 void COptionsPanel::ChooseEye(scene::Eye eye) {
     const PictureFileRequest request{scene::EyeFilter(), scene::kEyeDefaultExtension,
-                                     scene::ReadSettingString("render", scene::EyeKey(eye), "")};
+                                     scene::ReadSetting(scene::EyeSetting(eye))};
     const std::optional<std::string> chosen = m_choose ? m_choose(this, request) : std::nullopt;
     if (!chosen || !Loads(*chosen)) return;
     ui::WaitCursor wait;

@@ -46,12 +46,15 @@ bool CanOpen(const std::string& path) {
 // Stretches the background picture over the whole surface; a picture that cannot be used
 // is left out without a word. True when the picture now fills the surface.
 bool DrawBackground(dd::Surface& surface) {
-    const std::string path = scene::ReadSettingString("render", "bg", "");
-    if (path.empty() || scene::ReadSettingInt("bg", "render", 1) != 1 || !CanOpen(path)) return false;
+    const std::string path = scene::ReadSetting(app::kBackgroundPicture);
+    // Unlike the options panel, the renderer takes a missing switch as on: a picture named
+    // by hand or by an older file is drawn.
+    const app::IntSetting& forRender = app::kBackgroundForRender;
+    if (path.empty() || scene::ReadSettingInt(forRender.section, forRender.name, 1) != 1 || !CanOpen(path)) return false;
     Ref<dd::Surface> picture = imaging::LoadPicture(path);
     if (!picture) return false;
     bool done = false;
-    if (scene::ReadSettingInt("system", "disable_ddhal", 0) == 0)
+    if (scene::ReadSetting(app::kNoHardware2D) == 0)
         done = dd::StretchCopy(surface, surface.Bounds(), *picture, picture->Bounds());
     if (!done) done = dd::StretchBlt(surface, surface.Bounds(), *picture, picture->Bounds(), dd::RasterOp::SrcCopy);
     return done;
@@ -179,18 +182,18 @@ RenderResult RenderToFile(scene::CMainDoc& doc, const RenderView* view, std::err
     rm::RetainedMode* rmObject = scene::SceneRm();
     if (!rmObject || !doc.m_lpfRoot) return RenderResult::Failed;
 
-    if (scene::ReadSettingInt("render", "smooth", 0) == 1) {
+    if (scene::ReadSetting(app::kRenderSmooth) == 1) {
         SmoothJoints(kSmoothingTolerance, doc);
         if (ui::IsShiftDown()) return RenderResult::Abandoned;
     }
 
-    const bool antialias = scene::ReadSettingInt("render", "antialias", 1) == 1;
-    const int width = scene::ReadSettingInt("render", "width", 640);
-    const int height = scene::ReadSettingInt("render", "height", 480);
+    const bool antialias = scene::ReadSetting(app::kRenderAntialias) == 1;
+    const int width = scene::ReadSetting(app::kRenderWidth);
+    const int height = scene::ReadSetting(app::kRenderHeight);
     const int scale = antialias ? 2 : 1;
     // A PNG can keep what the scene does not cover transparent; a BMP has no alpha.
-    const bool transparent = scene::ReadSettingInt("render", "transparent", 0) == 1 &&
-                             imaging::IsPngPath(scene::ReadSettingString("render", "name", ""));
+    const bool transparent = scene::ReadSetting(app::kRenderTransparent) == 1 &&
+                             imaging::IsPngPath(scene::ReadSetting(app::kRenderFile));
 
     bool ok = false;
     {
@@ -218,10 +221,10 @@ RenderResult RenderToFile(scene::CMainDoc& doc, const RenderView* view, std::err
             device ? rmObject->CreateViewport(device, Ref<rm::Frame>(camera), 0, 0, surface->Width(), surface->Height())
                    : nullptr;
         if (viewport) {
-            viewport->SetFront(scene::ReadSettingFloat("view", "front", 10.0f));
-            viewport->SetBack(scene::ReadSettingFloat("view", "back", 200.0f));
-            viewport->SetField(scene::ReadSettingFloat("view", "field", scene::kDefaultField));
-            device->SetQuality(view3d::PictureQualityForMode(scene::ReadSettingInt("dev", "mode", 2)));
+            viewport->SetFront(scene::ReadSetting(app::kFrontClip));
+            viewport->SetBack(scene::ReadSetting(app::kBackClip));
+            viewport->SetField(scene::ReadSetting(app::kLensField));
+            device->SetQuality(view3d::PictureQualityForMode(scene::ReadSetting(app::kShadingMode)));
             device->SetDither(false);
             device->SetTextureQuality(rm::TextureQuality::MipLinear);
             device->SetShades(256);
@@ -252,7 +255,7 @@ RenderResult RenderToFile(scene::CMainDoc& doc, const RenderView* view, std::err
                 drawScene();
             }
 
-            const std::string output = scene::ReadSettingString("render", "name", "");
+            const std::string output = scene::ReadSetting(app::kRenderFile);
             if (transparent && !background) {
                 MattedPicture matte = overBlack ? ReduceMatte(*overBlack, *surface, width, height, antialias,
                                                               progress.Get(), progressText)
@@ -274,7 +277,7 @@ RenderResult RenderToFile(scene::CMainDoc& doc, const RenderView* view, std::err
         // The viewer shows the new picture; one that cannot be started is not worth a message.
         const std::filesystem::path viewer = os::FindProgram("snapview");
         if (!viewer.empty())
-            ui::GetPorts().processes->Start(viewer, {scene::ReadSettingString("render", "name", "")});
+            ui::GetPorts().processes->Start(viewer, {scene::ReadSetting(app::kRenderFile)});
     }
     ui::GetPorts().windows->Post(ui::WindowId::MainView, ui::UM_SCENE_CHANGED);
     return ok ? RenderResult::Written : RenderResult::Failed;

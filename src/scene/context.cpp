@@ -41,6 +41,13 @@ void WriteSettingFloat(std::string_view section, std::string_view name, float va
     app::GetCommunicator().WriteSettingFloat(section, name, value);
 }
 
+int ReadSetting(const app::IntSetting& s) { return app::GetCommunicator().Read(s); }
+float ReadSetting(const app::FloatSetting& s) { return app::GetCommunicator().Read(s); }
+std::string ReadSetting(const app::StringSetting& s) { return app::GetCommunicator().Read(s); }
+void WriteSetting(const app::IntSetting& s, int value) { app::GetCommunicator().Write(s, value); }
+void WriteSetting(const app::FloatSetting& s, float value) { app::GetCommunicator().Write(s, value); }
+void WriteSetting(const app::StringSetting& s, std::string_view text) { app::GetCommunicator().Write(s, text); }
+
 std::optional<std::vector<char>> ReadArchiveEntry(std::string_view name) {
     uint32_t size = 0;
     const uint8_t* data = app::GetCommunicator().ReadEntry(name, &size);

@@ -104,11 +104,11 @@ void CMainDoc::ApplyEyeTextures(CPartObject* part) {
     rm::RetainedMode* rmObject = SceneRm();
     for (const auto& object : part->m_colorObjects) {
         object->Apply();
-        const char* key = object->generalName == msg::LeftEye()    ? "eye_L"
-                          : object->generalName == msg::RightEye() ? "eye_R"
-                                                                   : nullptr;
-        if (!key || !rmObject) continue;
-        const std::string file = ReadSettingString("render", key, "");
+        const app::StringSetting* eye = object->generalName == msg::LeftEye()    ? &app::kEyeLeft
+                                        : object->generalName == msg::RightEye() ? &app::kEyeRight
+                                                                                 : nullptr;
+        if (!eye || !rmObject) continue;
+        const std::string file = ReadSetting(*eye);
         if (file.empty()) continue;
         Ref<rm::Texture> texture = rmObject->LoadTexture(file);
         if (!texture) continue;
@@ -139,8 +139,8 @@ std::string ResolvePicturePath(const std::string& path) {
 }
 
 void ResolveRenderPictures() {
-    for (const char* key : {"eye_L", "eye_R", "bg"})
-        WriteSettingString("render", key, ResolvePicturePath(ReadSettingString("render", key, "")));
+    for (const app::StringSetting* picture : {&app::kEyeLeft, &app::kEyeRight, &app::kBackgroundPicture})
+        WriteSetting(*picture, ResolvePicturePath(ReadSetting(*picture)));
 }
 
 }  // namespace corvina::scene

@@ -41,12 +41,12 @@ bool CMainDoc::ResetScene() {
     m_hOptionItem = 0;
     ClearParts();
 
-    WriteSettingInt("view", "mask", 0);
-    WriteSettingString("render", "eye_L", "eye_01a.bmp");
-    WriteSettingString("render", "eye_R", "eye_01a.bmp");
-    WriteSettingString("render", "bg", "");
-    WriteSettingInt("bg", "edit", 0);
-    WriteSettingInt("bg", "render", 0);
+    WriteSetting(app::kRenderMask, 0);
+    WriteSetting(app::kEyeLeft, "eye_01a.bmp");
+    WriteSetting(app::kEyeRight, "eye_01a.bmp");
+    WriteSetting(app::kBackgroundPicture, "");
+    WriteSetting(app::kBackgroundWhileEditing, 0);
+    WriteSetting(app::kBackgroundForRender, 0);
     ResolveRenderPictures();
     ui::Requests().RefreshToolbar();
 

@@ -13,7 +13,7 @@ namespace {
 
 void TellView() { ui::GetPorts().windows->Post(ui::WindowId::View3D, ui::UM_SETTINGS_CHANGED); }
 
-bool On(const char* section, const char* name) { return ReadSettingInt(section, name, 0) != 0; }
+bool On(const app::IntSetting& s) { return ReadSetting(s) != 0; }
 
 // Colour objects apply their own materials, the markers' "IRO" frames among them; the
 // lights' tints go back on after.
@@ -37,50 +37,51 @@ const std::string& BackgroundFilter() {
 }
 const std::string& EyeFilter() { return msg::Sjis("BITMAP (*.BMP)|*.BMP||"); }
 
-const char* EyeKey(Eye eye) { return eye == Eye::Left ? "eye_L" : "eye_R"; }
+const app::StringSetting& EyeSetting(Eye eye) { return eye == Eye::Left ? app::kEyeLeft : app::kEyeRight; }
+const char* EyeKey(Eye eye) { return EyeSetting(eye).name; }
 
 OptionsView UpdateBackgroundControls() {
     OptionsView view;
-    view.backgroundWhileEditing = On("bg", "edit");
-    view.backgroundForRender = On("bg", "render");
+    view.backgroundWhileEditing = On(app::kBackgroundWhileEditing);
+    view.backgroundForRender = On(app::kBackgroundForRender);
     const bool disabled = !view.backgroundWhileEditing && !view.backgroundForRender;
-    WriteSettingInt("bg", "disable", disabled ? 1 : 0);
+    WriteSetting(app::kBackgroundDisabled, disabled ? 1 : 0);
     view.backgroundEnabled = !disabled;
     return view;
 }
 
 OptionsView RefreshOptions(CMainDoc* doc, bool hasHardware) {
     OptionsView view = UpdateBackgroundControls();
-    view.eyeLeft = ReadSettingString("render", "eye_L", "");
-    view.eyeRight = ReadSettingString("render", "eye_R", "");
-    view.background = ReadSettingString("render", "bg", "");
+    view.eyeLeft = ReadSetting(app::kEyeLeft);
+    view.eyeRight = ReadSetting(app::kEyeRight);
+    view.background = ReadSetting(app::kBackgroundPicture);
     ApplyColorsAndEyes(doc);
-    view.lens = LensForField(ReadSettingFloat("view", "field", kDefaultField));
+    view.lens = LensForField(ReadSetting(app::kLensField));
     view.hardwareEnabled = hasHardware;
-    view.hardwareChecked = hasHardware && ReadSettingInt("system", "disable_d3dhal", 0) == 0;
+    view.hardwareChecked = hasHardware && ReadSetting(app::kNoHardware3D) == 0;
     return view;
 }
 
 void ChooseLens(int index) {
     if (index < 0 || index >= int(kLenses.size())) return;
-    WriteSettingFloat("view", "field", kLenses[size_t(index)].field);
+    WriteSetting(app::kLensField, kLenses[size_t(index)].field);
     TellView();
 }
 
 void ToggleBackgroundForRender() {
     // A missing value counts as off here as in the box that shows it, so the first click
     // turns it on.
-    WriteSettingInt("bg", "render", On("bg", "render") ? 0 : 1);
+    WriteSetting(app::kBackgroundForRender, On(app::kBackgroundForRender) ? 0 : 1);
     UpdateBackgroundControls();
 }
 
 void ToggleBackgroundWhileEditing() {
-    if (On("bg", "edit")) {
-        WriteSettingInt("bg", "edit", 0);
+    if (On(app::kBackgroundWhileEditing)) {
+        WriteSetting(app::kBackgroundWhileEditing, 0);
         TellView();
     } else {
-        WriteSettingInt("bg", "edit", 1);
-        if (!On("view", "mask"))
+        WriteSetting(app::kBackgroundWhileEditing, 1);
+        if (!On(app::kRenderMask))
             ui::Requests().RunFrameCommand(app::kIdRenderMask);
         else
             TellView();
@@ -89,18 +90,18 @@ void ToggleBackgroundWhileEditing() {
 }
 
 void SetBackgroundPicture(const std::string& path) {
-    WriteSettingString("render", "bg", path);
+    WriteSetting(app::kBackgroundPicture, path);
     TellView();
 }
 
 void SetEyePicture(CMainDoc* doc, Eye eye, const std::string& path) {
-    WriteSettingString("render", EyeKey(eye), path);
+    WriteSetting(EyeSetting(eye), path);
     ApplyColorsAndEyes(doc);
     TellView();
 }
 
 void SetHardwareAllowed(bool allowed) {
-    WriteSettingInt("system", "disable_d3dhal", allowed ? 0 : 1);
+    WriteSetting(app::kNoHardware3D, allowed ? 0 : 1);
     TellView();
 }
 

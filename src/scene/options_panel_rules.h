@@ -7,6 +7,8 @@
 #include <array>
 #include <string>
 
+#include "app/setting_keys.h"
+
 namespace corvina::scene {
 
 class CMainDoc;
@@ -17,7 +19,7 @@ struct Lens {
 };
 inline constexpr std::array<Lens, 4> kLenses{{{"35mm", 7.0f}, {"50mm", 4.0f}, {"200mm", 2.0f}, {"300mm", 1.0f}}};
 // What a missing "view"/"field" stands for, in the panel, the 3D view and the renderer alike.
-inline constexpr float kDefaultField = 4.0f;
+inline constexpr float kDefaultField = app::kLensField.fallback;
 inline constexpr int kDefaultLens = 1;
 
 // The lens shown for a stored field: each lens covers the fields up to a little above its
@@ -31,7 +33,8 @@ inline constexpr const char* kBackgroundDefaultExtension = ".JPG";
 inline constexpr const char* kEyeDefaultExtension = ".BMP";
 
 enum class Eye { Left, Right };
-const char* EyeKey(Eye eye);  // "eye_L" / "eye_R"
+const app::StringSetting& EyeSetting(Eye eye);  // app::kEyeLeft / app::kEyeRight
+const char* EyeKey(Eye eye);                    // their names, "eye_L" / "eye_R"
 
 // What the panel shows.
 struct OptionsView {

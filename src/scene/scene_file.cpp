@@ -25,13 +25,19 @@ constexpr int kMaxDepth = 64;
 constexpr size_t kMinColorRecord = 4 + 3 + 4 * 4 + 1 + 4;
 constexpr size_t kMinPartRecord = 4 * 3 + 4 + 9 * 4 + 6 * 4 + 1 + 4 + 4;
 
+// The settings a scene carries with it, all kept as text.
 struct SettingKey {
     const char* section;
     const char* name;
 };
+template <typename Setting>
+constexpr SettingKey KeyOf(const Setting& s) {
+    return {s.section, s.name};
+}
 constexpr SettingKey kSceneSettings[] = {
-    {"render", "eye_L"}, {"render", "eye_R"}, {"render", "bg"},   {"bg", "edit"},
-    {"bg", "render"},    {"bg", "disable"},   {"view", "field"},
+    KeyOf(app::kEyeLeft),        KeyOf(app::kEyeRight),           KeyOf(app::kBackgroundPicture),
+    KeyOf(app::kBackgroundWhileEditing), KeyOf(app::kBackgroundForRender), KeyOf(app::kBackgroundDisabled),
+    KeyOf(app::kLensField),
 };
 
 bool IsSceneSetting(const std::string& section, const std::string& name) {

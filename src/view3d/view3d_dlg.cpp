@@ -41,7 +41,7 @@ void CopyPlacement(rm::Frame& to, const rm::Frame& from) {
 
 int NextProxyNumber() { return g_nProxyCounter.load(); }
 
-bool IsJointModeOn() { return scene::ReadSettingInt(kJointModeSection, kJointModeKey, 0) != 0; }
+bool IsJointModeOn() { return scene::ReadSetting(app::kJointMode) != 0; }
 
 C3DViewDlg::C3DViewDlg() = default;
 
@@ -62,8 +62,8 @@ C3DViewDlg::~C3DViewDlg() {
 
 void C3DViewDlg::OnInitDialog(ViewSize size) {
     m_size = size;
-    m_limits.nearLimit = scene::ReadSettingFloat("view", "f_limit", 15.0f);
-    m_limits.farLimit = scene::ReadSettingFloat("view", "b_limit", 100.0f);
+    m_limits.nearLimit = scene::ReadSetting(app::kDragNearLimit);
+    m_limits.farLimit = scene::ReadSetting(app::kDragFarLimit);
     rm::RetainedMode* rmObject = scene::SceneRm();
     if (!rmObject) return;
     m_lpfRoot = rmObject->CreateFrame(nullptr);
@@ -104,12 +104,12 @@ void C3DViewDlg::CreateViewDevice() {
             m_lpDevice = rmObject->CreateDeviceForWindow(m_size.width, m_size.height,
                                                          &table.records[static_cast<size_t>(index)].guid);
     };
-    if (scene::ReadSettingInt("system", "disable_d3dhal", 0) == 0) create(FindDevice("HAL"));
+    if (scene::ReadSetting(app::kNoHardware3D) == 0) create(FindDevice("HAL"));
     create(FindDevice("RGB E"));
     if (table.count > 0) create(0);
     if (!m_lpDevice) return;
 
-    m_lpDevice->SetQuality(ViewQualityForMode(scene::ReadSettingInt("dev", "mode", 2)));
+    m_lpDevice->SetQuality(ViewQualityForMode(scene::ReadSetting(app::kShadingMode)));
     m_lpDevice->SetTextureQuality(rm::TextureQuality::MipLinear);
     m_lpDevice->SetShades(256);
     m_lpDevice->SetRenderMode(rm::kRenderModeBlendedTransparency | rm::kRenderModeSortedTransparency);
@@ -130,9 +130,9 @@ void C3DViewDlg::ReleaseRenderTarget() {
 
 void C3DViewDlg::CreateViewports() {
     ViewSettings settings;
-    settings.mask = scene::ReadSettingInt("view", "mask", 0);
-    settings.backgroundWhileEditing = scene::ReadSettingInt("bg", "edit", 0);
-    const std::string backgroundPath = scene::ReadSettingString("render", "bg", "");
+    settings.mask = scene::ReadSetting(app::kRenderMask);
+    settings.backgroundWhileEditing = scene::ReadSetting(app::kBackgroundWhileEditing);
+    const std::string backgroundPath = scene::ReadSetting(app::kBackgroundPicture);
     settings.hasBackgroundPath = !backgroundPath.empty();
     const std::optional<ViewportLayout> layout = LayoutViewports(m_size.width, m_size.height, settings);
     if (!m_bInitialised || !layout) return;
@@ -155,9 +155,9 @@ void C3DViewDlg::CreateViewports() {
         m_lpBackground = imaging::LoadPicture(backgroundPath, m_pictureArea.Width(), m_pictureArea.Height());
     }
     if (m_lpViewport) {
-        m_lpViewport->SetFront(scene::ReadSettingFloat("view", "front", 10.0f));
-        m_lpViewport->SetBack(scene::ReadSettingFloat("view", "back", 200.0f));
-        m_lpViewport->SetField(scene::ReadSettingFloat("view", "field", scene::kDefaultField));
+        m_lpViewport->SetFront(scene::ReadSetting(app::kFrontClip));
+        m_lpViewport->SetBack(scene::ReadSetting(app::kBackClip));
+        m_lpViewport->SetField(scene::ReadSetting(app::kLensField));
         m_lpViewport->SetBackground(rm::ArgbFromColor({96.0f / 255.0f, 96.0f / 255.0f, 96.0f / 255.0f}));
     }
     for (rm::Frame* frame : {m_lpfCamera.Get(), m_lpfRoot.Get()}) {
@@ -222,7 +222,7 @@ void C3DViewDlg::OnLButtonDown(MousePoint p, bool control) {
     m_last = p;
     m_bDragging = true;
     m_lpfBoundingBox.Reset();
-    if (m_lpfDragged && scene::ReadSettingInt("view", "s_mode", 1) == 1) {
+    if (m_lpfDragged && scene::ReadSetting(app::kSimpleDisplay) == 1) {
         if (rm::RetainedMode* rmObject = scene::SceneRm()) {
             m_lpfBoundingBox = rmObject->CreateFrame(nullptr);
             std::string name = kProxyNameFormat;

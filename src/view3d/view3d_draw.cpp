@@ -78,7 +78,7 @@ void C3DViewDlg::RenderScene() {
     const bool wholeScene = m_lpfPivot && !IsItemSelected();
     const Ref<rm::Frame> scene = wholeScene ? m_lpfPivot : Ref<rm::Frame>(docRoot);
     std::optional<ui::WaitCursor> wait;
-    if (scene::ReadSettingInt("view", "s_mode", 1) != 0) wait.emplace();
+    if (scene::ReadSetting(app::kSimpleDisplay) != 0) wait.emplace();
     m_lpfRoot->AddChild(scene);
     m_lpViewport->Render(*m_lpfRoot);
     m_lpfRoot->DeleteChild(scene.Get());

@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
         if (!o.modelFile.empty()) {
             ready = LoadModelFile(o.modelFile, core.Rm(), doc);
             // The lens a base pose sets.
-            comm.WriteSettingFloat("view", "field", 4.0f);
+            comm.Write(app::kLensField, 4.0f);
             doc.SetTitle(std::filesystem::path(o.modelFile).stem().string());
         } else if (std::filesystem::path(o.input).extension() == ".cvn" ||
                    std::filesystem::path(o.input).extension() == ".CVN") {
@@ -237,17 +237,17 @@ int main(int argc, char** argv) {
                     std::fprintf(stderr, "corvina-render: warning: no colour object named %s\n", text::SjisToUtf8(name).c_str());
             }
             if (!o.saveScene.empty() && !doc.OnSaveDocument(o.saveScene)) status = 1;
-            comm.WriteSettingInt("render", "width", o.width);
-            comm.WriteSettingInt("render", "height", o.height);
-            comm.WriteSettingInt("render", "antialias", o.antialias);
-            comm.WriteSettingInt("render", "smooth", o.smooth);
-            comm.WriteSettingInt("render", "transparent", o.transparent ? 1 : 0);
-            comm.WriteSettingInt("dev", "mode", o.mode);
-            comm.WriteSettingString("render", "name", std::filesystem::absolute(o.out).string());
-            if (o.field > 0) comm.WriteSettingFloat("view", "field", o.field);
+            comm.Write(app::kRenderWidth, o.width);
+            comm.Write(app::kRenderHeight, o.height);
+            comm.Write(app::kRenderAntialias, o.antialias);
+            comm.Write(app::kRenderSmooth, o.smooth);
+            comm.Write(app::kRenderTransparent, o.transparent ? 1 : 0);
+            comm.Write(app::kShadingMode, o.mode);
+            comm.Write(app::kRenderFile, std::filesystem::absolute(o.out).string());
+            if (o.field > 0) comm.Write(app::kLensField, o.field);
             if (!o.background.empty()) {
-                comm.WriteSettingString("render", "bg", std::filesystem::absolute(o.background).string());
-                comm.WriteSettingInt("bg", "render", 1);
+                comm.Write(app::kBackgroundPicture, std::filesystem::absolute(o.background).string());
+                comm.Write(app::kBackgroundForRender, 1);
             }
             const uint32_t start = os::GetTickCount();
             std::error_code writeError;
