@@ -117,8 +117,12 @@ Image ThumbnailRenderer::Render(const std::vector<PlacedModel>& models, int size
 
     const int big = size * 2;
     Image out(size, size);
-    Ref<dd::Surface> target = dd::Surface::Create(big, big, dd::kFormatXrgb32);
-    Ref<rm::Device> device = m_rm->CreateDeviceFromSurface(target);
+    if (!m_device || m_target->Width() != big) {
+        m_target = dd::Surface::Create(big, big, dd::kFormatXrgb32);
+        m_device = m_rm->CreateDeviceFromSurface(m_target);
+    }
+    Ref<rm::Device> device = m_device;
+    Ref<dd::Surface> target = m_target;
     Ref<rm::Viewport> viewport = device ? m_rm->CreateViewport(device, camera, 0, 0, big, big) : nullptr;
     if (viewport) {
         device->SetQuality(rm::kRenderGouraud);

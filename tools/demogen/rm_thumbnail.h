@@ -4,6 +4,8 @@
 #include <map>
 #include <vector>
 
+#include "platform/dd/surface.h"
+#include "platform/rm/device.h"
 #include "platform/rm/frame.h"
 #include "platform/rm/retained_mode.h"
 #include "platform/rm/texture.h"
@@ -36,6 +38,8 @@ private:
 
     Ref<rm::RetainedMode> m_rm;
     Ref<rm::Texture> m_eye;
+    Ref<dd::Surface> m_target;  // one picture and device for every thumbnail of a size
+    Ref<rm::Device> m_device;
     std::map<const XFrame*, Ref<rm::Frame>> m_loaded;
 };
 
