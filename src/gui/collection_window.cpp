@@ -69,11 +69,11 @@ QFont CCollectionWindow::TextFont() {
 }
 
 int CCollectionWindow::OnPartSelected(ui::TreeItem item) {
-    m_strip.ResetSelection();
     if (const auto listing = scene::LoadCollectionForItem(m_doc, item)) {
         ShowListing(*listing);
         return 0;
     }
+    ForgetEntries();
     resize(width(), 1);
     hide();
     return -1;
@@ -81,9 +81,19 @@ int CCollectionWindow::OnPartSelected(ui::TreeItem item) {
 
 bool CCollectionWindow::LoadDirectory(const std::string& directory) {
     const auto listing = scene::LoadCollectionDirectory(directory);
-    if (!listing) return false;
+    if (!listing) {
+        // The picture stays until the caller hides the window; what it offered is gone.
+        ForgetEntries();
+        return false;
+    }
     ShowListing(*listing);
     return true;
+}
+
+void CCollectionWindow::ForgetEntries() {
+    // Entries kept from the part selected before would be applied to this one.
+    m_directory.clear();
+    m_strip.SetEntries({});
 }
 
 void CCollectionWindow::ShowListing(const scene::CollectionListing& listing) {

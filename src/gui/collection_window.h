@@ -29,7 +29,8 @@ public:
     // The list for a parts-tree item: 0 when one was loaded (the window is as high as its
     // list), -1 when the item has none (the window hides itself, 1 pixel high).
     int OnPartSelected(ui::TreeItem item);
-    // The list of an archive directory ("" for the top level); false when it has none.
+    // The list of an archive directory ("" for the top level); false when it has none, and
+    // then no entries are left to apply.
     bool LoadDirectory(const std::string& directory);
     // Puts the selected entry into the scene; nothing without entries.
     void Apply();
@@ -55,6 +56,7 @@ protected:
 
 private:
     void ShowListing(const scene::CollectionListing& listing);
+    void ForgetEntries();
     void RebuildStrip();
     void EndDragCursor();
 

@@ -3,7 +3,8 @@
 # driven from outside like a user: from a bare start the character item lists both
 # characters with their thumbnails; a double-click loads the standard one; with the head
 # selected the list shows the heads, and one dragged onto the 3D view with the mouse
-# replaces the head, which the screenshots and the scene saved with Ctrl+S show.
+# replaces the head, which the screenshots and the scene saved with Ctrl+S show; then,
+# with the neck selected, the apply button changes nothing (the heads are not applied to it).
 #   collection_real_window_test.sh BIN_DIR OUT_DIR      (run under xvfb-run)
 set -euo pipefail
 source "$(dirname "$0")/window_test_env.sh" collection_real_window_test "$@"
@@ -83,7 +84,40 @@ grep -qx 'STD\\NECK\\HEAD\\head2.x' <<< "$paths" || fail "the saved scene has no
 grep -qx 'STD\\NECK\\HEAD\\head.x' <<< "$paths" && fail "the saved scene still has the first head"
 convert "$out/collection-head-swapped.png" -crop "215x$((HEIGHT - 60))+$((X + WIDTH - 215))+$((Y + 50))" \
     "$out/collection-tab.png"
+[[ $(xdotool getwindowname "$win") == 'swapped - Moldravol.1' ]] || fail "saving left: $(xdotool getwindowname "$win")"
+cp "$work/swapped.cvn" "$work/saved.cvn"
+
+# The list of heads is never applied to a part without a list of its own: pick the first
+# head, select the neck (its tab empties), press the toolbar's apply button. No message, no
+# change: the caption stays clean and the scene saved again renders as before.
+read -r ax ay < <("$bin/toolbar_probe" 32794)  # the apply button
+xdotool mousemove $((lx + 100)) $((ly + 2 + 20)) click 1
+sleep 0.5
+xdotool mousemove $((X + 90)) $((Y + HEIGHT - 60)) click 1
+xdotool key --window "$win" Home Down Down Down Down Down Down
+sleep 1
+shot "$out/collection-neck.png"
+list_origin "$out/collection-neck.png" > /dev/null 2>&1 && fail "a list is shown for the neck"
+xdotool mousemove $((X + ax)) $((Y + ay)) click 1
+sleep 2
+others=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$win" || true)
+if [[ -n $others ]]; then
+    shot "$out/collection-stale-apply.png"
+    fail "the apply button raised a window: $(xdotool getwindowname "$(head -1 <<< "$others")")"
+fi
+[[ $(xdotool getwindowname "$win") == 'swapped - Moldravol.1' ]] ||
+    fail "applying nothing marked the scene: $(xdotool getwindowname "$win")"
+xdotool key --window "$win" ctrl+s
+for i in $(seq 50); do [[ $work/swapped.cvn -nt $work/saved.cvn ]] && break; sleep 0.1; done
+[[ $work/swapped.cvn -nt $work/saved.cvn ]] || fail "Ctrl+S did not save again"
+[[ $("$bin/scene_probe" "$work/swapped.cvn" paths) == "$("$bin/scene_probe" "$work/saved.cvn" paths)" ]] ||
+    fail "the parts changed: $("$bin/scene_probe" "$work/swapped.cvn" paths)"
+for scene in saved swapped; do
+    "$bin/corvina-render" "$work/$scene.cvn" --out "$work/$scene.bmp" --antialias 0 > /dev/null 2>&1 ||
+        fail "$scene.cvn does not render"
+done
+cmp -s "$work/saved.bmp" "$work/swapped.bmp" || fail "the scene saved after the apply renders differently"
 kill "$pid"
 wait "$pid" 2>/dev/null || true
 pid=
-echo "screenshots: $out/collection-characters.png $out/collection-heads.png $out/collection-head-swapped.png $out/collection-tab.png"
+echo "screenshots: $out/collection-characters.png $out/collection-heads.png $out/collection-head-swapped.png $out/collection-tab.png $out/collection-neck.png"

@@ -2,8 +2,11 @@
 // the characters' list from a bare start, a double-click loading a base pose, a head
 // swapped by a drag onto the 3D view (and not by a drop elsewhere), the apply command, the
 // selection marking, bad lists and thumbnails, and the about box's fortune.
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -206,9 +209,59 @@ TEST_F(CollectionWindowTest, BadListAndThumbnailsNeverCrash) {
     ExpectThumbnail(0, "STD\\std.jpg");
     EXPECT_EQ(Pixel(ThumbCentre(1)), QColor(Qt::white));
     EXPECT_EQ(Pixel(ThumbCentre(2)), QColor(Qt::white));
+    // A directory without a list leaves nothing to apply, though the picture stays until
+    // the caller hides the window.
     EXPECT_FALSE(collection->LoadDirectory("NOWHERE\\"));
-    EXPECT_EQ(collection->Strip().Entries().size(), 3u);  // kept until the caller hides it
+    EXPECT_TRUE(collection->Strip().Entries().empty());
+    EXPECT_EQ(collection->height(), 198);
+    Doc().SetModifiedFlag(false);
+    collection->Apply();
+    EXPECT_FALSE(Doc().IsModified());
     std::filesystem::remove_all(folder);
+}
+
+// The list of the part selected before is never applied to one without a list of its own:
+// the apply button after a head was picked and another item selected changes nothing.
+TEST_F(CollectionWindowTest, AStaleListIsNeverApplied) {
+    Select(Doc().m_hCharacterItem);
+    QTest::mouseDClick(collection, Qt::LeftButton, {}, QPoint(100, 20));
+    ASSERT_EQ(HeadPath(), "STD\\NECK\\HEAD\\head.x");
+    std::vector<QString> boxes;
+    ports->messageBox.onShow = [&boxes](QMessageBox& box) {
+        boxes.push_back(box.text());
+        QTimer::singleShot(0, &box, [&box] { box.buttons().front()->click(); });
+    };
+    const auto paths = [this] {
+        std::vector<std::string> out;
+        for (const scene::CPartObject* part : Doc().m_allParts) out.push_back(part->m_strPath);
+        return out;
+    };
+    const std::vector<std::string> before = paths();
+    struct Case {
+        const char* what;
+        ui::TreeItem item;
+    };
+    const Case cases[] = {
+        {"the neck", Item("首")},
+        {"a light's marker", Item("太陽光")},
+        {"nothing (カメラを選択)", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Select(Item("頭"));
+        ASSERT_EQ(collection->Strip().Entries().size(), 3u);
+        QTest::mouseClick(collection, Qt::LeftButton, {}, QPoint(100, 2 + 65 + 20));
+        ASSERT_EQ(collection->Strip().Selection(), 1u);
+        Select(c.item);
+        EXPECT_FALSE(collection->isVisible());
+        EXPECT_TRUE(collection->Strip().Entries().empty());
+        Doc().SetModifiedFlag(false);
+        frame->OnCommand(app::kIdApplyCollection);
+        EXPECT_EQ(paths(), before);
+        EXPECT_FALSE(Doc().IsModified());
+        for (const QString& text : boxes) ADD_FAILURE() << text.toStdString();
+        boxes.clear();
+    }
 }
 
 TEST(AboutDialog, VersionLineAndFortune) {
