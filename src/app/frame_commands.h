@@ -17,6 +17,7 @@ enum CommandId : int {
     kIdFileSave = 57603,
     kIdFileSaveAs = 57604,
     kIdFileMru1 = 57616,  // the recent files follow this one
+    kIdEditUndo = 57643,  // Ctrl+Z, Alt+Backspace: the 3D view's undo
     kIdAppAbout = 57664,
     kIdAppExit = 57665,
     kIdViewToolbar = 59392,

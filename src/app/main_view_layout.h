@@ -24,4 +24,8 @@ struct MainViewLayout {
 // The areas for a view of width × height pixels on a screen screenHeight pixels high.
 MainViewLayout ComputeMainViewLayout(int width, int height, int screenHeight);
 
+// The view's height whose panel host shows a page pageHeight pixels high whole, without
+// a scroll bar.
+int MainViewHeightForPage(int pageHeight);
+
 }  // namespace corvina::app

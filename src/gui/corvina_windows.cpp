@@ -26,6 +26,8 @@
 #include "render/render_command.h"
 #include "render/smoothing.h"
 #include "scene/context.h"
+#include "scene/scene_file.h"
+#include "view3d/context_menu.h"
 #include "view3d/devices.h"
 
 namespace corvina::gui {
@@ -89,7 +91,9 @@ CorvinaWindows::CorvinaWindows(CMainFrame& frame, QtPorts& ports, app::CCommunic
     auto* optionsPanel = new COptionsPanel(&m_doc, view3d::HasHardwareDevice());
     mainView.SetPanel(CMainView::kTabOptions, optionsPanel);
     m_ports.windows.Register(ui::WindowId::OptionPanel, optionsPanel);
-    connect(optionsPanel, &COptionsPanel::SceneSettingChanged, this, [this] { MarkModified(); });
+    m_frame.FitHeightToPanels();
+    // A choice of what was chosen already leaves the scene file as it was.
+    connect(optionsPanel, &COptionsPanel::SceneSettingChanged, this, [this] { MarkModifiedIfChanged(); });
 
     m_recent.Load();
     scene::DocumentWindows windows;
@@ -110,7 +114,7 @@ CorvinaWindows::CorvinaWindows(CMainFrame& frame, QtPorts& ports, app::CCommunic
         // A scene just opened or made new has a fresh tree: its boxes are the marks the
         // user's clicks are compared with, not changes of their own.
         app::RecordCheckMarks(*m_tree);
-        RefreshMaterialPanel(m_tree->GetSelectedItem());
+        ShowPanelsFor(m_tree->GetSelectedItem());
         DocumentChanged();
     };
     m_commands = std::make_unique<scene::DocumentCommands>(m_doc, m_recent, std::move(windows));
@@ -129,6 +133,7 @@ CorvinaWindows::CorvinaWindows(CMainFrame& frame, QtPorts& ports, app::CCommunic
         m_view->Redraw();
     };
     entry.applyCollection = [this] { m_collection->Apply(); };
+    entry.undo = [this] { m_view->RunCommand(view3d::kCmdUndo); };
     entry.showAbout = [this] {
         CAboutDialog about(&m_frame);
         about.exec();
@@ -140,10 +145,9 @@ CorvinaWindows::CorvinaWindows(CMainFrame& frame, QtPorts& ports, app::CCommunic
             [this] { ui::GetPorts().windows->Post(ui::WindowId::MainView, ui::UM_SCENE_CHANGED); });
     connect(m_tree, &CPartsTree::SelectionChangedTo, this,
             [this](ui::TreeItem item) { ui::GetPorts().windows->Send(ui::WindowId::MainView, ui::UM_SELECT_PART, item); });
+    // The document leaves the panels for what is selected after the part is gone.
     connect(m_tree, &CPartsTree::DeletePressed, this, [this] {
-        if (!m_doc.DeleteSelectedPart()) return;
-        RefreshMaterialPanel(m_tree->GetSelectedItem());
-        MarkModified();
+        if (m_doc.DeleteSelectedPart()) MarkModified();
     });
     connect(m_materialPanel, &CMaterialPanel::MaterialChanged, this, [this] { MarkModified(); });
     connect(m_view, &C3DViewWidget::SceneEdited, this, [this] { MarkModified(); });
@@ -197,9 +201,10 @@ void CorvinaWindows::OnMainViewMessage(unsigned message, uintptr_t wParam) {
 void CorvinaWindows::OnSceneChanged() {
     if (m_doc.m_hOptionItem && !m_tree->ItemHasChildren(m_doc.m_hOptionItem) && m_doc.m_lpfOption)
         m_view->Core().ForgetUndoSnapshots(m_doc.m_lpfOption.Get());
-    // A part shown or hidden is part of the scene file.
-    if (app::PropagateCheckMarks(*m_tree, [this](ui::TreeItem item, int shown) { m_doc.SetPartShown(item, shown); }))
-        MarkModified();
+    app::PropagateCheckMarks(*m_tree, [this](ui::TreeItem item, int shown) { m_doc.SetPartShown(item, shown); });
+    // A part shown or hidden is part of the scene file (the box of an item without a part
+    // is not), and so is a hidden part that showed when it was taken hold of in the view.
+    MarkModifiedIfChanged();
     m_view->Redraw();
 }
 
@@ -207,11 +212,15 @@ void CorvinaWindows::OnSelectPart(ui::TreeItem item) {
     ui::WaitCursor wait;
     m_tree->SelectItem(item);
     m_doc.CheckItem(item);
+    ShowPanelsFor(item);
+    if (QWidget* host = m_frame.MainView()->PanelHost()) host->repaint();
+}
+
+void CorvinaWindows::ShowPanelsFor(ui::TreeItem item) {
     ui::GetPorts().windows->Send(ui::WindowId::MaterialPanel, ui::UM_PART_SELECTED, item);
     // The answer of the collection window decides whether its page is shown again (the
     // message port carries no answers, so it is asked directly).
     if (m_collection->OnPartSelected(item) == 0) m_frame.MainView()->RefreshPanel(CMainView::kTabCollection);
-    if (QWidget* host = m_frame.MainView()->PanelHost()) host->repaint();
 }
 
 void CorvinaWindows::MarkModified() {
@@ -219,7 +228,20 @@ void CorvinaWindows::MarkModified() {
     DocumentChanged();
 }
 
+CorvinaWindows::SceneState CorvinaWindows::CurrentSceneState() const {
+    SceneState state{scene::SceneSettingValues(), {}};
+    for (const scene::CPartObject* part : m_doc.m_allParts)
+        if (!part->IsShown()) state.hidden.push_back(part);
+    return state;
+}
+
+void CorvinaWindows::MarkModifiedIfChanged() {
+    if (!(CurrentSceneState() == m_recordedState)) MarkModified();
+}
+
 void CorvinaWindows::DocumentChanged() {
+    // Whatever changed the scene before this did so with the document's knowledge.
+    m_recordedState = CurrentSceneState();
     m_frame.SetDocumentTitle(FromSjis(m_commands ? m_commands->Title() : std::string(scene::kDefaultTitle)));
     m_frame.setWindowModified(m_doc.IsModified());
     QStringList files;

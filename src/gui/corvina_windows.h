@@ -53,7 +53,11 @@ private:
     void OnMainViewMessage(unsigned message, uintptr_t wParam);
     void OnSceneChanged();
     void OnSelectPart(ui::TreeItem item);
+    // The material panel and the collection window for a parts-tree item.
+    void ShowPanelsFor(ui::TreeItem item);
     void MarkModified();
+    // MarkModified when the scene state differs from the one recorded.
+    void MarkModifiedIfChanged();
     void DocumentChanged();
 
     CMainFrame& m_frame;
@@ -67,6 +71,16 @@ private:
     scene::CMainDoc m_doc;
     app::RecentFileList m_recent;
     std::unique_ptr<scene::DocumentCommands> m_commands;
+    // What of the scene file changes behind the document's back (the options panel writes
+    // the settings, the tree's boxes and the view show and hide parts), as it stood when
+    // the document last changed: a change that ends where it started is none.
+    struct SceneState {
+        std::vector<std::string> settings;
+        std::vector<const scene::CPartObject*> hidden;
+        friend bool operator==(const SceneState&, const SceneState&) = default;
+    };
+    SceneState CurrentSceneState() const;
+    SceneState m_recordedState;
     ui::Ports m_savedPorts;
 };
 

@@ -60,9 +60,10 @@ void CLightPanel::OnSwatch(size_t row) {
     // Cancelled: the light keeps its colour and the scene is not changed.
     if (!chosen) return;
     swatch->SetColor(*chosen);
-    scene::SetLightColor(m_doc, scene::kLightSwatches[row].light, *chosen);
+    const bool changed = scene::SetLightColor(m_doc, scene::kLightSwatches[row].light, *chosen);
     ui::GetPorts().windows->Post(ui::WindowId::MainView, ui::UM_SCENE_CHANGED);
-    emit LightChanged();
+    // The colour it had already, chosen again, is no change of the scene.
+    if (changed) emit LightChanged();
 }
 
 }  // namespace corvina::gui

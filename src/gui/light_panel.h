@@ -37,7 +37,7 @@ public:
     void Refresh();
 
 signals:
-    // A light took a new colour from the user: the scene changed.
+    // A light took another colour from the user: the scene changed.
     void LightChanged();
 
 protected:

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
@@ -14,6 +15,7 @@
 #include <QUrl>
 
 #include "app/frame_commands.h"
+#include "app/main_view_layout.h"
 #include "gui/artwork.h"
 #include "gui/command_texts.h"
 #include "gui/main_view.h"
@@ -26,6 +28,9 @@ namespace corvina::gui {
 using namespace app;
 
 namespace {
+
+// What a window manager's title bar and frame may take of the screen's height.
+constexpr int kTitleBarRoom = 40;
 
 // Texts of the help command's two failures.
 constexpr const char* kNoHelpFile = "ヘルプファイルが見つかりません。";
@@ -107,6 +112,11 @@ void CMainFrame::BuildMenus() {
         MakeAction(id, true);
     }
     for (int id : {kIdSmooth, kIdApplyCollection, kIdHelp}) MakeAction(id, false);
+    // The undo keys are in no menu: the action belongs to the frame so its keys work
+    // wherever the focus is in the window.
+    QAction* undo = MakeAction(kIdEditUndo, false);
+    undo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)});
+    addAction(undo);
 
     m_fileMenu = menuBar()->addMenu(QString::fromUtf8("ﾌｧｲﾙ(&F)"));
     m_fileMenu->addAction(Action(kIdRenderMenu));
@@ -198,6 +208,9 @@ void CMainFrame::OnCommand(int id) {
         case kIdApplyCollection:
             if (m_entry.applyCollection) m_entry.applyCollection();
             break;
+        case kIdEditUndo:
+            if (m_entry.undo) m_entry.undo();
+            break;
         case kIdAppAbout:
             if (m_entry.showAbout) m_entry.showAbout();
             break;
@@ -217,6 +230,18 @@ void CMainFrame::UpdateToolbar() {
     for (const ToolbarCheck& c : ToolbarChecks(m_comm)) {
         if (QAction* a = Action(c.id)) a->setChecked(c.checked);
     }
+}
+
+void CMainFrame::FitHeightToPanels() {
+    QScreen* s = screen();
+    if (!s || isVisible()) return;
+    // The frame's bars (menu, toolbar, status) as its layout places them around the view.
+    if (QLayout* l = layout()) l->activate();
+    const int bars = height() - m_scroll->height();
+    const int wanted = app::MainViewHeightForPage(m_view->TallestPanelHeight()) + bars;
+    // A smaller screen keeps room for the window's title bar; the panels scroll there.
+    const int room = s->availableGeometry().height() - kTitleBarRoom;
+    resize(width(), std::max(height(), std::min(wanted, room)));
 }
 
 void CMainFrame::Render() {

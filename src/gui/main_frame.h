@@ -23,6 +23,7 @@ struct FrameEntryPoints {
     std::function<void()> renderToFile;         // the 3D view's render to a file
     std::function<void(float)> smoothJoints;    // the 3D view's smoothing, with a tolerance
     std::function<void()> applyCollection;      // the collection window's apply step
+    std::function<void()> undo;                 // the 3D view's undo, from the keyboard
     std::function<void()> showAbout;            // the about box, modal
 };
 
@@ -43,6 +44,9 @@ public:
     void OnCommand(int id);
     // Check states of the toolbar from the settings and the axis lock.
     void UpdateToolbar();
+    // Makes the frame, before it is first shown, high enough that the tallest panel shows
+    // whole, as far as the screen has room for it.
+    void FitHeightToPanels();
 
     // The caption from the document's title: "Corvin - Moldravol.1" for a new scene; a
     // modified scene shows a "*" after the name.

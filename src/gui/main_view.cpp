@@ -6,6 +6,7 @@
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "app/main_view_layout.h"
 #include "gui/panel_host.h"
@@ -74,6 +75,12 @@ CMainView::CMainView(QWidget* parent)
 }
 
 QTabBar* CMainView::Tabs() const { return m_tabArea->Tabs(); }
+
+int CMainView::TallestPanelHeight() const {
+    int tallest = 0;
+    for (const QWidget* panel : m_panels) tallest = std::max(tallest, panel->height());
+    return tallest;
+}
 
 void CMainView::Replace(QWidget** slot, QWidget* widget, QWidget* parent) {
     const QRect geometry = (*slot)->geometry();

@@ -41,6 +41,8 @@ public:
     QTabBar* Tabs() const;
     CPanelHost* PanelHost() const { return m_host; }
     QWidget* Panel(int tab) const { return m_panels[size_t(tab)]; }
+    // The height of the tallest panel as it stands (the collection follows its list).
+    int TallestPanelHeight() const;
 
     // Put the real widgets in place of the stand-ins (the view takes ownership).
     void SetPartsTree(QWidget* tree);

@@ -164,9 +164,13 @@ void C3DViewWidget::ShowContextMenu(const view3d::ContextMenu& menu, const QPoin
         action->setEnabled(item.enabled);
     }
     QAction* chosen = runMenu ? runMenu(qmenu, globalPos) : nullptr;
-    if (!chosen || !chosen->isEnabled()) return;
+    if (chosen && chosen->isEnabled()) RunCommand(chosen->data().toInt());
+}
+
+void C3DViewWidget::RunCommand(int command) {
+    if (!m_core->IsInitialised() || m_core->IsDragging()) return;
     const uint64_t edits = m_core->GetEditCount();
-    m_core->OnCommand(chosen->data().toInt());
+    m_core->OnCommand(command);
     Redraw();
     ReportEdits(edits);
 }

@@ -40,6 +40,10 @@ public:
     // Frames rendered so far (merged requests count once).
     uint64_t RenderCount() const { return m_renders; }
 
+    // A command of the context menu, as if chosen there (the keyboard's undo); nothing
+    // during a drag.
+    void RunCommand(int command);
+
     // Runs the context menu at a global position and answers the chosen action (null: none).
     // QMenu::exec unless a test puts its own chooser here.
     std::function<QAction*(QMenu&, const QPoint&)> runMenu;

@@ -45,9 +45,14 @@ uint32_t ReadLightColor(CMainDoc* doc, int light) {
 
 bool SetLightColor(CMainDoc* doc, int light, uint32_t color) {
     Ref<rm::Light> object = FindLight(light);
-    if (object) object->SetColor(SwapRedBlue(color & 0xFFFFFF));
+    bool changed = false;
+    if (object) {
+        const uint32_t before = object->GetColor();
+        object->SetColor(SwapRedBlue(color & 0xFFFFFF));
+        changed = object->GetColor() != before;
+    }
     TintLightMarker(doc, light, color);
-    return object != nullptr;
+    return changed;
 }
 
 void TintLightMarker(CMainDoc* doc, int light, uint32_t color) {

@@ -34,8 +34,8 @@ std::string LightMarkerDirectory(int light);  // "LIGHTn\"
 
 // The light's colour, black when there is no such light object; tints its marker with it.
 uint32_t ReadLightColor(CMainDoc* doc, int light);
-// Sets the light's colour (when the light object exists) and tints its marker. False when
-// there is no light object.
+// Sets the light's colour (when the light object exists) and tints its marker. True only
+// when the light took a colour other than its own (false too without a light object).
 bool SetLightColor(CMainDoc* doc, int light, uint32_t color);
 // Gives the meshes of the marker's "IRO" frame a material glowing in the colour, with no
 // highlight. Nothing without a document, a marker part or such a frame (the ambient light

@@ -184,7 +184,7 @@ void CMainDoc::OpenCollectionFile(const std::string& modelPath, const std::strin
     progress.Close();
     ui::GetPorts().windows->Post(ui::WindowId::MainView, ui::UM_SCENE_CHANGED);
     ui::Requests().RefreshMaterialPanel(tree->GetSelectedItem());
-    SetModifiedFlag();
+    // The scene is marked modified by the load that changed it, if any did.
 }
 
 CPartObject* CMainDoc::LoadPart(const std::string& path, CPartObject* part, rm::Frame* parentFrame) {
@@ -261,11 +261,13 @@ CMainDoc::PartLoad CMainDoc::LoadPartInScene(const std::string& path, CPartObjec
                 part->Reattach(model, path, m_lpfCharacter.Get());
             }
             ApplyEyeTextures(part);
+            // Only here did the scene change: a part without a model or without a parent to
+            // hang on is left out of it.
+            SetModifiedFlag();
         }
     }
     if (newPart) m_unplacedParts.push_back(std::move(newPart));
     if (isNew) m_allParts.push_back(part);
-    SetModifiedFlag();
     return outcome;
 }
 

@@ -204,6 +204,9 @@ bool CMainDoc::DeleteSelectedPart() {
     DeletePart(part);
     tree->DeleteItem(item);
     PostToMainView(ui::UM_SCENE_CHANGED);
+    // However the part went (the tree's Delete key, the 3D view's menu), the panels must
+    // leave it for what is selected now: nothing, as the tree leaves it.
+    ui::GetPorts().windows->Send(ui::WindowId::MainView, ui::UM_SELECT_PART, tree->GetSelectedItem());
     return true;
 }
 

@@ -194,8 +194,14 @@ MaterialPanelRules::Values MaterialPanelRules::ValuesOf(const ColorObject& objec
 }
 
 bool MaterialPanelRules::Changed(ColorObject& object, const Values& before) {
+    // The values the material had already still change the scene where another part's
+    // material of the same name does not have them yet.
+    bool changed = !(ValuesOf(object) == before);
+    for (const CPartObject* part : m_doc.m_allParts)
+        for (const auto& other : part->m_colorObjects)
+            changed = changed || (other->generalName == object.generalName && !(ValuesOf(*other) == ValuesOf(object)));
     PropagateMaterial(m_doc, object);
-    return !(ValuesOf(object) == before);
+    return changed;
 }
 
 }  // namespace corvina::scene

@@ -112,8 +112,8 @@ public:
     // The colour a swatch starts the colour dialog from; none when no material is selected.
     std::optional<uint32_t> SwatchColor(MaterialSwatch swatch) const;
     // With a material selected, each change below applies every colour object of its
-    // general name and tells the main view; it returns true when the material's values
-    // differ from before (the scene is then modified).
+    // general name and tells the main view; it returns true when the scene changed: the
+    // material's values differ from before, or another of its name took them only now.
     // The colour dialog gave a colour (Windows value) for a swatch.
     bool SetSwatchColor(MaterialSwatch swatch, uint32_t windowsColor);
     // The mouse let go of the slider at this position.
@@ -138,7 +138,7 @@ private:
     };
     static Values ValuesOf(const ColorObject& object);
     // Applies every object of the material's name and tells the main view, even when the
-    // values stayed; true when they did not.
+    // values stayed; true when any object of the name had other values before.
     bool Changed(ColorObject& object, const Values& before);
 
     CMainDoc& m_doc;

@@ -236,6 +236,12 @@ void BuildPart(ApplyState& state, const PartRecord& record, CPartObject* parent)
 
 }  // namespace
 
+std::vector<std::string> SceneSettingValues() {
+    std::vector<std::string> values;
+    for (const SettingKey& k : kSceneSettings) values.push_back(ReadSettingString(k.section, k.name, ""));
+    return values;
+}
+
 std::vector<uint8_t> SceneFile::Encode(CMainDoc& doc) {
     os::SerialWriter out;
     for (char c : kMagic) out.WriteU8(static_cast<uint8_t>(c));

@@ -78,6 +78,10 @@ struct SceneData {
     FramePlacement placements[3];
 };
 
+// The values of the settings a scene file keeps (pictures, lens), in the file's order: two
+// equal lists leave the scene file the same.
+std::vector<std::string> SceneSettingValues();
+
 class SceneFile {
 public:
     // The scene of `doc` as file bytes.

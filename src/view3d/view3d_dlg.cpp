@@ -340,6 +340,7 @@ void C3DViewDlg::ApplyDrag(MousePoint p) {
     const int dy = p.y - m_last.y;
     m_last = p;
     if (!m_lpfDragged) return;
+    const rm::Matrix before = m_lpfDragged->GetTransform();
     app::CCommunicator& comm = app::GetCommunicator();
     if (m_bJointDrag) {
         // A joint only turns, whatever the operation: the part stays hung where it is.
@@ -358,7 +359,8 @@ void C3DViewDlg::ApplyDrag(MousePoint p) {
             ApplyTurn(*m_lpfDragged, m_lpfCamera.Get(), *turn);
     }
     if (m_lpfBoundingBox) CopyPlacement(*m_lpfBoundingBox, *m_lpfDragged);
-    if (!m_lpfPivot && !m_bDragEdited) {
+    // A step that moved nothing (a turn about no axis, a move against a depth limit) is no edit.
+    if (!m_lpfPivot && !m_bDragEdited && !(m_lpfDragged->GetTransform() == before)) {
         m_bDragEdited = true;
         ++m_editCount;
     }
@@ -386,9 +388,10 @@ void C3DViewDlg::Centre() {
     if (!target) return;
     TakeUndoSnapshot(target);
     CommitUndoSnapshot();
+    const rm::Matrix before = target->GetTransform();
     target->SetPosition(m_lpfCamera.Get(), {0, 0, 100});
     target->SetOrientation(nullptr, {0, 0, 1}, {0, 1, 0});
-    ++m_editCount;
+    if (!(target->GetTransform() == before)) ++m_editCount;
     Redraw();
 }
 
@@ -408,20 +411,37 @@ void C3DViewDlg::CommitUndoSnapshot() { m_undo.Commit(); }
 
 void C3DViewDlg::UndoLast() {
     rm::RetainedMode* rmObject = scene::SceneRm();
-    if (!rmObject) return;
+    if (!rmObject || m_undo.Empty()) return;
     // A mirror that gave parts other models: the part wearing the model it got takes its old
     // one back, under the old model frame's name, so the step's frames and older steps find it.
-    auto restoreModel = [](const UndoSnapshot& s) {
+    bool modelRestored = false;
+    auto restoreModel = [&modelRestored](const UndoSnapshot& s) {
         scene::CMainDoc* doc = Doc();
         if (!doc) return;
         for (scene::CPartObject* part : doc->m_allParts) {
             if (!part->GetModel() || part->GetModel()->GetName() != s.replacedBy) continue;
             doc->LoadPart(s.modelPath, part, doc->m_lpfCharacter.Get());
             if (part->GetModel()->GetName() != s.replacedBy) part->GetModel()->SetName(s.name);
+            modelRestored = true;
             return;
         }
     };
-    if (m_undo.UndoLast(*rmObject, restoreModel)) ++m_editCount;
+    // A step whose frames are gone, or stand where the step would put them, is used up all
+    // the same but changes nothing.
+    const UndoSnapshot step = m_undo.Snapshots().front();
+    const auto placements = [&] {
+        std::vector<std::optional<rm::Matrix>> out;
+        const auto add = [&](const UndoSnapshot& s) {
+            const Ref<rm::Frame> frame = RefCast<rm::Frame>(rmObject->GetNamedObject(s.name));
+            out.push_back(frame ? std::optional(frame->GetTransform()) : std::nullopt);
+        };
+        add(step);
+        for (const UndoSnapshot& other : step.more) add(other);
+        return out;
+    };
+    const std::vector<std::optional<rm::Matrix>> before = placements();
+    m_undo.UndoLast(*rmObject, restoreModel);
+    if (modelRestored || placements() != before) ++m_editCount;
 }
 
 void C3DViewDlg::ForgetUndoSnapshots(const rm::Frame* frame) {

@@ -4,6 +4,7 @@
 
 #include "app/frame_commands.h"
 #include "app/main_view_layout.h"
+#include "app/panel_scroll.h"
 #include "app/data_folder.h"
 #include <unistd.h>
 #include <filesystem>
@@ -155,6 +156,17 @@ TEST(MainViewLayout, AreasFromTheClientSize) {
         EXPECT_EQ(l.tabs, c.tabs);
         EXPECT_EQ(l.view3d, c.view3d);
         EXPECT_EQ(l.host, c.host);
+    }
+}
+
+TEST(MainViewLayout, AViewHighEnoughForAPageHostsItWithoutScrolling) {
+    for (const int page : {0, 252, 686, 799, 1200}) {
+        SCOPED_TRACE(page);
+        const int height = MainViewHeightForPage(page);
+        const MainViewLayout l = ComputeMainViewLayout(800, height, 2000);
+        EXPECT_FALSE(ScrollBarForPage(page, l.host.height).enabled);
+        EXPECT_TRUE(ScrollBarForPage(page, ComputeMainViewLayout(800, height - 1, 2000).host.height).enabled ||
+                    height == kMainViewMinHeight);
     }
 }
 

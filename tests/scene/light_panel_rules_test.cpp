@@ -72,6 +72,10 @@ TEST(LightPanelRules, SettingAColourReachesTheLightAndItsMarker) {
     // The ambient light has no marker: only the light changes.
     EXPECT_TRUE(SetLightColor(&f.doc, 0, 0x112233));
     EXPECT_EQ(ObjectColor(f, 0), 0x332211u);
+    // The colour a light has already is no change, whatever the byte above the colour.
+    EXPECT_FALSE(SetLightColor(&f.doc, 2, 0x0000FF));
+    EXPECT_FALSE(SetLightColor(&f.doc, 0, 0xFF112233));
+    EXPECT_EQ(ObjectColor(f, 2), 0xFF0000u);
 }
 
 TEST(LightPanelRules, MissingLightsReadBlackAndMissingMarkersStayUntinted) {

@@ -167,6 +167,14 @@ TEST_F(MaterialPanelTest, TheSliderSetsThePowerOfTheWholeMaterial) {
     const size_t posted = PostedSceneChanges();
     EXPECT_FALSE(rules.SliderReleased(73));
     EXPECT_EQ(PostedSceneChanges(), posted + 1);
+    // The same values still change the scene where a material of the name lacks them (a
+    // part loaded since with its own).
+    ColorObject* body = Objects("肌").front();
+    ASSERT_NE(body->owner, f.doc.FindPartForItem(Item("頭")));
+    body->power = 20.0f;
+    EXPECT_TRUE(rules.SliderReleased(73));
+    for (const ColorObject* o : Objects("肌")) EXPECT_EQ(o->power, 73.0f) << o->owner->m_strPath;
+    EXPECT_FALSE(rules.SliderReleased(73));
 
     struct Case {
         float power;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -494,6 +495,44 @@ TEST_F(ViewDemo, CommandsOfTheMenu) {
     EXPECT_EQ(Posted(ui::UM_SCENE_CHANGED), 1u);
     EXPECT_EQ(view.GetEditCount(), 0u);
     EXPECT_FALSE(view.OnCommand(32774));
+}
+
+// The window marks the scene modified after each counted edit: only what moved a frame counts.
+TEST_F(ViewDemo, OnlyWhatMovesAFrameCountsAsAnEdit) {
+    LoadCharacter();
+    view.OnInitDialog({640, 480});
+    AddBall();
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        uint64_t edits;
+    };
+    const Case cases[] = {
+        {"a turn about X only with an upright drag", [&] { Drag(kEditRotate, kAxisX, 0, 40); }, 0},
+        {"a turn about X only", [&] { Drag(kEditRotate, kAxisX, 40, 0); }, 1},
+        {"a push to the near limit", [&] { Drag(kEditMove, kAxisZ, -600, -600); }, 1},
+        {"a push beyond the near limit", [&] { Drag(kEditMove, kAxisZ, -40, 0); }, 0},
+        {"a centring", [&] { view.OnCommand(kCmdCentre); }, 1},
+        {"a centring where it stands", [&] { view.OnCommand(kCmdCentre); }, 0},
+        {"undoing that centring", [&] { view.OnCommand(kCmdUndo); }, 0},
+        {"undoing the first centring", [&] { view.OnCommand(kCmdUndo); }, 1},
+        {"undoing a step of a frame that is gone",
+         [&] {
+             Ref<rm::Frame> gone = rmObject->CreateFrame(nullptr);
+             gone->SetName("GONE");
+             view.TakeUndoSnapshot(gone.Get());
+             view.CommitUndoSnapshot();
+             gone.Reset();
+             view.OnCommand(kCmdUndo);
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint64_t edits = view.GetEditCount();
+        c.act();
+        EXPECT_EQ(view.GetEditCount() - edits, c.edits);
+    }
 }
 
 TEST_F(ViewDemo, CentringPutsTheTargetInFrontOfTheCamera) {
