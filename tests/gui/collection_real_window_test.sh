@@ -4,7 +4,7 @@
 # characters with their thumbnails; a double-click loads the standard one; with the head
 # selected the list shows the heads, and one dragged onto the 3D view with the mouse
 # replaces the head, which the screenshots and the scene saved with Ctrl+S show; then,
-# with the neck selected, the apply button changes nothing (the heads are not applied to it).
+# with a foot selected, the apply button changes nothing (the heads are not applied to it).
 #   collection_real_window_test.sh BIN_DIR OUT_DIR      (run under xvfb-run)
 set -euo pipefail
 source "$(dirname "$0")/window_test_env.sh" collection_real_window_test "$@"
@@ -88,16 +88,17 @@ convert "$out/collection-head-swapped.png" -crop "215x$((HEIGHT - 60))+$((X + WI
 cp "$work/swapped.cvn" "$work/saved.cvn"
 
 # The list of heads is never applied to a part without a list of its own: pick the first
-# head, select the neck (its tab empties), press the toolbar's apply button. No message, no
-# change: the caption stays clean and the scene saved again renders as before.
+# head, select the right foot (last of the character's parts; its tab empties), press the
+# toolbar's apply button. No message, no change: the caption stays clean and the scene
+# saved again renders as before.
 read -r ax ay < <("$bin/toolbar_probe" 32794)  # the apply button
 xdotool mousemove $((lx + 100)) $((ly + 2 + 20)) click 1
 sleep 0.5
 xdotool mousemove $((X + 90)) $((Y + HEIGHT - 60)) click 1
-xdotool key --window "$win" Home Down Down Down Down Down Down
+xdotool key --window "$win" End Up
 sleep 1
-shot "$out/collection-neck.png"
-list_origin "$out/collection-neck.png" > /dev/null 2>&1 && fail "a list is shown for the neck"
+shot "$out/collection-foot.png"
+list_origin "$out/collection-foot.png" > /dev/null 2>&1 && fail "a list is shown for the foot"
 xdotool mousemove $((X + ax)) $((Y + ay)) click 1
 sleep 2
 others=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$win" || true)
@@ -120,4 +121,4 @@ cmp -s "$work/saved.bmp" "$work/swapped.bmp" || fail "the scene saved after the 
 kill "$pid"
 wait "$pid" 2>/dev/null || true
 pid=
-echo "screenshots: $out/collection-characters.png $out/collection-heads.png $out/collection-head-swapped.png $out/collection-tab.png $out/collection-neck.png"
+echo "screenshots: $out/collection-characters.png $out/collection-heads.png $out/collection-head-swapped.png $out/collection-tab.png $out/collection-foot.png"

@@ -242,7 +242,7 @@ TEST_F(CollectionWindowTest, AStaleListIsNeverApplied) {
         ui::TreeItem item;
     };
     const Case cases[] = {
-        {"the neck", Item("首")},
+        {"a foot", Item("右足")},
         {"a light's marker", Item("太陽光")},
         {"nothing (カメラを選択)", 0},
     };
