@@ -1,6 +1,7 @@
 // The 3D view's window drawing the standard demo character at 1280 x 960 with Gouraud
 // shading: a redraw (render plus presentation into the widget) and one frame of a drag in
-// simple display (outline boxes only), beside Mesa's llvmpipe drawing the same meshes,
+// simple display (outline boxes only), and one frame of a joint drag (the left forearm turned
+// at its elbow with Ctrl held, the whole scene rendered each frame), beside Mesa's llvmpipe drawing the same meshes,
 // lights and camera at the same size (the peer program llvmpipe_peer) in the same run.
 //
 //   bench_view3d [-t SECONDS] [-w W -h H] [-peer PATH] [-base-dir DIR] [-scene-out FILE]
@@ -91,9 +92,10 @@ Rate PeerRate(const std::string& peer, const std::string& sceneFile, int w, int 
     return r;
 }
 
-void SendMouse(QWidget& w, QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+void SendMouse(QWidget& w, QEvent::Type type, QPointF at, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QMouseEvent e(type, at, w.mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
-                  Qt::NoModifier);
+                  modifiers);
     QCoreApplication::sendEvent(&w, &e);
 }
 
@@ -165,6 +167,8 @@ int main(int argc, char** argv) {
         const Rate present = Measure([&] { view.repaint(); }, seconds);
 
         // A drag of the character in simple display: each frame one mouse move and its paint.
+        // The move's redraw request goes to the main view, which is not here: the frame asks
+        // the widget for it as the main view would.
         tree.SelectItem(doc.m_hCharacterItem);
         const QPointF centre(view.width() / 2.0, view.height() / 2.0);
         SendMouse(view, QEvent::MouseButtonPress, centre, Qt::LeftButton);
@@ -173,11 +177,27 @@ int main(int argc, char** argv) {
             [&] {
                 step = (step + 1) % 8;
                 SendMouse(view, QEvent::MouseMove, centre + QPointF(step < 4 ? step : 8 - step, 0), Qt::LeftButton);
-                view.repaint();
+                view.RedrawNow();
             },
             seconds);
         const bool outlines = view.Core().GetProxyFrame() != nullptr;
         SendMouse(view, QEvent::MouseButtonRelease, centre, Qt::NoButton);
+
+        // A joint drag as a user poses: the scene drawn whole each frame, the forearm turning.
+        comm.WriteSettingInt("view", "s_mode", 0);
+        tree.SelectItem(doc.FindItemByLabel(text::Utf8ToSjis("左前腕")));
+        SendMouse(view, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::ControlModifier);
+        const bool jointDrag = view.Core().IsJointDrag();
+        step = 0;
+        const Rate joint = Measure(
+            [&] {
+                step = (step + 1) % 8;
+                SendMouse(view, QEvent::MouseMove, centre + QPointF(step < 4 ? step : 8 - step, step < 4 ? step : 8 - step),
+                          Qt::LeftButton, Qt::ControlModifier);
+                view.RedrawNow();
+            },
+            seconds);
+        SendMouse(view, QEvent::MouseButtonRelease, centre, Qt::NoButton, Qt::ControlModifier);
 
         std::string peerLine;
         const Rate theirs =
@@ -191,6 +211,8 @@ int main(int argc, char** argv) {
         row("  render alone", render);
         row("  present alone (the one copy)", present);
         row(outlines ? "drag frame, simple display (outlines)" : "drag frame, simple display (NO OUTLINES)", drag);
+        row(jointDrag ? "joint drag frame (render + present)" : "joint drag frame (NO JOINT DRAG)", joint);
+        std::printf("joint drag vs redraw: %.2fx by frame rate\n", joint.fps / redraw.fps);
         if (theirs.fps > 0) {
             row("llvmpipe, same scene and size", theirs);
             std::printf("  (%zu triangles; %zu point lights and %zu textured faces drawn plainly by the peer)\n",
@@ -200,7 +222,7 @@ int main(int argc, char** argv) {
         } else {
             std::printf("llvmpipe: not measured (%s)\n", peerLine.empty() ? ("no peer at " + peer).c_str() : peerLine.c_str());
         }
-        if (!outlines) status = 1;
+        if (!outlines || !jointDrag) status = 1;
         view.hide();
         doc.ClearParts();
         scene::PublishDocument(nullptr);
