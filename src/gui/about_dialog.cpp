@@ -34,7 +34,7 @@ CAboutDialog::CAboutDialog(QWidget* parent)
     m_version->setAlignment(Qt::AlignCenter);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setDefault(true);
-    ok->setMinimumWidth(DialogUnitsToPixelsX(50));
+    ok->setMinimumWidth(DialogLayout().X(50));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(picture, 0, Qt::AlignHCenter);

@@ -2,6 +2,8 @@
 
 #include <QFontMetrics>
 #include <QStringList>
+#include <QWidget>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -43,14 +45,38 @@ int DialogUnitsToPixelsX(int units, const DialogBaseUnits& base) { return MulDiv
 int DialogUnitsToPixelsY(int units, const DialogBaseUnits& base) { return MulDiv(units, base.cy, 8); }
 
 QRect DialogRect(int x, int y, int width, int height, const DialogBaseUnits& base) {
-    // Edges are converted, not sizes, so neighbours given in units meet without gaps.
-    const int left = DialogUnitsToPixelsX(x, base), top = DialogUnitsToPixelsY(y, base);
-    const int right = DialogUnitsToPixelsX(x + width, base), bottom = DialogUnitsToPixelsY(y + height, base);
-    return QRect(left, top, right - left, bottom - top);
+    return DialogLayout(base).Rect(x, y, width, height);
 }
 
 QSize DialogSize(int width, int height, const DialogBaseUnits& base) {
     return QSize(DialogUnitsToPixelsX(width, base), DialogUnitsToPixelsY(height, base));
+}
+
+DialogLayout DialogLayout::FollowingWidth(int designUnits, int hostWidth, const DialogBaseUnits& base) {
+    DialogLayout layout(base);
+    const int natural = DialogUnitsToPixelsX(designUnits, base);
+    layout.m_designUnits = designUnits;
+    layout.m_across = std::min(natural, hostWidth > 0 ? hostWidth : natural);
+    return layout;
+}
+
+int DialogLayout::X(int units) const {
+    return m_designUnits > 0 ? MulDiv(units, m_across, m_designUnits) : DialogUnitsToPixelsX(units, m_base);
+}
+
+int DialogLayout::Y(int units) const { return DialogUnitsToPixelsY(units, m_base); }
+
+QRect DialogLayout::Rect(int x, int y, int width, int height) const {
+    const int left = X(x), top = Y(y);
+    return QRect(left, top, X(x + width) - left, Y(y + height) - top);
+}
+
+QRect DialogLayout::Row(int leftPixels, int widthPixels, int y, int height) const {
+    return QRect(leftPixels, Y(y), widthPixels, Y(y + height) - Y(y));
+}
+
+void DialogLayout::Place(QWidget* child, int x, int y, int width, int height) const {
+    child->setGeometry(Rect(x, y, width, height));
 }
 
 QSize ToDevicePixels(const QSize& logical, qreal devicePixelRatio) {

@@ -10,6 +10,8 @@
 #include <QRect>
 #include <QSize>
 
+class QWidget;
+
 namespace corvina::gui {
 
 struct DialogBaseUnits {
@@ -36,6 +38,32 @@ int DialogUnitsToPixelsX(int units, const DialogBaseUnits& base = ShippedBaseUni
 int DialogUnitsToPixelsY(int units, const DialogBaseUnits& base = ShippedBaseUnits());
 QRect DialogRect(int x, int y, int width, int height, const DialogBaseUnits& base = ShippedBaseUnits());
 QSize DialogSize(int width, int height, const DialogBaseUnits& base = ShippedBaseUnits());
+
+// The one way a window turns its layout in dialog units into pixels: every edge is
+// converted on its own, so neighbours given in units meet without gaps.
+//   const DialogLayout du;           // the shipped font's units
+//   du.Place(button, 7, 19, 50, 14); // a child at a rectangle in units
+// A page drawn designUnits wide may follow its host across: FollowingWidth spreads the
+// units over the host's width when the host makes the page narrower than drawn (a dialog
+// font wider than the design's), never wider. Down, the units stay, and the host scrolls.
+class DialogLayout {
+public:
+    explicit DialogLayout(const DialogBaseUnits& base = ShippedBaseUnits()) : m_base(base) {}
+    static DialogLayout FollowingWidth(int designUnits, int hostWidth, const DialogBaseUnits& base = ShippedBaseUnits());
+
+    int X(int units) const;  // an edge across
+    int Y(int units) const;  // an edge down
+    QRect Rect(int x, int y, int width, int height) const;
+    QSize Size(int width, int height) const { return QSize(X(width), Y(height)); }
+    // Across in pixels already worked out by the caller, down in units.
+    QRect Row(int leftPixels, int widthPixels, int y, int height) const;
+    void Place(QWidget* child, int x, int y, int width, int height) const;
+
+private:
+    DialogBaseUnits m_base;
+    int m_designUnits = 0;  // with m_across: following the host's width
+    int m_across = 0;
+};
 
 // Logical pixels to device pixels at a device pixel ratio, rounded, at least 1 each way
 // for a non-empty size.

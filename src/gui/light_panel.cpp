@@ -3,6 +3,7 @@
 #include <QColorDialog>
 #include <QLabel>
 
+#include "gui/dialog_units.h"
 #include "gui/owner_drawn.h"
 #include "gui/text_seam.h"
 #include "platform/ui/ports.h"
@@ -28,14 +29,15 @@ std::optional<uint32_t> ChooseColorWithDialog(QWidget* parent, uint32_t initial)
 
 CLightPanel::CLightPanel(scene::CMainDoc* doc, QWidget* parent)
     : CPanelPage(kWidth, kHeight, parent), m_doc(doc), m_choose(ChooseColorWithDialog) {
+    const DialogLayout du;
     for (size_t row = 0; row < scene::kLightSwatches.size(); ++row) {
         const scene::LightSwatch& s = scene::kLightSwatches[row];
         const int y = kFirstY + int(row) * kRowStep;
         auto* swatch = new CColorButton(this);
         swatch->setObjectName(QString::number(s.id));
-        Place(swatch, kSwatchX, y, kSwatchW, kSwatchH);
+        du.Place(swatch, kSwatchX, y, kSwatchW, kSwatchH);
         auto* label = new QLabel(FromSjis(scene::msg::Sjis(s.label)), this);
-        Place(label, kLabelX, y + (kSwatchH - kLabelH) / 2, kLabelW, kLabelH);
+        du.Place(label, kLabelX, y + (kSwatchH - kLabelH) / 2, kLabelW, kLabelH);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         connect(swatch, &QAbstractButton::clicked, this, [this, row] { OnSwatch(row); });
         m_swatches[row] = swatch;

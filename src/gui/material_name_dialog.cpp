@@ -34,16 +34,17 @@ CMaterialNameDialog::CMaterialNameDialog(const std::string& name, QWidget* paren
       m_cancel(new QPushButton(QString::fromUtf8("ｷｬﾝｾﾙ"), this)) {
     setWindowTitle(QString::fromUtf8("質感の保存"));
     setFont(DialogFont());
-    setFixedSize(DialogSize(186, 58));
+    const DialogLayout du;
+    setFixedSize(du.Size(186, 58));
     auto* prompt = new QLabel(QString::fromUtf8("名称を入力してください"), this);
-    CPanelPage::Place(prompt, 7, 7, 172, 9);
+    du.Place(prompt, 7, 7, 172, 9);
     m_edit->setObjectName(QStringLiteral("1006"));
     m_edit->setValidator(new SjisByteLimit(m_edit));
     m_edit->setText(FromSjis(scene::CutToPaletteName(name)));
     m_edit->selectAll();
-    CPanelPage::Place(m_edit, 7, 19, 172, 13);
-    CPanelPage::Place(m_ok, 75, 37, 50, 14);
-    CPanelPage::Place(m_cancel, 129, 37, 50, 14);
+    du.Place(m_edit, 7, 19, 172, 13);
+    du.Place(m_ok, 75, 37, 50, 14);
+    du.Place(m_cancel, 129, 37, 50, 14);
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);

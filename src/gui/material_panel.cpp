@@ -125,15 +125,8 @@ void CMaterialPanel::Put(QWidget* control, int x, int y, int width, int height) 
 }
 
 void CMaterialPanel::PlaceControl(QWidget* control, const QRect& units) const {
-    // Across, the units follow the page's width when the host makes it narrower than the
-    // page's own (a dialog font wider than the one the page was drawn for); down, the page
-    // keeps its height and the host scrolls it.
-    const int natural = DialogUnitsToPixelsX(kWidthUnits);
-    const int across = std::min(natural, width() > 0 ? width() : natural);
-    const auto edgeX = [&](int u) { return (u * across + kWidthUnits / 2) / kWidthUnits; };
-    const QRect down = DialogRect(0, units.y(), 0, units.height());
-    control->setGeometry(QRect(QPoint(edgeX(units.x()), down.top()),
-                               QPoint(edgeX(units.x() + units.width()) - 1, down.bottom())));
+    // The page follows its host across when the host makes it narrower; down, the host scrolls it.
+    DialogLayout::FollowingWidth(kWidthUnits, width()).Place(control, units.x(), units.y(), units.width(), units.height());
 }
 
 void CMaterialPanel::resizeEvent(QResizeEvent* event) {

@@ -173,35 +173,36 @@ void COptionsPanel::resizeEvent(QResizeEvent* event) {
 void COptionsPanel::Layout() {
     // Heights and the order from the top follow the dialog units; across, the page takes
     // the width its host gives it, and the previews keep their width where it fits.
-    const int margin = DialogUnitsToPixelsX(3);
-    const int inset = DialogUnitsToPixelsX(6);
+    const DialogLayout du;
+    const int margin = du.X(3);
+    const int inset = du.X(6);
     const int groupWidth = std::max(0, width() - 2 * margin);
     const int inner = std::max(0, groupWidth - 2 * (inset - margin));
     auto row = [&](QWidget* w, int y, int h, int x, int wide) {
-        w->setGeometry(x, DialogUnitsToPixelsY(y), wide, DialogUnitsToPixelsY(y + h) - DialogUnitsToPixelsY(y));
+        w->setGeometry(du.Row(x, wide, y, h));
     };
     auto group = [&](QGroupBox* g, int y, int h) { row(g, y, h, margin, groupWidth); };
     auto preview = [&](QWidget* w, int y, int wideUnits, int h) {
-        row(w, y, h, inset, std::min(inner, DialogUnitsToPixelsX(wideUnits)));
+        row(w, y, h, inset, std::min(inner, du.X(wideUnits)));
     };
 
     row(m_lensTitle, 4, 10, inset, inner);
     row(m_lens, 15, 14, inset, inner);
 
     group(m_bgGroup, 33, 108);
-    const int askWidth = DialogUnitsToPixelsX(18);
-    row(m_render, 45, 10, inset, inner - askWidth - DialogUnitsToPixelsX(2));
-    row(m_edit, 57, 10, inset, inner - askWidth - DialogUnitsToPixelsX(2));
+    const int askWidth = du.X(18);
+    row(m_render, 45, 10, inset, inner - askWidth - du.X(2));
+    row(m_edit, 57, 10, inset, inner - askWidth - du.X(2));
     row(m_bgButton, 48, 16, inset + inner - askWidth, askWidth);
     preview(m_bgPreview, 71, 92, 64);
 
     group(m_leftGroup, 145, 100);
     preview(m_leftPreview, 157, 76, 68);
-    row(m_leftButton, 228, 13, inset, DialogUnitsToPixelsX(50));
+    row(m_leftButton, 228, 13, inset, du.X(50));
 
     group(m_rightGroup, 249, 100);
     preview(m_rightPreview, 261, 76, 68);
-    row(m_rightButton, 332, 13, inset, DialogUnitsToPixelsX(50));
+    row(m_rightButton, 332, 13, inset, du.X(50));
 
     group(m_dxGroup, 352, 22);
     row(m_hardware, 362, 10, inset, inner);

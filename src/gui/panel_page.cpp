@@ -9,11 +9,7 @@ namespace corvina::gui {
 
 CPanelPage::CPanelPage(int widthUnits, int heightUnits, QWidget* parent) : QWidget(parent) {
     setFont(DialogFont());
-    resize(DialogSize(widthUnits, heightUnits));
-}
-
-void CPanelPage::Place(QWidget* child, int x, int y, int width, int height) {
-    child->setGeometry(DialogRect(x, y, width, height));
+    resize(DialogLayout().Size(widthUnits, heightUnits));
 }
 
 void CPanelPage::OnWindowMessage(unsigned, uintptr_t, intptr_t) {}

@@ -13,9 +13,6 @@ public:
     // A page of width × height dialog units.
     CPanelPage(int widthUnits, int heightUnits, QWidget* parent = nullptr);
 
-    // Puts a child at a rectangle given in dialog units.
-    static void Place(QWidget* child, int x, int y, int width, int height);
-
 protected:
     // A UM_* message from core or another window; the default does nothing.
     virtual void OnWindowMessage(unsigned message, uintptr_t wParam, intptr_t lParam);

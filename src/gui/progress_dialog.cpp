@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include "gui/artwork.h"
+#include "gui/dialog_units.h"
 #include "gui/text_seam.h"
 
 namespace corvina::gui {
@@ -36,10 +37,11 @@ CProgressDlg::CProgressDlg(QWidget* owner)
       m_text(new QLabel(this)),
       m_animation(new ProgressAnimation(this)),
       m_bar(new QProgressBar(this)) {
-    setFixedSize(215 * kUnit, 67 * kUnit);
-    m_text->setGeometry(12 * kUnit, 4 * kUnit, 196 * kUnit, 8 * kUnit);
-    m_animation->setGeometry(11 * kUnit, 16 * kUnit, 192 * kUnit, 24 * kUnit);
-    m_bar->setGeometry(11 * kUnit, 44 * kUnit, 192 * kUnit, 13 * kUnit);
+    const DialogLayout du(kBaseUnits);
+    setFixedSize(du.Size(215, 67));
+    du.Place(m_text, 12, 4, 196, 8);
+    du.Place(m_animation, 11, 16, 192, 24);
+    du.Place(m_bar, 11, 44, 192, 13);
     m_bar->setTextVisible(false);
     m_bar->setRange(m_min, m_max);
     m_bar->setValue(m_min);

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QPointer>
 
+#include "gui/dialog_units.h"
 #include "platform/ui/event_pacing.h"
 #include "platform/ui/ports.h"
 
@@ -50,8 +51,9 @@ public:
     QLabel* TextLabel() const { return m_text; }
     ProgressAnimation* Animation() const { return m_animation; }
 
-    // Sizes from the dialog's own units: 215 × 67, at 2 pixels per unit.
-    static constexpr int kUnit = 2;
+    // Laid out in units of its own, 2 pixels each way (215 × 67 units, 430 × 134 pixels),
+    // not the shipped font's (about 1.5): the size it has always had, kept as it is.
+    static constexpr DialogBaseUnits kBaseUnits{8, 16};
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -23,13 +23,6 @@ namespace {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
-// The layout in dialog units of the dialog font.
-struct DialogUnits {
-    int X(int units) const { return DialogUnitsToPixelsX(units); }
-    int Y(int units) const { return DialogUnitsToPixelsY(units); }
-    QRect Rect(int x, int y, int w, int h) const { return DialogRect(x, y, w, h); }
-};
-
 // The output path is a file name for the file system, which takes the locale's bytes: it is
 // kept in the settings as those bytes, so the render writes where the user chose.
 QString PathFromSetting(const std::string& bytes) { return QFile::decodeName(QByteArray::fromStdString(bytes)); }
@@ -83,7 +76,7 @@ CRenderDialog::CRenderDialog(const ui::RenderChoices& current, QWidget* parent)
       m_ok(nullptr) {
     setWindowTitle(U("レンダリング"));
     setFont(DialogFont());
-    const DialogUnits du;
+    const DialogLayout du;
     setFixedSize(du.X(kWidthUnits), du.Y(kHeightUnits));
 
     // Group boxes first: the controls made after them lie above them.
