@@ -18,11 +18,8 @@
 #include "app/communicator.h"
 #include "app/core_startup.h"
 #include "app/startup.h"
-#include "gui/corvina_windows.h"
 #include "gui/gui_application.h"
-#include "gui/main_frame.h"
-#include "gui/main_view.h"
-#include "gui/qt_ports.h"
+#include "gui/window_set.h"
 #include "platform/os/files.h"
 #include "platform/os/system.h"
 #include "platform/ui/ports.h"
@@ -96,12 +93,10 @@ int main(int argc, char** argv) {
 
     std::vector<double> window, cli;
     {
-        gui::CMainFrame frame(comm);
-        gui::QtPorts ports(&frame);
-        ports.windows.Register(ui::WindowId::MainView, frame.MainView());
-        gui::CorvinaWindows windows(frame, ports, comm);
-        frame.show();
-        windows.InitialUpdate();
+        gui::WindowSet set(comm);
+        set.Show();
+        gui::CMainFrame& frame = set.Frame();
+        gui::CorvinaWindows& windows = set.Controller();
         QApplication::processEvents();
         AcceptAtOnce dialog;
         StartNothing processes;

@@ -66,9 +66,10 @@ CorvinaWindows::CorvinaWindows(CMainFrame& frame, QtPorts& ports, app::CCommunic
       m_recent(os::GetUserProfile()) {
     rm::SetTextureFileLoader(imaging::LoadTexturePicture);
     m_comm.m_lpD3DRM3 = m_rm.Get();
-    m_savedPorts = ui::GetPorts();
-    ui::GetPorts().tree = m_tree;
-    ui::GetPorts().requests = this;
+    ui::Ports mine = ui::GetPorts();
+    mine.tree = m_tree;
+    mine.requests = this;
+    m_portsScope.emplace(mine);
     m_tree->SetIconSource(&TreeIcon);
 
     CMainView& mainView = *m_frame.MainView();
@@ -163,8 +164,7 @@ CorvinaWindows::~CorvinaWindows() {
     m_frame.removeEventFilter(this);
     m_doc.ClearParts();
     scene::PublishDocument(nullptr);
-    ui::GetPorts().tree = m_savedPorts.tree;
-    ui::GetPorts().requests = m_savedPorts.requests;
+    m_portsScope.reset();
     ui::SetMainViewState(ui::MainViewState::NotInitialised);
     m_comm.m_lpD3DRM3 = nullptr;
 }

@@ -5,6 +5,7 @@
 // files, dropped scene files, and the question before the window closes.
 #include <QObject>
 #include <memory>
+#include <optional>
 
 #include "app/communicator.h"
 #include "app/recent_files.h"
@@ -81,7 +82,8 @@ private:
     };
     SceneState CurrentSceneState() const;
     SceneState m_recordedState;
-    ui::Ports m_savedPorts;
+    // The parts tree and these requests installed in the ports while the controller lives.
+    std::optional<ui::ScopedPorts> m_portsScope;
 };
 
 }  // namespace corvina::gui

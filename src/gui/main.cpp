@@ -6,11 +6,9 @@
 #include "app/data_folder.h"
 #include "app/core_startup.h"
 #include "app/startup.h"
-#include "gui/corvina_windows.h"
 #include "gui/gui_application.h"
-#include "gui/main_frame.h"
-#include "gui/main_view.h"
 #include "gui/qt_ports.h"
+#include "gui/window_set.h"
 #include "platform/os/system.h"
 #include "platform/ui/ports.h"
 
@@ -40,12 +38,8 @@ int main(int argc, char** argv) {
 
     int result = 0;
     {
-        gui::CMainFrame frame(comm, commandLine.showSplash ? gui::CMainFrame::Splash::Show : gui::CMainFrame::Splash::Skip);
-        gui::QtPorts ports(&frame);
-        ports.windows.Register(ui::WindowId::MainView, frame.MainView());
-        gui::CorvinaWindows windows(frame, ports, comm);
-        frame.show();
-        windows.InitialUpdate();
+        gui::WindowSet windows(comm, commandLine.showSplash ? gui::CMainFrame::Splash::Show : gui::CMainFrame::Splash::Skip);
+        windows.Show();
         result = qtApp.exec();
     }
     return result;

@@ -20,6 +20,7 @@
 #include "gui/main_view.h"
 #include "gui/parts_tree.h"
 #include "gui/qt_ports.h"
+#include "gui/window_set.h"
 #include "gui/view3d_widget.h"
 #include "imaging/jpeg.h"
 #include "platform/os/user_profile.h"
@@ -57,20 +58,17 @@ protected:
         os::SetUserProfilePath(std::filesystem::temp_directory_path() /
                                ("corvina-collection-test-" + std::to_string(::getpid()) + ".ini"));
         app::CCommunicator& c = services.emplace(kBase).Comm();
-        frame = std::make_unique<CMainFrame>(c);
-        ports = std::make_unique<QtPorts>(frame.get());
-        ports->windows.Register(ui::WindowId::MainView, frame->MainView());
-        windows = std::make_unique<CorvinaWindows>(*frame, *ports, c);
+        set = std::make_unique<WindowSet>(c);
+        frame = &set->Frame();
+        ports = &set->Ports();
+        windows = &set->Controller();
         frame->resize(1200, 800);
-        frame->show();
-        windows->InitialUpdate();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        set->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
         collection = &windows->Collection();
     }
     void TearDown() override {
-        windows.reset();
-        ports.reset();
-        frame.reset();
+        set.reset();
         services.reset();
         std::filesystem::remove(os::GetUserProfile().GetPath());
     }
@@ -96,9 +94,10 @@ protected:
     }
 
     std::optional<corvina::testing::DemoServices> services;
-    std::unique_ptr<CMainFrame> frame;
-    std::unique_ptr<QtPorts> ports;
-    std::unique_ptr<CorvinaWindows> windows;
+    std::unique_ptr<WindowSet> set;
+    CMainFrame* frame = nullptr;
+    QtPorts* ports = nullptr;
+    CorvinaWindows* windows = nullptr;
     CCollectionWindow* collection = nullptr;
 };
 
@@ -135,8 +134,8 @@ TEST_F(CollectionWindowTest, CharactersHeadsDragAndApply) {
     // Dragged onto the 3D view: the head is swapped. Through the window, as the mouse
     // does it, so that the list keeps the mouse while the button is down.
     QWindow* window = frame->windowHandle();
-    const QPoint from = collection->mapTo(frame.get(), second);
-    const QPoint to = view->mapTo(frame.get(), view->rect().center());
+    const QPoint from = collection->mapTo(frame, second);
+    const QPoint to = view->mapTo(frame, view->rect().center());
     QTest::mousePress(window, Qt::LeftButton, {}, from);
     QTest::mouseMove(window, (from + to) / 2);
     QTest::mouseMove(window, to);

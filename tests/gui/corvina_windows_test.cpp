@@ -15,6 +15,7 @@
 #include "gui/main_view.h"
 #include "gui/parts_tree.h"
 #include "gui/qt_ports.h"
+#include "gui/window_set.h"
 #include "platform/os/user_profile.h"
 #include "platform/text/sjis.h"
 #include "support/demo_services.h"
@@ -30,18 +31,15 @@ protected:
         os::SetUserProfilePath(std::filesystem::temp_directory_path() /
                                ("corvina-windows-test-" + std::to_string(::getpid()) + ".ini"));
         app::CCommunicator& c = services.emplace(kBase).Comm();
-        frame = std::make_unique<CMainFrame>(c);
-        ports = std::make_unique<QtPorts>(frame.get());
-        ports->windows.Register(ui::WindowId::MainView, frame->MainView());
-        windows = std::make_unique<CorvinaWindows>(*frame, *ports, c);
-        frame->show();
-        windows->InitialUpdate();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        set = std::make_unique<WindowSet>(c);
+        frame = &set->Frame();
+        ports = &set->Ports();
+        windows = &set->Controller();
+        set->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
     }
     void TearDown() override {
-        windows.reset();
-        ports.reset();
-        frame.reset();
+        set.reset();
         services.reset();
         std::filesystem::remove(os::GetUserProfile().GetPath());
     }
@@ -59,9 +57,10 @@ protected:
     }
 
     std::optional<corvina::testing::DemoServices> services;
-    std::unique_ptr<CMainFrame> frame;
-    std::unique_ptr<QtPorts> ports;
-    std::unique_ptr<CorvinaWindows> windows;
+    std::unique_ptr<WindowSet> set;
+    CMainFrame* frame = nullptr;
+    QtPorts* ports = nullptr;
+    CorvinaWindows* windows = nullptr;
     std::vector<QString> shown;
 };
 
@@ -97,10 +96,10 @@ TEST_F(CorvinaWindowsTest, ADroppedSceneFileOpensAndTheCaptionFollows) {
         QTimer::singleShot(0, &box, [&box] { box.buttons().front()->click(); });
     };
     QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(frame.get(), &enter);
+    QCoreApplication::sendEvent(frame, &enter);
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(frame.get(), &drop);
+    QCoreApplication::sendEvent(frame, &drop);
     EXPECT_EQ(windows->Commands().PathName(), file);
     EXPECT_FALSE(windows->Document().m_allParts.empty());
     EXPECT_TRUE(frame->windowTitle().startsWith(QString::fromStdString(file.stem().string()) + "[*]"));
