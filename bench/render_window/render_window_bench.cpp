@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/communicator.h"
+#include "app/command_ids.h"
 #include "app/core_startup.h"
 #include "app/startup.h"
 #include "gui/gui_application.h"
@@ -112,7 +113,7 @@ int main(int argc, char** argv) {
 
         for (int i = 0; i < runs; ++i) {
             const Clock::time_point start = Clock::now();
-            frame.EntryPoints().renderToFile();
+            frame.OnCommand(app::kIdRenderMenu);
             window.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
             QApplication::processEvents();
             cli.push_back(CommandLineRender(bin, scene, cliOut, width, height));

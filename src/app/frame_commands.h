@@ -6,40 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "app/command_ids.h"
 #include "app/communicator.h"
 
 namespace corvina::app {
-
-// Command ids: the framework's standard ones, then the program's own.
-enum CommandId : int {
-    kIdFileNew = 57600,
-    kIdFileOpen = 57601,
-    kIdFileSave = 57603,
-    kIdFileSaveAs = 57604,
-    kIdFileMru1 = 57616,  // the recent files follow this one
-    kIdEditUndo = 57643,  // Ctrl+Z, Alt+Backspace: the 3D view's undo
-    kIdAppAbout = 57664,
-    kIdAppExit = 57665,
-    kIdViewToolbar = 59392,
-    kIdViewStatusBar = 59393,
-    kIdRenderMenu = 32774,
-    kIdAxisFree = 32777,
-    kIdAxisX = 32778,
-    kIdAxisY = 32779,
-    kIdAxisZ = 32780,
-    kIdShadePoints = 32781,
-    kIdShadeWireframe = 32782,
-    kIdShadeFlat = 32783,
-    kIdShadeGouraud = 32784,
-    kIdRender = 32785,
-    kIdSmooth = 32786,
-    kIdSimpleDisplay = 32787,
-    kIdRenderMask = 32788,
-    kIdHelp = 32789,
-    kIdApplyCollection = 32794,
-    // Beyond the first version's ids.
-    kIdJointMode = 32900,  // drags of a body part turn it at its joint ("view"/"joint")
-};
 
 // The tolerance the smoothing command hands to the 3D view.
 inline constexpr float kSmoothingTolerance = 0.01f;

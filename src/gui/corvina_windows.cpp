@@ -124,21 +124,20 @@ CorvinaWindows::CorvinaWindows(CMainFrame& frame, QtPorts& ports, app::CCommunic
     m_frame.SetCommandHandler(app::kIdFileOpen, [this] { m_commands->Open(); });
     m_frame.SetCommandHandler(app::kIdFileSave, [this] { m_commands->Save(); });
     m_frame.SetCommandHandler(app::kIdFileSaveAs, [this] { m_commands->SaveAs(); });
-    FrameEntryPoints& entry = m_frame.EntryPoints();
-    entry.renderToFile = [this] {
+    m_frame.SetCommandHandler(app::kIdRenderMenu, [this] {
         const render::RenderView view{m_view->Core().GetRootFrame(), m_view->Core().GetCameraFrame()};
         render::RunRenderCommand(m_doc, &view);
-    };
-    entry.smoothJoints = [this](float tolerance) {
-        render::SmoothJoints(tolerance, m_doc);
+    });
+    m_frame.SetCommandHandler(app::kIdSmooth, [this] {
+        render::SmoothJoints(app::kSmoothingTolerance, m_doc);
         m_view->Redraw();
-    };
-    entry.applyCollection = [this] { m_collection->Apply(); };
-    entry.undo = [this] { m_view->RunCommand(view3d::kCmdUndo); };
-    entry.showAbout = [this] {
+    });
+    m_frame.SetCommandHandler(app::kIdApplyCollection, [this] { m_collection->Apply(); });
+    m_frame.SetCommandHandler(app::kIdEditUndo, [this] { m_view->RunCommand(view3d::kCmdUndo); });
+    m_frame.SetCommandHandler(app::kIdAppAbout, [this] {
         CAboutDialog about(&m_frame);
         about.exec();
-    };
+    });
 
     connect(&mainView, &CMainView::WindowMessage, this,
             [this](unsigned message, uintptr_t wParam, intptr_t) { OnMainViewMessage(message, wParam); });

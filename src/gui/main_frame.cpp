@@ -40,10 +40,6 @@ void FrameMessage(const char* utf8) {
     ui::MessageBox(ToSjis(QString::fromUtf8(utf8)), "Corvina", ui::MsgButtons::Ok, ui::MsgIcon::None);
 }
 
-bool IsFileCommand(int id) {
-    return id == kIdFileNew || id == kIdFileOpen || id == kIdFileSave || id == kIdFileSaveAs;
-}
-
 }  // namespace
 
 CMainFrame::CMainFrame(CCommunicator& comm, Splash splash, QWidget* parent)
@@ -52,6 +48,7 @@ CMainFrame::CMainFrame(CCommunicator& comm, Splash splash, QWidget* parent)
     setWindowIcon(WindowIcon());
     BuildMenus();
     BuildToolbar();
+    SetOwnHandlers();
 
     m_idle = new QLabel(QString::fromUtf8("レディ"));
     statusBar()->addWidget(m_idle, 1);
@@ -163,9 +160,26 @@ void CMainFrame::SetDocumentTitle(const QString& title) {
 }
 
 void CMainFrame::SetCommandHandler(int id, std::function<void()> handler) {
-    if (!IsFileCommand(id)) return;
+    const bool handled = bool(handler);
     m_handlers[id] = std::move(handler);
-    Action(id)->setEnabled(bool(m_handlers[id]));
+    if (QAction* action = Action(id)) action->setEnabled(handled);
+}
+
+void CMainFrame::SetOwnHandlers() {
+    for (int id : {kIdAxisX, kIdAxisY, kIdAxisZ, kIdAxisFree})
+        SetCommandHandler(id, [this, lock = AxisLockOfCommand(id)] { ChooseAxisLock(m_comm, lock); });
+    for (int id : {kIdShadePoints, kIdShadeWireframe, kIdShadeFlat, kIdShadeGouraud})
+        SetCommandHandler(id, [this, mode = ShadingModeOfCommand(id)] { ChooseShadingMode(m_comm, mode); });
+    SetCommandHandler(kIdSimpleDisplay, [this] { ToggleViewSetting(m_comm, ViewToggle::SimpleDisplay); });
+    SetCommandHandler(kIdRenderMask, [this] { ToggleViewSetting(m_comm, ViewToggle::RenderMask); });
+    SetCommandHandler(kIdJointMode, [this] { ToggleJointMode(m_comm); });
+    SetCommandHandler(kIdRender, [this] { Render(); });
+    SetCommandHandler(kIdHelp, [this] { ShowHelp(); });
+    SetCommandHandler(kIdAppExit, [this] { close(); });
+}
+
+void CMainFrame::RunHandler(int id) {
+    if (auto it = m_handlers.find(id); it != m_handlers.end() && it->second) it->second();
 }
 
 void CMainFrame::SetRecentFiles(const QStringList& paths, std::function<void(int)> open) {
@@ -189,38 +203,7 @@ void CMainFrame::SetRecentFiles(const QStringList& paths, std::function<void(int
 }
 
 void CMainFrame::OnCommand(int id) {
-    if (const int lock = AxisLockOfCommand(id); lock >= 0) {
-        ChooseAxisLock(m_comm, lock);
-    } else if (const int mode = ShadingModeOfCommand(id); mode >= 0) {
-        ChooseShadingMode(m_comm, mode);
-    } else {
-        switch (id) {
-        case kIdSimpleDisplay: ToggleViewSetting(m_comm, ViewToggle::SimpleDisplay); break;
-        case kIdRenderMask: ToggleViewSetting(m_comm, ViewToggle::RenderMask); break;
-        case kIdJointMode: ToggleJointMode(m_comm); break;
-        case kIdRender: Render(); break;
-        case kIdRenderMenu:
-            if (m_entry.renderToFile) m_entry.renderToFile();
-            break;
-        case kIdSmooth:
-            if (m_entry.smoothJoints) m_entry.smoothJoints(kSmoothingTolerance);
-            break;
-        case kIdApplyCollection:
-            if (m_entry.applyCollection) m_entry.applyCollection();
-            break;
-        case kIdEditUndo:
-            if (m_entry.undo) m_entry.undo();
-            break;
-        case kIdAppAbout:
-            if (m_entry.showAbout) m_entry.showAbout();
-            break;
-        case kIdHelp: ShowHelp(); break;
-        case kIdAppExit: close(); return;
-        default:
-            if (auto it = m_handlers.find(id); it != m_handlers.end() && it->second) it->second();
-            return;
-        }
-    }
+    RunHandler(id);
     // A checkable button toggles itself when clicked, even when the command changes
     // nothing (choosing the shading already set): the states always come from the settings.
     UpdateToolbar();
@@ -247,7 +230,7 @@ void CMainFrame::FitHeightToPanels() {
 void CMainFrame::Render() {
     QAction* button = Action(kIdRender);
     button->setChecked(true);
-    if (m_entry.renderToFile) m_entry.renderToFile();
+    RunHandler(kIdRenderMenu);
     button->setChecked(false);
 }
 

@@ -17,16 +17,6 @@ namespace corvina::gui {
 
 class CMainView;
 
-// What the frame's commands call in windows that later parts of the program provide. A
-// command whose entry point is empty does nothing.
-struct FrameEntryPoints {
-    std::function<void()> renderToFile;         // the 3D view's render to a file
-    std::function<void(float)> smoothJoints;    // the 3D view's smoothing, with a tolerance
-    std::function<void()> applyCollection;      // the collection window's apply step
-    std::function<void()> undo;                 // the 3D view's undo, from the keyboard
-    std::function<void()> showAbout;            // the about box, modal
-};
-
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
@@ -38,9 +28,8 @@ public:
     QToolBar* ToolBar() const { return m_toolbar; }
     CMainView* MainView() const { return m_view; }
     QLabel* IdleLabel() const { return m_idle; }
-    FrameEntryPoints& EntryPoints() { return m_entry; }
-
-    // The one dispatch of every command id, as a click on its action does it.
+    // The one dispatch of every command id, as a click on its action does it: the id's
+    // handler from the table, then the toolbar's check states again.
     void OnCommand(int id);
     // Check states of the toolbar from the settings and the axis lock.
     void UpdateToolbar();
@@ -51,8 +40,9 @@ public:
     // The caption from the document's title: "Corvin - Moldravol.1" for a new scene; a
     // modified scene shows a "*" after the name.
     void SetDocumentTitle(const QString& title);
-    // The file commands (new, open, save, save as) belong to the document; until a handler
-    // is set their actions are disabled, as the framework greys a command nobody handles.
+    // Fills the id's entry of the handler table (app/command_ids.h says who fills which).
+    // A command without a handler does nothing; its action is enabled while it has one,
+    // and the File commands, which only the document controller handles, start disabled.
     void SetCommandHandler(int id, std::function<void()> handler);
     // The recent-file entries of the File menu; open is called with the entry's index.
     void SetRecentFiles(const QStringList& paths, std::function<void(int)> open);
@@ -66,6 +56,8 @@ private:
     QAction* MakeAction(int id, bool checkable);
     void BuildMenus();
     void BuildToolbar();
+    void SetOwnHandlers();
+    void RunHandler(int id);
     void ShowHelp();
     void Render();
 
@@ -73,7 +65,7 @@ private:
     Splash m_splash;
     bool m_shownOnce = false;
     std::map<int, QAction*> m_actions;
-    std::map<int, std::function<void()>> m_handlers;
+    std::map<int, std::function<void()>> m_handlers;  // the handler table, by command id
     QToolBar* m_toolbar = nullptr;
     QLabel* m_idle = nullptr;
     QScrollArea* m_scroll = nullptr;
@@ -81,7 +73,6 @@ private:
     QMenu* m_fileMenu = nullptr;
     QAction* m_recentAnchor = nullptr;
     QList<QAction*> m_recentActions;
-    FrameEntryPoints m_entry;
 };
 
 }  // namespace corvina::gui

@@ -4,16 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "app/command_ids.h"
+
 namespace corvina::view3d {
 
-inline constexpr int kCmdSelectCamera = 32790;
-inline constexpr int kCmdCentre = 32791;
-inline constexpr int kCmdDelete = 32792;
-inline constexpr int kCmdUndo = 32793;
-// Joint mode's own entries.
-inline constexpr int kCmdResetPose = 32901;
-inline constexpr int kCmdResetAllPoses = 32902;
-inline constexpr int kCmdMirrorPose = 32903;
+// The menu's command ids live with all the others.
+using app::kCmdCentre;
+using app::kCmdDelete;
+using app::kCmdMirrorPose;
+using app::kCmdResetAllPoses;
+using app::kCmdResetPose;
+using app::kCmdSelectCamera;
+using app::kCmdUndo;
 
 struct MenuItem {
     int command = 0;   // 0: a separator

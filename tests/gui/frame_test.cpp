@@ -63,7 +63,7 @@ private slots:
     void Commands();
     void ClickingTheCheckedShadingKeepsItChecked();
     void RenderChecksItsButtonWhileItRuns();
-    void EntryPointsAreCalled();
+    void ControllerHandlersAreCalled();
     void TabChangeUpdatesTheToolbar();
     void FileCommandsWaitForTheirHandlers();
     void HelpOpensTheFileOrSaysItIsMissing();
@@ -253,33 +253,33 @@ void FrameTest::RenderChecksItsButtonWhileItRuns() {
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     int runs = 0;
     bool checkedWhileRunning = false;
-    frame.EntryPoints().renderToFile = [&] {
+    frame.SetCommandHandler(kIdRenderMenu, [&] {
         ++runs;
         checkedWhileRunning = frame.Action(kIdRender)->isChecked();
-    };
+    });
     QTest::mouseClick(frame.ToolBar()->widgetForAction(frame.Action(kIdRender)), Qt::LeftButton);
     QCOMPARE(runs, 1);
     QVERIFY(checkedWhileRunning);
     QVERIFY(!frame.Action(kIdRender)->isChecked());
-    // The File menu's render runs the same entry point, without the button.
+    // The File menu's render runs the same handler, without the button.
     checkedWhileRunning = true;
     frame.Action(kIdRenderMenu)->trigger();
     QCOMPARE(runs, 2);
     QVERIFY(!checkedWhileRunning);
     // Without a 3D view there is nothing to render, and nothing breaks.
-    frame.EntryPoints().renderToFile = nullptr;
+    frame.SetCommandHandler(kIdRenderMenu, nullptr);
     frame.Action(kIdRender)->trigger();
     QVERIFY(!frame.Action(kIdRender)->isChecked());
 }
 
-void FrameTest::EntryPointsAreCalled() {
+void FrameTest::ControllerHandlersAreCalled() {
     CCommunicator comm;
     CMainFrame frame(comm);
     float tolerance = 0;
     int applied = 0, about = 0;
-    frame.EntryPoints().smoothJoints = [&](float t) { tolerance = t; };
-    frame.EntryPoints().applyCollection = [&] { ++applied; };
-    frame.EntryPoints().showAbout = [&] { ++about; };
+    frame.SetCommandHandler(kIdSmooth, [&] { tolerance = kSmoothingTolerance; });
+    frame.SetCommandHandler(kIdApplyCollection, [&] { ++applied; });
+    frame.SetCommandHandler(kIdAppAbout, [&] { ++about; });
     frame.Action(kIdSmooth)->trigger();
     frame.Action(kIdApplyCollection)->trigger();
     frame.Action(kIdAppAbout)->trigger();
@@ -437,7 +437,7 @@ void FrameTest::SplashSwallowsTheFirstKeyAndClick() {
     CCommunicator comm;
     CMainFrame frame(comm, CMainFrame::Splash::Show);
     int renders = 0;
-    frame.EntryPoints().renderToFile = [&] { ++renders; };
+    frame.SetCommandHandler(kIdRenderMenu, [&] { ++renders; });
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     QTRY_VERIFY(gui::CSplashWindow::Current() != nullptr);
