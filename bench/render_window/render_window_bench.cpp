@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
         gui::WindowSet set(comm);
         set.Show();
         gui::CMainFrame& frame = set.Frame();
-        gui::CorvinaWindows& windows = set.Controller();
+        gui::DocumentController& windows = set.Controller();
         QApplication::processEvents();
         AcceptAtOnce dialog;
         StartNothing processes;

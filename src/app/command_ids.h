@@ -7,7 +7,7 @@ namespace corvina::app {
 
 // The main frame's commands: the framework's standard ids, then the program's own. Beside
 // each, who fills its entry of the frame's handler table: "frame" (gui/main_frame.cpp) or
-// "controller" (the document controller, gui/corvina_windows.cpp).
+// "controller" (the document controller, gui/document_controller.cpp).
 enum CommandId : int {
     kIdFileNew = 57600,     // controller
     kIdFileOpen = 57601,    // controller

@@ -4,7 +4,7 @@
 // them, then the controller between the windows and the document. The program, the window
 // tests and the benchmark all start their windows here; members go in reverse order.
 #include "app/communicator.h"
-#include "gui/corvina_windows.h"
+#include "gui/document_controller.h"
 #include "gui/main_frame.h"
 #include "gui/qt_ports.h"
 
@@ -22,12 +22,12 @@ public:
 
     CMainFrame& Frame() { return m_frame; }
     QtPorts& Ports() { return m_ports; }
-    CorvinaWindows& Controller() { return m_controller; }
+    DocumentController& Controller() { return m_controller; }
 
 private:
     CMainFrame m_frame;
     QtPorts m_ports;
-    CorvinaWindows m_controller;
+    DocumentController m_controller;
 };
 
 }  // namespace corvina::gui

@@ -15,7 +15,7 @@
 #include "archive/folder_source.h"
 #include "gui/about_dialog.h"
 #include "gui/collection_window.h"
-#include "gui/corvina_windows.h"
+#include "gui/document_controller.h"
 #include "gui/main_frame.h"
 #include "gui/main_view.h"
 #include "gui/parts_tree.h"
@@ -97,7 +97,7 @@ protected:
     std::unique_ptr<WindowSet> set;
     CMainFrame* frame = nullptr;
     QtPorts* ports = nullptr;
-    CorvinaWindows* windows = nullptr;
+    DocumentController* windows = nullptr;
     CCollectionWindow* collection = nullptr;
 };
 

@@ -1,5 +1,5 @@
 #pragma once
-// What ties corvina's windows to its one document: the parts tree and the 3D view placed
+// The controller between corvina's windows and its one document: the parts tree and the 3D view placed
 // in the main view, the main view's UM_* messages (check marks, selection, redraw), the
 // File menu's commands with their dialogs, the caption with the modified mark, the recent
 // files, dropped scene files, and the question before the window closes.
@@ -24,11 +24,11 @@ class CMaterialPanel;
 class CCollectionWindow;
 class QtPorts;
 
-class CorvinaWindows final : public QObject, private ui::IWindowRequests {
+class DocumentController final : public QObject, private ui::IWindowRequests {
     Q_OBJECT
 public:
-    CorvinaWindows(CMainFrame& frame, QtPorts& ports, app::CCommunicator& comm);
-    ~CorvinaWindows() override;
+    DocumentController(CMainFrame& frame, QtPorts& ports, app::CCommunicator& comm);
+    ~DocumentController() override;
 
     // The main view's initial update: tabs and panels, a fresh parts tree, then the scene
     // file named on the command line.
@@ -50,6 +50,12 @@ private:
     void ForgetUndoSnapshots(rm::Frame* frame) override;
     void RefreshMaterialPanel(ui::TreeItem item) override;
     void RunFrameCommand(unsigned commandId) override;
+
+    // What the constructor wires, in this order.
+    void PlacePanels();
+    void WireFileCommands();
+    void WireFrameCommands();
+    void WireTreeAndEdits();
 
     void OnMainViewMessage(unsigned message, uintptr_t wParam);
     void OnSceneChanged();

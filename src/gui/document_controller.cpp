@@ -1,4 +1,4 @@
-#include "gui/corvina_windows.h"
+#include "gui/document_controller.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -56,7 +56,7 @@ QString DroppedFile(const QMimeData* data) {
 
 }  // namespace
 
-CorvinaWindows::CorvinaWindows(CMainFrame& frame, QtPorts& ports, app::CCommunicator& comm)
+DocumentController::DocumentController(CMainFrame& frame, QtPorts& ports, app::CCommunicator& comm)
     : m_frame(frame),
       m_ports(ports),
       m_comm(comm),
@@ -72,6 +72,21 @@ CorvinaWindows::CorvinaWindows(CMainFrame& frame, QtPorts& ports, app::CCommunic
     m_portsScope.emplace(mine);
     m_tree->SetIconSource(&TreeIcon);
 
+    PlacePanels();
+    WireFileCommands();
+    WireFrameCommands();
+    WireTreeAndEdits();
+
+    m_frame.setAcceptDrops(true);
+    m_frame.installEventFilter(this);
+    DocumentChanged();
+}
+
+// The tree and the 3D view in the main view, and the four panels in its tabs, each
+// registered for the messages core sends it. The document is made new after the material
+// and collection panels and before the light and options panels, the order start-up has
+// always had.
+void DocumentController::PlacePanels() {
     CMainView& mainView = *m_frame.MainView();
     mainView.SetPartsTree(m_tree);
     mainView.SetView3D(m_view);
@@ -95,7 +110,10 @@ CorvinaWindows::CorvinaWindows(CMainFrame& frame, QtPorts& ports, app::CCommunic
     m_frame.FitHeightToPanels();
     // A choice of what was chosen already leaves the scene file as it was.
     connect(optionsPanel, &COptionsPanel::SceneSettingChanged, this, [this] { MarkModifiedIfChanged(); });
+}
 
+// The File menu's commands over the document, with the scene file dialogs and the recent files.
+void DocumentController::WireFileCommands() {
     m_recent.Load();
     scene::DocumentWindows windows;
     windows.chooseOpen = [this]() -> std::optional<std::filesystem::path> {
@@ -124,6 +142,10 @@ CorvinaWindows::CorvinaWindows(CMainFrame& frame, QtPorts& ports, app::CCommunic
     m_frame.SetCommandHandler(app::kIdFileOpen, [this] { m_commands->Open(); });
     m_frame.SetCommandHandler(app::kIdFileSave, [this] { m_commands->Save(); });
     m_frame.SetCommandHandler(app::kIdFileSaveAs, [this] { m_commands->SaveAs(); });
+}
+
+// The other frame commands this controller owns (app/command_ids.h).
+void DocumentController::WireFrameCommands() {
     m_frame.SetCommandHandler(app::kIdRenderMenu, [this] {
         const render::RenderView view{m_view->Core().GetRootFrame(), m_view->Core().GetCameraFrame()};
         render::RunRenderCommand(m_doc, &view);
@@ -138,7 +160,12 @@ CorvinaWindows::CorvinaWindows(CMainFrame& frame, QtPorts& ports, app::CCommunic
         CAboutDialog about(&m_frame);
         about.exec();
     });
+}
 
+// The main view's messages, the tree's clicks, selection and delete key, and every edit
+// that marks the scene modified.
+void DocumentController::WireTreeAndEdits() {
+    CMainView& mainView = *m_frame.MainView();
     connect(&mainView, &CMainView::WindowMessage, this,
             [this](unsigned message, uintptr_t wParam, intptr_t) { OnMainViewMessage(message, wParam); });
     connect(m_tree, &CPartsTree::Clicked, this,
@@ -153,13 +180,9 @@ CorvinaWindows::CorvinaWindows(CMainFrame& frame, QtPorts& ports, app::CCommunic
     connect(m_view, &C3DViewWidget::SceneEdited, this, [this] { MarkModified(); });
     // The document marks itself modified when an entry changed the scene (not after a cancel).
     connect(m_collection, &CCollectionWindow::Applied, this, [this] { DocumentChanged(); });
-
-    m_frame.setAcceptDrops(true);
-    m_frame.installEventFilter(this);
-    DocumentChanged();
 }
 
-CorvinaWindows::~CorvinaWindows() {
+DocumentController::~DocumentController() {
     m_frame.removeEventFilter(this);
     m_doc.ClearParts();
     scene::PublishDocument(nullptr);
@@ -168,7 +191,7 @@ CorvinaWindows::~CorvinaWindows() {
     m_comm.m_lpD3DRM3 = nullptr;
 }
 
-void CorvinaWindows::InitialUpdate() {
+void DocumentController::InitialUpdate() {
     m_frame.MainView()->OnInitialUpdate();
     ui::SetMainViewState(ui::MainViewState::Initialised);
     // The scene named on the command line opens through the File commands, so that saving
@@ -181,15 +204,15 @@ void CorvinaWindows::InitialUpdate() {
     m_view->Redraw();
 }
 
-void CorvinaWindows::RefreshToolbar() { m_frame.UpdateToolbar(); }
+void DocumentController::RefreshToolbar() { m_frame.UpdateToolbar(); }
 
-void CorvinaWindows::ForgetUndoSnapshots(rm::Frame* frame) { m_view->Core().ForgetUndoSnapshots(frame); }
+void DocumentController::ForgetUndoSnapshots(rm::Frame* frame) { m_view->Core().ForgetUndoSnapshots(frame); }
 
-void CorvinaWindows::RefreshMaterialPanel(ui::TreeItem item) { m_materialPanel->Refresh(item); }
+void DocumentController::RefreshMaterialPanel(ui::TreeItem item) { m_materialPanel->Refresh(item); }
 
-void CorvinaWindows::RunFrameCommand(unsigned commandId) { m_frame.OnCommand(static_cast<int>(commandId)); }
+void DocumentController::RunFrameCommand(unsigned commandId) { m_frame.OnCommand(static_cast<int>(commandId)); }
 
-void CorvinaWindows::OnMainViewMessage(unsigned message, uintptr_t wParam) {
+void DocumentController::OnMainViewMessage(unsigned message, uintptr_t wParam) {
     switch (message) {
     case ui::UM_SCENE_CHANGED: OnSceneChanged(); break;
     case ui::UM_SELECT_PART: OnSelectPart(wParam); break;
@@ -197,7 +220,7 @@ void CorvinaWindows::OnMainViewMessage(unsigned message, uintptr_t wParam) {
     }
 }
 
-void CorvinaWindows::OnSceneChanged() {
+void DocumentController::OnSceneChanged() {
     if (m_doc.m_hOptionItem && !m_tree->ItemHasChildren(m_doc.m_hOptionItem) && m_doc.m_lpfOption)
         m_view->Core().ForgetUndoSnapshots(m_doc.m_lpfOption.Get());
     app::PropagateCheckMarks(*m_tree, [this](ui::TreeItem item, int shown) { m_doc.SetPartShown(item, shown); });
@@ -207,7 +230,7 @@ void CorvinaWindows::OnSceneChanged() {
     m_view->Redraw();
 }
 
-void CorvinaWindows::OnSelectPart(ui::TreeItem item) {
+void DocumentController::OnSelectPart(ui::TreeItem item) {
     ui::WaitCursor wait;
     m_tree->SelectItem(item);
     m_doc.CheckItem(item);
@@ -215,30 +238,30 @@ void CorvinaWindows::OnSelectPart(ui::TreeItem item) {
     if (QWidget* host = m_frame.MainView()->PanelHost()) host->repaint();
 }
 
-void CorvinaWindows::ShowPanelsFor(ui::TreeItem item) {
+void DocumentController::ShowPanelsFor(ui::TreeItem item) {
     ui::GetPorts().windows->Send(ui::WindowId::MaterialPanel, ui::UM_PART_SELECTED, item);
     // The answer of the collection window decides whether its page is shown again (the
     // message port carries no answers, so it is asked directly).
     if (m_collection->OnPartSelected(item) == 0) m_frame.MainView()->RefreshPanel(CMainView::kTabCollection);
 }
 
-void CorvinaWindows::MarkModified() {
+void DocumentController::MarkModified() {
     m_doc.SetModifiedFlag(true);
     DocumentChanged();
 }
 
-CorvinaWindows::SceneState CorvinaWindows::CurrentSceneState() const {
+DocumentController::SceneState DocumentController::CurrentSceneState() const {
     SceneState state{scene::SceneSettingValues(), {}};
     for (const scene::CPartObject* part : m_doc.m_allParts)
         if (!part->IsShown()) state.hidden.push_back(part);
     return state;
 }
 
-void CorvinaWindows::MarkModifiedIfChanged() {
+void DocumentController::MarkModifiedIfChanged() {
     if (!(CurrentSceneState() == m_recordedState)) MarkModified();
 }
 
-void CorvinaWindows::DocumentChanged() {
+void DocumentController::DocumentChanged() {
     // Whatever changed the scene before this did so with the document's knowledge.
     m_recordedState = CurrentSceneState();
     m_frame.SetDocumentTitle(FromSjis(m_commands ? m_commands->Title() : std::string(scene::kDefaultTitle)));
@@ -248,7 +271,7 @@ void CorvinaWindows::DocumentChanged() {
     m_frame.SetRecentFiles(files, [this](int index) { m_commands->OpenRecent(size_t(index)); });
 }
 
-bool CorvinaWindows::eventFilter(QObject* watched, QEvent* event) {
+bool DocumentController::eventFilter(QObject* watched, QEvent* event) {
     if (watched != &m_frame) return false;
     switch (event->type()) {
     case QEvent::DragEnter: {

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "app/communicator.h"
-#include "gui/corvina_windows.h"
+#include "gui/document_controller.h"
 #include "gui/main_frame.h"
 #include "gui/main_view.h"
 #include "gui/parts_tree.h"
@@ -25,7 +25,7 @@ namespace {
 
 const std::string kBase = std::string(CORVINA_DEMO_DIR) + "/";
 
-class CorvinaWindowsTest : public ::testing::Test {
+class DocumentControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         os::SetUserProfilePath(std::filesystem::temp_directory_path() /
@@ -60,11 +60,11 @@ protected:
     std::unique_ptr<WindowSet> set;
     CMainFrame* frame = nullptr;
     QtPorts* ports = nullptr;
-    CorvinaWindows* windows = nullptr;
+    DocumentController* windows = nullptr;
     std::vector<QString> shown;
 };
 
-TEST_F(CorvinaWindowsTest, ClosingAModifiedSceneAsksAndCancelKeepsTheWindow) {
+TEST_F(DocumentControllerTest, ClosingAModifiedSceneAsksAndCancelKeepsTheWindow) {
     LoadCharacter();
     windows->Document().SetModifiedFlag(true);
     Answer(QMessageBox::Cancel);
@@ -80,7 +80,7 @@ TEST_F(CorvinaWindowsTest, ClosingAModifiedSceneAsksAndCancelKeepsTheWindow) {
     EXPECT_FALSE(frame->isVisible());
 }
 
-TEST_F(CorvinaWindowsTest, ADroppedSceneFileOpensAndTheCaptionFollows) {
+TEST_F(DocumentControllerTest, ADroppedSceneFileOpensAndTheCaptionFollows) {
     LoadCharacter();
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("corvina-drop-" + std::to_string(::getpid()) + ".cvn");
