@@ -33,17 +33,6 @@ QMessageBox::Icon IconOf(ui::MsgIcon icon) {
     return QMessageBox::NoIcon;
 }
 
-// The answer when the box is closed without a button: Cancel where there is one, as Escape
-// would give, otherwise the safest single answer.
-ui::MsgAnswer EscapeAnswer(ui::MsgButtons buttons) {
-    switch (buttons) {
-    case ui::MsgButtons::Ok: return ui::MsgAnswer::Ok;
-    case ui::MsgButtons::YesNo: return ui::MsgAnswer::No;
-    case ui::MsgButtons::AbortRetryIgnore: return ui::MsgAnswer::Abort;
-    default: return ui::MsgAnswer::Cancel;
-    }
-}
-
 }  // namespace
 
 ui::MsgAnswer QtMessageBox::Show(std::string_view text, std::string_view caption, ui::MsgButtons buttons,
@@ -60,7 +49,8 @@ ui::MsgAnswer QtMessageBox::Show(std::string_view text, std::string_view caption
     case QMessageBox::Ignore: return ui::MsgAnswer::Ignore;
     case QMessageBox::Yes: return ui::MsgAnswer::Yes;
     case QMessageBox::No: return ui::MsgAnswer::No;
-    default: return EscapeAnswer(buttons);
+    // Closed without a button: the answer Escape gives, as every port answers a box no one saw.
+    default: return ui::DefaultAnswer(buttons);
     }
 }
 
