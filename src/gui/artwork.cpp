@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "app/frame_commands.h"
+#include "gui/dialog_units.h"
 
 namespace corvina::gui {
 
@@ -437,7 +438,7 @@ void Wordmark(QPainter& p, const TextBox& name, const TextBox& line, const QColo
     p.setPen(Qt::white);
     p.drawText(name.box, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Corvina"));
     QFont sub;
-    sub.setFamilies({QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAGothic")});
+    sub.setFamilies(JapaneseFontFamilies());
     sub.setPixelSize(line.pixelSize);
     p.setFont(sub);
     p.setPen(lineColour);

@@ -5,6 +5,8 @@
 #include <QPainter>
 
 #include "gui/artwork.h"
+#include "gui/dialog_units.h"
+#include "gui/surface_image.h"
 #include "gui/text_seam.h"
 #include "imaging/jpeg.h"
 #include "scene/collection.h"
@@ -41,14 +43,7 @@ QImage Thumbnail(const std::string& picture) {
     const Ref<dd::Surface> surface = imaging::DecodeJpeg(
         std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size() - 1), dd::kFormatXrgb32);
     if (!surface) return {};
-    QImage image(surface->Width(), surface->Height(), QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        // The decoder leaves the fourth byte 0; Qt's RGB32 wants it opaque.
-        const auto* from = reinterpret_cast<const uint32_t*>(surface->Row(y));
-        auto* to = reinterpret_cast<uint32_t*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) to[x] = from[x] | 0xFF000000u;
-    }
-    return image;
+    return CopySurfaceImage(*surface);
 }
 
 }  // namespace
@@ -62,8 +57,7 @@ CCollectionWindow::CCollectionWindow(scene::CMainDoc& doc, QWidget* view3d, QWid
 
 QFont CCollectionWindow::TextFont() {
     QFont font;
-    font.setFamilies({QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("IPAGothic"),
-                      QStringLiteral("Noto Sans CJK JP")});
+    font.setFamilies(QStringList{QStringLiteral("Noto Sans Mono CJK JP")} + JapaneseFontFamilies());
     font.setPixelSize(12);
     return font;
 }
@@ -116,10 +110,6 @@ void CCollectionWindow::Apply() {
     const std::string model = entry->model, text = entry->text;
     m_doc.OpenCollectionFile(model, text);
     emit Applied();
-}
-
-void CCollectionWindow::OnWindowMessage(unsigned message, uintptr_t wParam, intptr_t) {
-    if (message == ui::UM_PART_SELECTED) OnPartSelected(wParam);
 }
 
 void CCollectionWindow::RebuildStrip() {

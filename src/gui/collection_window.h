@@ -46,7 +46,6 @@ signals:
     void Applied();
 
 protected:
-    void OnWindowMessage(unsigned message, uintptr_t wParam, intptr_t lParam) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -23,9 +23,13 @@ int MulDiv(int a, int b, int c) {
 
 }  // namespace
 
+QStringList JapaneseFontFamilies() {
+    return {QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")};
+}
+
 QFont DialogFont() {
     QFont font;
-    font.setFamilies({QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
+    font.setFamilies(JapaneseFontFamilies());
     font.setPixelSize(12);
     return font;
 }

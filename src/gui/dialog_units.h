@@ -8,6 +8,7 @@
 // what is drawn at device resolution (pictures) multiplies them by the device pixel ratio.
 #include <QFont>
 #include <QRect>
+#include <QStringList>
 #include <QSize>
 
 class QWidget;
@@ -22,6 +23,11 @@ struct DialogBaseUnits {
 
 // The base units the window system gives the 9-point design font at 96 dpi.
 inline constexpr DialogBaseUnits kDesignBaseUnits{6, 12};
+
+// The Japanese families every window asks for, in order: the gothic we ship, then the IPA
+// gothics (proportional first) where it is missing. Without a Japanese family first,
+// fontconfig's fallback may pick the Chinese shapes of the shared Han characters.
+QStringList JapaneseFontFamilies();
 
 // The dialog font of every panel and dialog: the Japanese gothic we ship, 12 pixels high
 // (9 points at 96 dpi; a pixel size keeps it alike whatever the screen reports).

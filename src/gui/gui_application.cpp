@@ -4,6 +4,8 @@
 #include <QLibraryInfo>
 #include <QLocale>
 
+#include "gui/dialog_units.h"
+
 namespace corvina::gui {
 
 bool InstallJapaneseTranslation(QTranslator& translator) {
@@ -16,11 +18,8 @@ bool InstallJapaneseTranslation(QTranslator& translator) {
 }
 
 void UseJapaneseFont() {
-    // Without a Japanese family first, fontconfig's fallback may pick the Chinese shapes of
-    // the shared Han characters.
     QFont font = QApplication::font();
-    QStringList families{QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAGothic"),
-                         QStringLiteral("IPAPGothic")};
+    QStringList families = JapaneseFontFamilies();
     families.append(font.families());
     font.setFamilies(families);
     QApplication::setFont(font);

@@ -1,6 +1,5 @@
 #include "gui/light_panel.h"
 
-#include <QColorDialog>
 #include <QLabel>
 
 #include "gui/dialog_units.h"
@@ -19,13 +18,6 @@ constexpr int kSwatchX = 8, kFirstY = 10, kRowStep = 26, kSwatchW = 40, kSwatchH
 constexpr int kLabelX = 54, kLabelW = 48, kLabelH = 10;
 
 }  // namespace
-
-std::optional<uint32_t> ChooseColorWithDialog(QWidget* parent, uint32_t initial) {
-    const QColor chosen = QColorDialog::getColor(FromWindowsColor(initial), parent, QString(),
-                                                 QColorDialog::DontUseNativeDialog);
-    if (!chosen.isValid()) return std::nullopt;
-    return ToWindowsColor(chosen);
-}
 
 CLightPanel::CLightPanel(scene::CMainDoc* doc, QWidget* parent)
     : CPanelPage(kWidth, kHeight, parent), m_doc(doc), m_choose(ChooseColorWithDialog) {

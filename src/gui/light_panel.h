@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "gui/owner_drawn.h"
 #include "gui/panel_page.h"
 #include "scene/light_panel_rules.h"
 
@@ -51,8 +52,5 @@ private:
     std::array<QLabel*, scene::kLightCount> m_labels{};
     ColorChooser m_choose;
 };
-
-// The system's colour dialog, starting from a Windows colour.
-std::optional<uint32_t> ChooseColorWithDialog(QWidget* parent, uint32_t initial);
 
 }  // namespace corvina::gui

@@ -1,6 +1,5 @@
 #include "gui/material_panel.h"
 
-#include <QColorDialog>
 #include <algorithm>
 #include <QGroupBox>
 #include <QLabel>
@@ -174,10 +173,9 @@ void CMaterialPanel::ShowSwatches(bool withSlider) {
 void CMaterialPanel::SwatchPressed(scene::MaterialSwatch swatch) {
     const std::optional<uint32_t> start = m_rules.SwatchColor(swatch);
     if (!start) return;
-    const QColor chosen = QColorDialog::getColor(FromWindowsColor(*start), this, QString(),
-                                                 QColorDialog::DontUseNativeDialog);
-    if (!chosen.isValid()) return;
-    const bool changed = m_rules.SetSwatchColor(swatch, ToWindowsColor(chosen));
+    const std::optional<uint32_t> chosen = ChooseColorWithDialog(this, *start);
+    if (!chosen) return;
+    const bool changed = m_rules.SetSwatchColor(swatch, *chosen);
     ShowSwatches(false);  // the slider stays where keys may have moved it
     if (changed) emit MaterialChanged();
 }

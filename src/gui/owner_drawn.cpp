@@ -1,9 +1,11 @@
 #include "gui/owner_drawn.h"
 
+#include <QColorDialog>
 #include <QPainter>
 #include <QPaintEvent>
 
 #include "gui/dialog_units.h"
+#include "gui/surface_image.h"
 #include "imaging/picture.h"
 #include "platform/ui/ports.h"
 
@@ -21,6 +23,13 @@ QColor FromWindowsColor(uint32_t color) {
 
 uint32_t ToWindowsColor(const QColor& color) {
     return uint32_t(color.red()) | uint32_t(color.green()) << 8 | uint32_t(color.blue()) << 16;
+}
+
+std::optional<uint32_t> ChooseColorWithDialog(QWidget* parent, uint32_t initial) {
+    const QColor chosen = QColorDialog::getColor(FromWindowsColor(initial), parent, QString(),
+                                                 QColorDialog::DontUseNativeDialog);
+    if (!chosen.isValid()) return std::nullopt;
+    return ToWindowsColor(chosen);
 }
 
 CColorButton::CColorButton(QWidget* parent) : QAbstractButton(parent) { setFocusPolicy(Qt::TabFocus); }
@@ -54,8 +63,7 @@ void CPictureButton::LoadPicture() {
         m_path.clear();
         return;
     }
-    const QImage view(surface->Pixels(), surface->Width(), surface->Height(), surface->Pitch(), QImage::Format_RGB32);
-    m_picture = view.copy();
+    m_picture = CopySurfaceImage(*surface);
     m_picture.setDevicePixelRatio(ratio);
 }
 

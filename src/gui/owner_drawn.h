@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QImage>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace corvina::gui {
@@ -12,6 +13,9 @@ namespace corvina::gui {
 // A QColor from a Windows colour value (red in bits 0-7, blue in bits 16-23) and back.
 QColor FromWindowsColor(uint32_t color);
 uint32_t ToWindowsColor(const QColor& color);
+// Qt's own colour dialog (the same on every desktop), starting from a Windows colour;
+// nothing when it is cancelled. What every swatch opens.
+std::optional<uint32_t> ChooseColorWithDialog(QWidget* parent, uint32_t initial);
 
 // One solid colour over the whole button; the button-face colour while disabled or before
 // the owner has given it a colour. No border, caption or focus mark.

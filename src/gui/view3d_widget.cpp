@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "gui/surface_image.h"
 #include "gui/text_seam.h"
 #include "gui/window_messages.h"
 #include "scene/context.h"
@@ -97,7 +98,7 @@ void C3DViewWidget::paintEvent(QPaintEvent*) {
         return;
     }
     // Wraps the device's memory: the drawImage below is the frame's one copy.
-    QImage image(picture->Pixels(), picture->Width(), picture->Height(), picture->Pitch(), QImage::Format_RGB32);
+    QImage image = WrapSurfaceImage(*picture);
     image.setDevicePixelRatio(devicePixelRatioF());
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(QPointF(0, 0), image);
