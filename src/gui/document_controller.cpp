@@ -69,6 +69,7 @@ DocumentController::DocumentController(CMainFrame& frame, QtPorts& ports, app::C
     ui::Ports mine = ui::GetPorts();
     mine.tree = m_tree;
     mine.requests = this;
+    mine.documentWindows = this;
     m_portsScope.emplace(mine);
     m_tree->SetIconSource(&TreeIcon);
 
@@ -115,28 +116,7 @@ void DocumentController::PlacePanels() {
 // The File menu's commands over the document, with the scene file dialogs and the recent files.
 void DocumentController::WireFileCommands() {
     m_recent.Load();
-    scene::DocumentWindows windows;
-    windows.chooseOpen = [this]() -> std::optional<std::filesystem::path> {
-        const QString file = QFileDialog::getOpenFileName(&m_frame, QString(), QString(), SceneFilter(), nullptr,
-                                                          DialogOptions());
-        if (file.isEmpty()) return std::nullopt;
-        return ToPath(file);
-    };
-    windows.chooseSave = [this](const std::filesystem::path& suggested) -> std::optional<std::filesystem::path> {
-        const QString file = QFileDialog::getSaveFileName(&m_frame, QString(), FromPath(suggested), SceneFilter(),
-                                                          nullptr, DialogOptions());
-        if (file.isEmpty()) return std::nullopt;
-        return ToPath(file);
-    };
-    windows.initialUpdate = [this] { InitialUpdate(); };
-    windows.changed = [this] {
-        // A scene just opened or made new has a fresh tree: its boxes are the marks the
-        // user's clicks are compared with, not changes of their own.
-        app::RecordCheckMarks(*m_tree);
-        ShowPanelsFor(m_tree->GetSelectedItem());
-        DocumentChanged();
-    };
-    m_commands = std::make_unique<scene::DocumentCommands>(m_doc, m_recent, std::move(windows));
+    m_commands = std::make_unique<scene::DocumentCommands>(m_doc, m_recent);
 
     m_frame.SetCommandHandler(app::kIdFileNew, [this] { m_commands->New(); });
     m_frame.SetCommandHandler(app::kIdFileOpen, [this] { m_commands->Open(); });
@@ -202,6 +182,30 @@ void DocumentController::InitialUpdate() {
     app::RecordCheckMarks(*m_tree);
     if (!startup.empty()) m_commands->OpenFile(startup);
     m_view->Redraw();
+}
+
+std::optional<std::filesystem::path> DocumentController::ChooseSceneToOpen() {
+    const QString file =
+        QFileDialog::getOpenFileName(&m_frame, QString(), QString(), SceneFilter(), nullptr, DialogOptions());
+    if (file.isEmpty()) return std::nullopt;
+    return ToPath(file);
+}
+
+std::optional<std::filesystem::path> DocumentController::ChooseSceneToSave(const std::filesystem::path& suggested) {
+    const QString file = QFileDialog::getSaveFileName(&m_frame, QString(), FromPath(suggested), SceneFilter(), nullptr,
+                                                      DialogOptions());
+    if (file.isEmpty()) return std::nullopt;
+    return ToPath(file);
+}
+
+void DocumentController::NewSceneShown() { InitialUpdate(); }
+
+void DocumentController::DocumentStateChanged() {
+    // A scene just opened or made new has a fresh tree: its boxes are the marks the user's
+    // clicks are compared with, not changes of their own.
+    app::RecordCheckMarks(*m_tree);
+    ShowPanelsFor(m_tree->GetSelectedItem());
+    DocumentChanged();
 }
 
 void DocumentController::RefreshToolbar() { m_frame.UpdateToolbar(); }

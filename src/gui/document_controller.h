@@ -24,7 +24,7 @@ class CMaterialPanel;
 class CCollectionWindow;
 class QtPorts;
 
-class DocumentController final : public QObject, private ui::IWindowRequests {
+class DocumentController final : public QObject, private ui::IWindowRequests, private ui::IDocumentWindows {
     Q_OBJECT
 public:
     DocumentController(CMainFrame& frame, QtPorts& ports, app::CCommunicator& comm);
@@ -50,6 +50,11 @@ private:
     void ForgetUndoSnapshots(rm::Frame* frame) override;
     void RefreshMaterialPanel(ui::TreeItem item) override;
     void RunFrameCommand(unsigned commandId) override;
+    // What the File commands ask of these windows (the seam's document windows).
+    std::optional<std::filesystem::path> ChooseSceneToOpen() override;
+    std::optional<std::filesystem::path> ChooseSceneToSave(const std::filesystem::path& suggested) override;
+    void NewSceneShown() override;
+    void DocumentStateChanged() override;
 
     // What the constructor wires, in this order.
     void PlacePanels();

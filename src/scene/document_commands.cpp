@@ -26,8 +26,13 @@ std::string SaveChangesQuestion(const std::string& title) {
     return msg::Format(msg::Sjis("%s への変更を保存しますか?"), {title});
 }
 
-DocumentCommands::DocumentCommands(CMainDoc& doc, app::RecentFileList& recent, DocumentWindows windows)
-    : m_doc(doc), m_recent(recent), m_windows(std::move(windows)) {
+namespace {
+
+ui::IDocumentWindows& Windows() { return *ui::GetPorts().documentWindows; }
+
+}  // namespace
+
+DocumentCommands::DocumentCommands(CMainDoc& doc, app::RecentFileList& recent) : m_doc(doc), m_recent(recent) {
     if (m_doc.GetTitle().empty()) m_doc.SetTitle(kDefaultTitle);
 }
 
@@ -36,7 +41,7 @@ std::string DocumentCommands::Title() const { return m_doc.GetTitle().empty() ? 
 bool DocumentCommands::IsModified() const { return m_doc.IsModified(); }
 
 void DocumentCommands::Changed() {
-    if (m_windows.changed) m_windows.changed();
+    Windows().DocumentStateChanged();
 }
 
 bool DocumentCommands::SaveModified() {
@@ -55,14 +60,13 @@ void DocumentCommands::New() {
     m_doc.SetTitle(kDefaultTitle);
     m_doc.SetModifiedFlag(false);
     m_path.clear();
-    if (m_windows.initialUpdate) m_windows.initialUpdate();
+    Windows().NewSceneShown();
     Changed();
 }
 
 bool DocumentCommands::Open() {
     if (!SaveModified()) return false;
-    if (!m_windows.chooseOpen) return false;
-    const std::optional<std::filesystem::path> path = m_windows.chooseOpen();
+    const std::optional<std::filesystem::path> path = Windows().ChooseSceneToOpen();
     return path && Load(*path);
 }
 
@@ -111,9 +115,8 @@ bool DocumentCommands::Save() {
 }
 
 bool DocumentCommands::SaveAs() {
-    if (!m_windows.chooseSave) return false;
     std::filesystem::path suggested = m_path.empty() ? std::filesystem::path(Title() + kSceneExtension) : m_path;
-    std::optional<std::filesystem::path> path = m_windows.chooseSave(suggested);
+    std::optional<std::filesystem::path> path = Windows().ChooseSceneToSave(suggested);
     if (!path || path->empty()) return false;
     // A name typed without an extension gets the scene's.
     if (!path->has_extension()) *path += kSceneExtension;

@@ -6,7 +6,6 @@
 // changes, Cancel keeps everything as it is). A file that cannot be read or is damaged is
 // reported and leaves the current scene and the recent-file list's other entries alone.
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,20 +18,10 @@ class CMainDoc;
 inline constexpr const char* kDefaultTitle = "Corvin";
 inline constexpr const char* kSceneExtension = ".cvn";
 
-// What the commands ask of the windows. Each may stay empty (a test, a tool).
-struct DocumentWindows {
-    // The file dialogs: a path, or nothing when the user cancelled.
-    std::function<std::optional<std::filesystem::path>()> chooseOpen;
-    std::function<std::optional<std::filesystem::path>(const std::filesystem::path& suggested)> chooseSave;
-    // After a new scene: the main view's initial update (fresh tree with the character item).
-    std::function<void()> initialUpdate;
-    // Title, modified flag or recent files changed: caption and File menu follow.
-    std::function<void()> changed;
-};
-
+// What the commands ask of the windows goes through the ports (ui::IDocumentWindows).
 class DocumentCommands {
 public:
-    DocumentCommands(CMainDoc& doc, app::RecentFileList& recent, DocumentWindows windows);
+    DocumentCommands(CMainDoc& doc, app::RecentFileList& recent);
 
     void New();
     bool Open();
@@ -58,7 +47,6 @@ private:
 
     CMainDoc& m_doc;
     app::RecentFileList& m_recent;
-    DocumentWindows m_windows;
     std::filesystem::path m_path;
 };
 

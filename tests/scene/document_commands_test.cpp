@@ -15,20 +15,36 @@ namespace {
 
 class DocumentCommandsTest : public ::testing::Test {
 protected:
+    // The windows the commands reach through the ports, answering from the fixture.
+    class Windows final : public ui::IDocumentWindows {
+    public:
+        explicit Windows(DocumentCommandsTest& t) : m_t(t) {}
+        std::optional<std::filesystem::path> ChooseSceneToOpen() override { return m_t.openChoice; }
+        std::optional<std::filesystem::path> ChooseSceneToSave(const std::filesystem::path& suggested) override {
+            m_t.suggestions.push_back(suggested);
+            return m_t.saveChoice;
+        }
+        void NewSceneShown() override {
+            ++m_t.initialUpdates;
+            m_t.f.doc.InitCharacterItem();
+        }
+        void DocumentStateChanged() override { ++m_t.changes; }
+
+    private:
+        DocumentCommandsTest& m_t;
+    };
+    static ui::Ports WithWindows(ui::IDocumentWindows& windows) {
+        ui::Ports ports = ui::GetPorts();
+        ports.documentWindows = &windows;
+        return ports;
+    }
+
     DocumentCommandsTest()
         : profile(f.root / "profile.ini"),
           recent(profile),
-          commands(f.doc, recent,
-                   {[this] { return openChoice; },
-                    [this](const std::filesystem::path& suggested) {
-                        suggestions.push_back(suggested);
-                        return saveChoice;
-                    },
-                    [this] {
-                        ++initialUpdates;
-                        f.doc.InitCharacterItem();
-                    },
-                    [this] { ++changes; }}) {}
+          windows(*this),
+          windowsScope(WithWindows(windows)),
+          commands(f.doc, recent) {}
 
     std::vector<std::string> Texts() const { return f.ShownTexts(); }
 
@@ -38,6 +54,8 @@ protected:
     std::optional<std::filesystem::path> openChoice, saveChoice;
     std::vector<std::filesystem::path> suggestions;
     int initialUpdates = 0, changes = 0;
+    Windows windows;
+    ui::ScopedPorts windowsScope;
     DocumentCommands commands;
 };
 

@@ -132,7 +132,8 @@ bool MemoryProcesses::Start(const std::filesystem::path& program, const std::vec
 
 MemoryPorts::MemoryPorts()
     : m_scope(Ports{&messageBox, &keyboard, &waitCursor, &progress, &windows, &requests, &renderDialog,
-                    &presenter, &processes, &tree, MainViewState::NotInitialised}) {}
+                    &presenter, &processes, &tree, MainViewState::NotInitialised,
+                    HeadlessPorts().documentWindows}) {}
 
 void MemoryPorts::SetMainViewInitialised(bool initialised) {
     SetMainViewState(initialised ? MainViewState::Initialised : MainViewState::NotInitialised);

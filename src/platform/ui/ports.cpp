@@ -59,6 +59,14 @@ public:
     void RunFrameCommand(unsigned) override {}
 };
 
+class HeadlessDocumentWindows final : public IDocumentWindows {
+public:
+    std::optional<std::filesystem::path> ChooseSceneToOpen() override { return std::nullopt; }
+    std::optional<std::filesystem::path> ChooseSceneToSave(const std::filesystem::path&) override { return std::nullopt; }
+    void NewSceneShown() override {}
+    void DocumentStateChanged() override {}
+};
+
 class HeadlessRenderDialog final : public IRenderDialogPort {
 public:
     std::optional<RenderChoices> Ask(const RenderChoices&) override { return std::nullopt; }
@@ -86,9 +94,10 @@ Ports HeadlessPorts() {
     static HeadlessRenderDialog renderDialog;
     static HeadlessPresenter presenter;
     static HeadlessProcesses processes;
+    static HeadlessDocumentWindows documentWindows;
     return Ports{&messageBox, &keyboard,     &waitCursor, &progress,  &windows,
                  &requests,   &renderDialog, &presenter,  &processes, nullptr,
-                 MainViewState::NotInitialised};
+                 MainViewState::NotInitialised, &documentWindows};
 }
 
 Ports& GetPorts() {

@@ -9,6 +9,7 @@
 //   window messages (UM_*)                                    whoever owns the WindowId targets
 //   parts tree                                                the main view's tree control
 //   window requests (toolbar, undo snapshots, panels, frame)  main frame, 3D view, panels
+//   document windows (scene file dialogs, caption, new tree)  the document controller
 //   render dialog                                             the render dialog
 //   frame presenter                                           the 3D view's widget
 //   processes                                                 core's SystemProcesses (os)
@@ -192,6 +193,19 @@ public:
     virtual void RunFrameCommand(unsigned commandId) = 0;
 };
 
+// What the File commands (scene::DocumentCommands) ask of the windows around the document.
+class IDocumentWindows {
+public:
+    virtual ~IDocumentWindows() = default;
+    // The scene file dialogs: a path, or nothing when the user cancelled.
+    virtual std::optional<std::filesystem::path> ChooseSceneToOpen() = 0;
+    virtual std::optional<std::filesystem::path> ChooseSceneToSave(const std::filesystem::path& suggested) = 0;
+    // After a new scene: the main view's initial update (a fresh tree with the character item).
+    virtual void NewSceneShown() = 0;
+    // Title, modified flag or recent files changed: the caption and the File menu follow.
+    virtual void DocumentStateChanged() = 0;
+};
+
 // --- dialogs core logic opens ---------------------------------------------------------
 
 // The render dialog's values (section "render" of the settings).
@@ -256,6 +270,7 @@ struct Ports {
     IProcessPort* processes;
     ITreePort* tree = nullptr;
     MainViewState mainView = MainViewState::NotInitialised;
+    IDocumentWindows* documentWindows = nullptr;  // headless: cancelled dialogs, nothing told
 };
 
 Ports& GetPorts();
