@@ -18,7 +18,7 @@
 #include "app/communicator.h"
 #include "app/frame_commands.h"
 #include "gui/collection_window.h"
-#include "gui/corvina_windows.h"
+#include "gui/document_controller.h"
 #include "gui/light_panel.h"
 #include "gui/main_frame.h"
 #include "gui/main_view.h"
@@ -28,6 +28,7 @@
 #include "gui/panel_host.h"
 #include "gui/parts_tree.h"
 #include "gui/qt_ports.h"
+#include "gui/window_set.h"
 #include "gui/view3d_widget.h"
 #include "platform/os/user_profile.h"
 #include "platform/text/sjis.h"
@@ -49,13 +50,12 @@ protected:
         os::SetUserProfilePath(std::filesystem::temp_directory_path() /
                                ("corvina-edits-test-" + std::to_string(::getpid()) + ".ini"));
         app::CCommunicator& c = services.emplace(kBase).Comm();
-        frame = std::make_unique<CMainFrame>(c);
-        ports = std::make_unique<QtPorts>(frame.get());
-        ports->windows.Register(ui::WindowId::MainView, frame->MainView());
-        windows = std::make_unique<CorvinaWindows>(*frame, *ports, c);
-        frame->show();
-        windows->InitialUpdate();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        set = std::make_unique<WindowSet>(c);
+        frame = &set->Frame();
+        ports = &set->Ports();
+        windows = &set->Controller();
+        set->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
         // Any message box is a failure of the case at hand.
         ports->messageBox.onShow = [this](QMessageBox& box) {
             boxes.push_back(box.text());
@@ -64,9 +64,7 @@ protected:
     }
     void TearDown() override {
         for (const QString& text : boxes) ADD_FAILURE() << "message box: " << text.toStdString();
-        windows.reset();
-        ports.reset();
-        frame.reset();
+        set.reset();
         services.reset();
         std::filesystem::remove(os::GetUserProfile().GetPath());
     }
@@ -122,9 +120,10 @@ protected:
     COptionsPanel& Options() { return *static_cast<COptionsPanel*>(View().Panel(CMainView::kTabOptions)); }
 
     std::optional<corvina::testing::DemoServices> services;
-    std::unique_ptr<CMainFrame> frame;
-    std::unique_ptr<QtPorts> ports;
-    std::unique_ptr<CorvinaWindows> windows;
+    std::unique_ptr<WindowSet> set;
+    CMainFrame* frame = nullptr;
+    QtPorts* ports = nullptr;
+    DocumentController* windows = nullptr;
     std::vector<QString> boxes;
 };
 
@@ -267,7 +266,7 @@ TEST_F(SceneEditsTest, TheUndoKeysUndoTheLastDrag) {
     LoadCharacter();
     AddBall();
     frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
     const scene::CPartObject* ball = Doc().FindPartForItem(windows->Tree().GetSelectedItem());
     ASSERT_NE(ball, nullptr);
     const rm::Matrix start = ball->GetModel()->GetTransform();
