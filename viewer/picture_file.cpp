@@ -3,8 +3,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace snapview {
 
@@ -69,8 +73,20 @@ bool BmpHoldsItsPixels(const QByteArray& header, qint64 fileSize) {
 }
 
 PictureRead ReadPictureFile(const QString& path) {
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) return {PictureStatus::CannotOpen, {}};
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return {errno == EISDIR || errno == ENXIO ? PictureStatus::NotRegularFile : PictureStatus::CannotOpen, {}};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return {PictureStatus::NotRegularFile, {}};
+    }
+    // Reads of a regular file never wait; the flag only mattered for the open.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {PictureStatus::CannotOpen, {}};
+    }
     const QByteArray header = file.peek(54);
     // The two formats are told by their first bytes, and the reader is told which one it
     // reads: asked to guess, it would load every image plugin (and their libraries) first.

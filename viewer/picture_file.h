@@ -8,8 +8,9 @@ namespace snapview {
 
 enum class PictureStatus {
     Loaded,
-    CannotOpen,  // the file cannot be opened for reading: the user is told
-    NotPicture,  // it opens but holds no picture we show: quietly refused
+    CannotOpen,      // the file cannot be opened for reading: the user is told
+    NotRegularFile,  // a folder, FIFO or device, never opened in a way that waits: told too
+    NotPicture,      // it opens but holds no picture we show: quietly refused
 };
 
 struct PictureRead {
@@ -17,6 +18,8 @@ struct PictureRead {
     QImage picture;  // RGB32, or premultiplied ARGB32 when the file carries alpha
 };
 
+// Only a regular file is read: the open itself never waits (a FIFO without a writer would
+// hold the window for good) and the kind is checked on what was opened.
 PictureRead ReadPictureFile(const QString& path);
 
 // True when a BMP file of fileSize bytes, beginning with header, is long enough for the

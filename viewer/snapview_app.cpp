@@ -21,9 +21,11 @@ QString AskOpenPath(QWidget* parent) {
     return dialog->selectedFiles().constFirst();
 }
 
-void ReportCannotOpen(QWidget* parent, const QString& path) {
-    QMessageBox::warning(parent, QStringLiteral("Snapview"),
-                         QStringLiteral("%1\nこのファイルを開くことができません。").arg(QDir::toNativeSeparators(path)));
+void ReportCannotOpen(QWidget* parent, const QString& path, PictureStatus why) {
+    const QString text = why == PictureStatus::NotRegularFile
+                             ? QStringLiteral("%1\n通常のファイルではないため、開くことができません。")
+                             : QStringLiteral("%1\nこのファイルを開くことができません。");
+    QMessageBox::warning(parent, QStringLiteral("Snapview"), text.arg(QDir::toNativeSeparators(path)));
 }
 
 }  // namespace
@@ -70,14 +72,14 @@ bool CSnapviewApp::OpenDocumentFile(const QString& path) {
         m_pFrame->Activate();
         return true;
     }
-    switch (m_doc.OnOpenDocument(full)) {
+    const PictureStatus status = m_doc.OnOpenDocument(full);
+    switch (status) {
     case PictureStatus::CannotOpen:
-        m_reportCannotOpen(m_pFrame->isVisible() ? m_pFrame.get() : nullptr, full);
+    case PictureStatus::NotRegularFile:
+        m_reportCannotOpen(m_pFrame->isVisible() ? m_pFrame.get() : nullptr, full, status);
         return false;
     case PictureStatus::NotPicture:
-        // The old picture is already gone; caption and scroll range stay as they were.
-        m_pFrame->View()->viewport()->update();
-        return false;
+        return false;  // quietly; the picture, caption and scroll range stay as they were
     case PictureStatus::Loaded:
         break;
     }

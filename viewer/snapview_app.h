@@ -46,7 +46,7 @@ public:
     // The two places the user is involved, replaceable by tests: the open dialog (an empty
     // answer is cancel) and the message naming a file that cannot be opened.
     std::function<QString(QWidget*)> m_askOpenPath;
-    std::function<void(QWidget*, const QString& path)> m_reportCannotOpen;
+    std::function<void(QWidget*, const QString& path, PictureStatus why)> m_reportCannotOpen;
 
 private:
     CSnapviewDoc m_doc;

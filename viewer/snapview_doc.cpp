@@ -1,19 +1,13 @@
 #include "snapview_doc.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 namespace snapview {
 
 PictureStatus CSnapviewDoc::OnOpenDocument(const QString& path) {
-    QFile probe(path);
-    if (QFileInfo(path).isDir() || !probe.open(QIODevice::ReadOnly)) return PictureStatus::CannotOpen;
-    probe.close();
-    // The old picture goes before the new one is read, so two large pictures are never held
-    // at once; a file that turns out to be no picture leaves the document empty.
-    m_picture = QImage();
+    // The picture shown stays until another has been read whole: a failed open changes
+    // nothing the user sees.
     PictureRead read = ReadPictureFile(path);
-    m_picture = std::move(read.picture);
+    if (read.status == PictureStatus::Loaded) m_picture = std::move(read.picture);
     return read.status;
 }
 

@@ -10,8 +10,9 @@ namespace snapview {
 
 class CSnapviewDoc {
 public:
-    // Reads the picture at path. A file that cannot be opened leaves the current picture;
-    // one that opens but is no picture we show leaves none. The path name is the caller's.
+    // Reads the picture at path. Whatever fails (a file that cannot be opened, is not a
+    // regular file, or holds no picture we show) leaves the current picture as it was. The
+    // path name is the caller's.
     PictureStatus OnOpenDocument(const QString& path);
     // Lets go of the picture and the path.
     void OnNewDocument();

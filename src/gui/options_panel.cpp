@@ -11,7 +11,7 @@
 #include "gui/dialog_units.h"
 #include "gui/owner_drawn.h"
 #include "gui/text_seam.h"
-#include "imaging/picture.h"
+#include "scene/picture_check.h"
 #include "platform/ui/ports.h"
 #include "scene/context.h"
 
@@ -26,8 +26,9 @@ QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 QString FromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 std::string ToPath(const QString& file) { return QFile::encodeName(file).toStdString(); }
 
-// A picture the program cannot read is never taken, so the one before stays in use.
-bool Loads(const std::string& path) { return imaging::LoadPicture(path) != nullptr; }
+// A picture the program cannot read is never taken, so the one before stays in use; the
+// user is told which file was refused and why.
+bool Loads(const std::string& path) { return scene::AcceptPicture(path); }
 
 }  // namespace
 

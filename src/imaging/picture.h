@@ -8,9 +8,30 @@
 
 namespace corvina::imaging {
 
+// Why a picture file gave no picture.
+enum class PictureError {
+    None,
+    Missing,         // no file at that path
+    NotRegularFile,  // a folder, FIFO, device or socket: never opened in a way that could wait
+    Unreadable,      // the system refused to open or read it (systemError says why)
+    NotAPicture,     // not a BMP or baseline JPEG the decoders take (or damaged inside)
+    Truncated,       // a picture that ends before its pixels do
+    TooLarge,        // sides beyond what a surface may have, or a file longer than any picture
+};
+
+struct PictureRead {
+    Ref<dd::Surface> surface;  // null unless error is None
+    PictureError error = PictureError::None;
+    int systemError = 0;       // errno, for Missing and Unreadable
+};
+
 // A file whose extension is ".bmp" (any case) is read as a BMP, any other as a JPEG. With
 // width and height both non-zero the picture is stretched to that size; with either 0 it
-// keeps its own. Null when the file is missing, refused or damaged.
+// keeps its own. Only a regular file is read. The picture, or why there is none.
+[[nodiscard]] PictureRead ReadPicture(const std::filesystem::path& path, int width = 0, int height = 0,
+                                      const dd::PixelFormat& display = dd::kFormatXrgb32);
+
+// ReadPicture without the reason: null when the file is missing, refused or damaged.
 [[nodiscard]] Ref<dd::Surface> LoadPicture(const std::filesystem::path& path, int width = 0, int height = 0,
                                            const dd::PixelFormat& display = dd::kFormatXrgb32);
 

@@ -1,7 +1,8 @@
 #include "scene/document_commands.h"
 
-#include <fstream>
+#include <unistd.h>
 
+#include "platform/os/files.h"
 #include "platform/text/sjis.h"
 #include "platform/ui/ports.h"
 #include "scene/main_doc.h"
@@ -13,14 +14,27 @@ namespace {
 
 const std::string& ApplicationName() { return msg::Sjis("Corvina"); }
 
+// A regular file that opens for reading; a FIFO or a device is refused without waiting on it.
 bool Readable(const std::filesystem::path& path) {
+    const int fd = os::OpenRegularFile(path);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
-    std::ifstream in(path, std::ios::binary);
-    return in.good();
+    if (std::filesystem::equivalent(a, b, ec)) return true;
+    const std::filesystem::path absoluteA = std::filesystem::absolute(a, ec).lexically_normal();
+    const std::filesystem::path absoluteB = std::filesystem::absolute(b, ec).lexically_normal();
+    return absoluteA == absoluteB;
 }
 
 }  // namespace
+
+std::string PartsMissingSaveQuestion(const std::string& fileName) {
+    return msg::Format(msg::PartsMissingSave(), {fileName});
+}
 
 std::string SaveChangesQuestion(const std::string& title) {
     return msg::Format(msg::Sjis("%s への変更を保存しますか?"), {title});
@@ -103,7 +117,8 @@ bool DocumentCommands::Load(const std::filesystem::path& path) {
     const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
     m_path = ec ? path : absolute.lexically_normal();
     m_doc.SetTitle(text::Utf8ToSjis(m_path.stem().string()));
-    m_doc.SetModifiedFlag(false);
+    // The reader has set the modified flag: a scene that came back with parts missing is
+    // not what its file holds.
     m_recent.Add(m_path.string());
     Changed();
     return true;
@@ -124,7 +139,18 @@ bool DocumentCommands::SaveAs() {
 }
 
 bool DocumentCommands::DoSave(const std::filesystem::path& path) {
+    // The file a scene came from is never overwritten with fewer parts than it holds
+    // without a yes; saving under another name keeps it as it is.
+    if (m_doc.GetCompleteness() == CMainDoc::Completeness::PartsMissing && !m_path.empty() && SameFile(path, m_path)) {
+        switch (ui::MessageBox(PartsMissingSaveQuestion(text::Utf8ToSjis(m_path.filename().string())), msg::ConfirmCaption(),
+                               ui::MsgButtons::YesNoCancel, ui::MsgIcon::Warning)) {
+        case ui::MsgAnswer::Yes: break;
+        case ui::MsgAnswer::No: return SaveAs();
+        default: return false;
+        }
+    }
     if (!m_doc.OnSaveDocument(path)) return false;  // the writer has told the user
+    m_doc.SetCompleteness(CMainDoc::Completeness::Whole);
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
     m_path = ec ? path : absolute.lexically_normal();

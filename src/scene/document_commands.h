@@ -5,6 +5,8 @@
 // modified scene asks "<title> への変更を保存しますか?" (Yes saves first, No drops the
 // changes, Cancel keeps everything as it is). A file that cannot be read or is damaged is
 // reported and leaves the current scene and the recent-file list's other entries alone.
+// A scene that came back from its file with parts missing counts as modified, and is not
+// saved over that file without a question (PartsMissingSaveQuestion).
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -52,5 +54,8 @@ private:
 
 // The question's text for a document title, Shift-JIS.
 std::string SaveChangesQuestion(const std::string& title);
+// What a save over the file of a scene that came back with parts missing asks first (Yes
+// overwrites, No offers another name, Cancel saves nothing), for the file's name.
+std::string PartsMissingSaveQuestion(const std::string& fileName);
 
 }  // namespace corvina::scene

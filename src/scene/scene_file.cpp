@@ -4,6 +4,7 @@
 #include <cstring>
 #include <set>
 
+#include "archive/data_source.h"
 #include "platform/os/files.h"
 #include "platform/ui/ports.h"
 #include "scene/context.h"
@@ -11,6 +12,7 @@
 #include "scene/light_panel_rules.h"
 #include "scene/main_doc.h"
 #include "scene/messages.h"
+#include "scene/picture_check.h"
 #include "scene/record_io.h"
 
 namespace corvina::scene {
@@ -387,6 +389,8 @@ bool SceneFile::Decode(std::span<const uint8_t> bytes, SceneData& data, std::str
 }
 
 void SceneFile::Apply(CMainDoc& doc, const SceneData& data) {
+    // One question per missing medium for the whole scene, not one per part.
+    archive::ArchiveOperation operation;
     doc.ResetScene();
     if (data.hasPlacements) {
         // In this order: the option frame and the character root hang below the scene frame.
@@ -398,7 +402,12 @@ void SceneFile::Apply(CMainDoc& doc, const SceneData& data) {
             frames[i]->SetPosition(doc.m_lpfRoot.Get(), p.position);
         }
     }
-    for (const SceneSetting& s : data.settings) WriteSettingString(s.section, s.name, s.value);
+    for (const SceneSetting& s : data.settings) {
+        // A picture path where a FIFO or a folder lies is told about here; the resolution
+        // below passes over whatever is not a regular file.
+        if (s.section == "render") AcceptNamedPicture(s.value);
+        WriteSettingString(s.section, s.name, s.value);
+    }
     ResolveRenderPictures();
     if (!data.basePose.empty() && PartsTree()) doc.RebuildTree(data.basePose);
     doc.m_strBasePose = data.basePose;
@@ -409,6 +418,8 @@ void SceneFile::Apply(CMainDoc& doc, const SceneData& data) {
         ApplyState state{doc, std::max<uint32_t>(data.partTotal, 1)};
         for (const PartRecord& root : data.roots) BuildPart(state, root, nullptr);
     }
+    for (CPartObject* part : g_partTable.parts)
+        if (part && !part->GetModel()) doc.SetCompleteness(CMainDoc::Completeness::PartsMissing);
     doc.CreateSceneLights(true);
     if (data.hasLights)
         for (int n = 0; n < kLightCount; ++n) SetLightColor(&doc, n, data.lightColors[n]);
@@ -466,7 +477,8 @@ bool SceneFile::Open(CMainDoc& doc, const std::filesystem::path& path) {
     }
     Apply(doc, data);
     doc.SetTitle(path.stem().string());
-    doc.SetModifiedFlag(false);
+    // A scene that came back with parts missing is not what its file holds.
+    doc.SetModifiedFlag(doc.GetCompleteness() == CMainDoc::Completeness::PartsMissing);
     return true;
 }
 

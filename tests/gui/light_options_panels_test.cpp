@@ -13,6 +13,10 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "app/communicator.h"
 #include "gui/light_panel.h"
@@ -228,20 +232,47 @@ TEST_F(PanelsTest, APictureThatDoesNotLoadKeepsThePreviousOne) {
     EXPECT_EQ(panel.EyePreview(scene::Eye::Left)->Path(), good);
     EXPECT_TRUE(panel.EyePreview(scene::Eye::Left)->HasPicture());
 
-    for (const std::optional<std::string>& refused : {std::optional<std::string>(broken),
-                                                      std::optional<std::string>(kBase + "nothing.bmp"),
-                                                      std::optional<std::string>()}) {
-        answer = refused;
+    // Each refusal keeps the picture and tells the user which file and why; a cancelled
+    // dialog says nothing. The FIFO is never opened in a way that waits for a writer.
+    const std::string fifo = (std::filesystem::temp_directory_path() / ("corvina-eye-" + std::to_string(::getpid()) + ".bmp")).string();
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Refusal {
+        std::optional<std::string> chosen;
+        const char* reason;  // nullptr: no message
+    };
+    const Refusal refusals[] = {
+        {broken, "BMPまたはJPEGの画像ではありません"},
+        {kBase + "nothing.bmp", "ファイルが見つかりません"},
+        {fifo, "通常のファイルではありません"},
+        {kBase + "TEXTURE", "通常のファイルではありません"},
+        {std::nullopt, nullptr},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.chosen.value_or("(cancelled)"));
+        ports.messageBox.shown.clear();
+        answer = r.chosen;
         Click(panel.EyeButton(scene::Eye::Left));
         EXPECT_EQ(scene::ReadSettingString("render", "eye_L", ""), good);
         EXPECT_EQ(panel.EyePreview(scene::Eye::Left)->Path(), good);
+        if (!r.reason) {
+            EXPECT_TRUE(ports.messageBox.shown.empty());
+            continue;
+        }
+        ASSERT_EQ(ports.messageBox.shown.size(), 1u);
+        EXPECT_EQ(text::SjisToUtf8(ports.messageBox.shown[0].caption), "画像ファイル");
+        EXPECT_EQ(text::SjisToUtf8(ports.messageBox.shown[0].text),
+                  "画像ファイル\"" + *r.chosen + "\"を読み込めません。\n(" + r.reason + ")");
     }
+    ::unlink(fifo.c_str());
 
     // The background: its own filter, refused the same way.
     scene::WriteSettingInt("bg", "render", 1);
     panel.Refresh();
     answer = broken;
+    ports.messageBox.shown.clear();
     Click(panel.BackgroundButton());
+    EXPECT_EQ(ports.messageBox.shown.size(), 1u);
     EXPECT_EQ(text::SjisToUtf8(asked.back().filter), "画像ファイル|*.JPG; *.BMP|JPEG (*.JPG)|*.JPG|BITMAP (*.BMP)|*.BMP||");
     EXPECT_EQ(asked.back().defaultExtension, ".JPG");
     EXPECT_EQ(scene::ReadSettingString("render", "bg", "?"), "");

@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "imaging/bmp.h"
 #include "imaging/jpeg.h"
 #include "imaging/picture.h"
@@ -52,6 +55,49 @@ TEST_F(PictureFiles, ChoosesTheReaderByExtension) {
     }
     EXPECT_FALSE(LoadPicture(m_dir / "missing.jpg"));
     EXPECT_FALSE(LoadPicture(m_dir / "missing.bmp"));
+}
+
+// A picture refused says why, so the user can be told; nothing that is not a regular file
+// is ever opened in a way that could wait on it.
+TEST_F(PictureFiles, ARefusedPictureSaysWhy) {
+    std::vector<uint8_t> huge = m_bmp;
+    huge[18] = 0x00, huge[19] = 0x00, huge[20] = 0x01, huge[21] = 0x00;  // 65536 pixels wide
+    std::vector<uint8_t> hugeJpeg = m_jpeg;
+    for (size_t i = 2; i + 8 < hugeJpeg.size(); ++i)
+        if (hugeJpeg[i] == 0xFF && hugeJpeg[i + 1] == 0xC0) {
+            hugeJpeg[i + 7] = 0xFF, hugeJpeg[i + 8] = 0xF0;  // 65520 pixels wide
+            break;
+        }
+    const std::string text = "<html>no picture</html>";
+    ASSERT_EQ(::mkfifo((m_dir / "fifo.jpg").c_str(), 0600), 0);
+    std::filesystem::create_directory(m_dir / "folder.bmp");
+    struct Case {
+        std::filesystem::path path;
+        PictureError error;
+    };
+    const Case cases[] = {
+        {Write("good.bmp", m_bmp), PictureError::None},
+        {Write("good.jpg", m_jpeg), PictureError::None},
+        {Write("text.jpg", {text.begin(), text.end()}), PictureError::NotAPicture},
+        {Write("text.bmp", {text.begin(), text.end()}), PictureError::NotAPicture},
+        {Write("jpeg.bmp", m_jpeg), PictureError::NotAPicture},
+        {Write("cut.bmp", {m_bmp.begin(), m_bmp.begin() + m_bmp.size() / 2}), PictureError::Truncated},
+        {Write("cut-header.bmp", {m_bmp.begin(), m_bmp.begin() + 20}), PictureError::Truncated},
+        {Write("cut.jpg", {m_jpeg.begin(), m_jpeg.begin() + 30}), PictureError::Truncated},
+        {Write("huge.bmp", huge), PictureError::TooLarge},
+        {Write("huge.jpg", hugeJpeg), PictureError::TooLarge},
+        {Write("empty.jpg", {}), PictureError::NotAPicture},
+        {m_dir / "fifo.jpg", PictureError::NotRegularFile},
+        {m_dir / "folder.bmp", PictureError::NotRegularFile},
+        {"/dev/zero", PictureError::NotRegularFile},
+        {m_dir / "missing.jpg", PictureError::Missing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        const PictureRead read = ReadPicture(c.path, 40, 30);
+        EXPECT_EQ(read.error, c.error);
+        EXPECT_EQ(static_cast<bool>(read.surface), c.error == PictureError::None);
+    }
 }
 
 TEST_F(PictureFiles, OwnSizeOrTheSizeAskedFor) {

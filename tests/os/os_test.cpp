@@ -2,6 +2,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <future>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <cstdlib>
 #include <optional>
@@ -34,6 +37,82 @@ TEST_F(Files, ReadWholeFileReadsFilesOnly) {
     EXPECT_EQ(Str(*bytes), std::string("x\0y", 3));
     EXPECT_FALSE(os::ReadWholeFile(m_dir / "missing"));
     EXPECT_FALSE(os::ReadWholeFile(m_dir));
+}
+
+// Whatever lies at a path, a read answers at once: a FIFO nobody writes to would hold an
+// open for reading for good, so before the fix this test hung until it let the reader go.
+TEST_F(Files, OnlyRegularFilesAreReadAndNothingElseHoldsTheCaller) {
+    Write(m_dir / "a.bin", "abc");
+    ASSERT_EQ(::mkfifo((m_dir / "fifo").c_str(), 0600), 0);
+    fs::create_directory(m_dir / "folder");
+    struct Case {
+        fs::path path;
+        os::FileError error;
+    };
+    const Case cases[] = {
+        {m_dir / "a.bin", os::FileError::None},
+        {m_dir / "fifo", os::FileError::NotRegularFile},
+        {m_dir / "folder", os::FileError::NotRegularFile},
+        {"/dev/null", os::FileError::NotRegularFile},
+        {"/dev/zero", os::FileError::NotRegularFile},
+        {m_dir / "missing", os::FileError::Missing},
+        {m_dir / "a.bin" / "below", os::FileError::Missing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        EXPECT_EQ(os::CheckRegularFile(c.path).error, c.error);
+        auto reading = std::async(std::launch::async, [&] {
+            os::FileProblem problem;
+            auto bytes = os::ReadWholeFile(c.path, &problem);
+            return std::make_pair(bytes.has_value(), problem.error);
+        });
+        if (reading.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ADD_FAILURE() << "the read waits on what lies there";
+            // Let a reader stuck on the FIFO go, so the test can end.
+            const int writer = ::open(c.path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) ::close(writer);
+        }
+        const auto [read, error] = reading.get();
+        EXPECT_EQ(read, c.error == os::FileError::None);
+        EXPECT_EQ(error, c.error);
+    }
+    os::FileProblem problem;
+    EXPECT_FALSE(os::ReadWholeFile(m_dir / "a.bin", &problem, 2));
+    EXPECT_EQ(problem.error, os::FileError::TooLarge);
+}
+
+TEST(UserPicturesFolder, TheDesktopsFolderElseHome) {
+    const fs::path home = fs::path(::testing::TempDir()) / ("corvina-home-" + std::to_string(::getpid()));
+    fs::remove_all(home);
+    fs::create_directories(home / "config");
+    fs::create_directories(home / "Bilder");
+    fs::create_directories(home / "Elsewhere");
+    auto keep = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    const auto formerHome = keep("HOME"), formerConfig = keep("XDG_CONFIG_HOME"), formerPictures = keep("XDG_PICTURES_DIR");
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    ::unsetenv("XDG_PICTURES_DIR");
+    auto dirs = [&](const std::string& text) { std::ofstream(home / "config" / "user-dirs.dirs") << text; };
+
+    EXPECT_EQ(os::UserPicturesFolder(), home) << "no user-dirs.dirs";
+    dirs("# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+    EXPECT_EQ(os::UserPicturesFolder(), home / "Bilder");
+    dirs("XDG_PICTURES_DIR=\"$HOME/Gone\"\n");
+    EXPECT_EQ(os::UserPicturesFolder(), home) << "a folder that is not there";
+    ::setenv("XDG_PICTURES_DIR", (home / "Elsewhere").c_str(), 1);
+    EXPECT_EQ(os::UserPicturesFolder(), home / "Elsewhere");
+
+    auto restore = [](const char* name, const std::optional<std::string>& v) {
+        if (v) ::setenv(name, v->c_str(), 1);
+        else ::unsetenv(name);
+    };
+    restore("HOME", formerHome);
+    restore("XDG_CONFIG_HOME", formerConfig);
+    restore("XDG_PICTURES_DIR", formerPictures);
+    fs::remove_all(home);
 }
 
 TEST_F(Files, WriteFileAtomicReplacesAndLeavesNoTemporary) {

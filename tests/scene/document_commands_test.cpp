@@ -3,6 +3,7 @@
 #include "scene/document_commands.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/os/files.h"
 #include "platform/os/user_profile.h"
@@ -158,6 +159,25 @@ TEST_F(DocumentCommandsTest, DamagedOrMissingFilesLeaveTheSceneAndWriteNothing) 
     EXPECT_EQ(recent.Files(), (std::vector<std::string>{(f.root / "good.cvn").string()}));
     EXPECT_EQ(f.doc.m_allParts, before);
     EXPECT_EQ(*os::ReadWholeFile(f.root / "good.cvn"), *goodBytes);
+}
+
+// What is no regular file is refused with the file's name, at once: a FIFO nobody writes
+// to would otherwise hold the open for good.
+TEST_F(DocumentCommandsTest, AScenePathThatIsNoRegularFileIsRefusedAtOnce) {
+    f.LoadCharacter();
+    f.doc.SetModifiedFlag(false);
+    const std::vector<CPartObject*> before = f.doc.m_allParts;
+    ASSERT_EQ(::mkfifo((f.root / "fifo.cvn").c_str(), 0600), 0);
+    std::filesystem::create_directory(f.root / "folder.cvn");
+    for (const std::filesystem::path& p : {f.root / "fifo.cvn", f.root / "folder.cvn",
+                                           std::filesystem::path("/dev/zero"), f.root / "missing.cvn"}) {
+        SCOPED_TRACE(p.string());
+        f.ports.messageBox.shown.clear();
+        EXPECT_FALSE(commands.OpenFile(p));
+        ASSERT_EQ(f.ports.messageBox.shown.size(), 1u);
+        EXPECT_EQ(Texts()[0], "シーンファイル: シーンファイル\"" + p.string() + "\"を開けません。");
+        EXPECT_EQ(f.doc.m_allParts, before);
+    }
 }
 
 TEST(RecentFiles, SixNewestFirstWithoutRepeatsKeptInTheProfile) {

@@ -8,12 +8,14 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <sys/stat.h>
 #include <functional>
 #include <stdexcept>
 
 #include "app/communicator.h"
 #include "platform/os/files.h"
 #include "platform/text/sjis.h"
+#include "scene/context.h"
 #include "scene/frame_search.h"
 #include "scene/record_io.h"
 #include "scene_fixture.h"
@@ -350,6 +352,34 @@ TEST(SceneFile, SavingReplacesTheFileWhole) {
     // A folder that does not exist: refused with a message, nothing written.
     EXPECT_FALSE(f.doc.OnSaveDocument(f.root / "no" / "such" / "x.cvn"));
     EXPECT_EQ(f.ports.messageBox.shown.size(), 1u);
+}
+
+// A scene whose pictures are a FIFO and a folder opens at once: each is told about by name,
+// never opened for reading, and the scene goes without it; a picture simply missing is
+// looked for elsewhere without a word, as before.
+TEST(SceneFile, PicturesThatAreNoRegularFilesAreToldAndLeftOut) {
+    SceneFixture f;
+    f.LoadCharacter();
+    const std::filesystem::path fifo = f.root / "sky.jpg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(f.root / "eye.bmp");
+    WriteSettingString("render", "bg", fifo.string());
+    WriteSettingString("render", "eye_L", (f.root / "eye.bmp").string());
+    WriteSettingString("render", "eye_R", (f.root / "gone" / "eye_01a.bmp").string());
+    const std::filesystem::path file = f.root / "scene.cvn";
+    ASSERT_TRUE(f.doc.OnSaveDocument(file));
+    f.ports.messageBox.shown.clear();
+
+    ASSERT_TRUE(f.doc.OnOpenDocument(file));
+    ASSERT_EQ(f.ShownTexts().size(), 2u) << ::testing::PrintToString(f.ShownTexts());
+    EXPECT_EQ(f.ShownTexts()[0], "画像ファイル: 画像ファイル\"" + (f.root / "eye.bmp").string() +
+                                     "\"を読み込めません。\n(通常のファイルではありません)");
+    EXPECT_EQ(f.ShownTexts()[1],
+              "画像ファイル: 画像ファイル\"" + fifo.string() + "\"を読み込めません。\n(通常のファイルではありません)");
+    EXPECT_EQ(ReadSettingString("render", "bg", "?"), "");
+    EXPECT_EQ(ReadSettingString("render", "eye_L", "?"), "");
+    EXPECT_EQ(ReadSettingString("render", "eye_R", "?"), (f.root / "TEXTURE" / "eye_01a.bmp").string());
+    EXPECT_FALSE(f.doc.IsModified());
 }
 
 TEST(SceneFile, LoadsThatThrowCloseAndUnpublishTheirProgressDialog) {

@@ -1,6 +1,7 @@
 // Which files Snapview shows: BMP and PNG, whole; everything else, damaged files included,
 // is refused without a crash, and only a file that cannot be opened is told to the user.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QBuffer>
 #include <QDirIterator>
@@ -87,9 +88,33 @@ TEST(ReadPictureFile, ShowsWholeBmpAndPngAndRefusesTheRest) {
             EXPECT_EQ(read.picture.format(), c.format);
         }
     }
-    EXPECT_EQ(ReadPictureFile(dir.filePath("missing.bmp")).status, PictureStatus::CannotOpen);
+}
+
+// What is no regular file is refused without waiting on it: a FIFO nobody writes to would
+// hold an open for reading for good.
+TEST(ReadPictureFile, RefusesWhatIsNoRegularFileWithoutWaiting) {
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    const QString regular = test::SavePicture(dir, "a.bmp", test::PositionPicture(4, 3), "BMP");
     dir.mkdir("folder.bmp");
-    EXPECT_EQ(ReadPictureFile(dir.filePath("folder.bmp")).status, PictureStatus::CannotOpen);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("fifo.bmp")).constData(), 0600), 0);
+    struct Case {
+        QString path;
+        PictureStatus status;
+    };
+    const Case cases[] = {
+        {regular, PictureStatus::Loaded},
+        {dir.filePath("fifo.bmp"), PictureStatus::NotRegularFile},
+        {dir.filePath("folder.bmp"), PictureStatus::NotRegularFile},
+        {QStringLiteral("/dev/zero"), PictureStatus::NotRegularFile},
+        {QStringLiteral("/dev/tty"), PictureStatus::NotRegularFile},
+        {dir.filePath("missing.bmp"), PictureStatus::CannotOpen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        if (c.path == "/dev/tty" && !QFileInfo::exists(c.path)) continue;
+        EXPECT_EQ(ReadPictureFile(c.path).status, c.status);
+    }
 }
 
 TEST(ReadPictureFile, KeepsEveryPixelAndTheAlpha) {

@@ -33,10 +33,14 @@ using test::WriteBytes;
 struct ScriptedApp {
     CSnapviewApp app;
     QStringList cannotOpen;  // paths the user was told about
+    QList<PictureStatus> reasons;
     QString answer;          // what the open dialog returns
     int asked = 0;
     ScriptedApp() {
-        app.m_reportCannotOpen = [this](QWidget*, const QString& path) { cannotOpen << path; };
+        app.m_reportCannotOpen = [this](QWidget*, const QString& path, PictureStatus why) {
+            cannotOpen << path;
+            reasons << why;
+        };
         app.m_askOpenPath = [this](QWidget*) {
             ++asked;
             return answer;
@@ -172,7 +176,7 @@ TEST(CSnapviewApp, CaptionAndScrollRangeFollowEachOpen) {
         {Open, a, true, a, {30, 20}, true, 0},
         {Open, "b b.png", true, b, {40, 50}, true, 0},  // relative: the caption is the full path
         {Open, missing, false, b, {40, 50}, true, 1},   // told; the picture stays
-        {Open, text, false, b, {40, 50}, false, 1},     // quietly; picture gone, the rest stays
+        {Open, text, false, b, {40, 50}, true, 1},      // quietly; the picture and the rest stay
         {Open, a, true, a, {30, 20}, true, 1},
         {New, {}, true, "", {100, 100}, false, 1},
         {Open, dir.path() + "/./sub/../a.bmp", true, a, {30, 20}, true, 1},
@@ -204,11 +208,12 @@ TEST(CSnapviewApp, ThePictureShownIsNotReadAgain) {
     EXPECT_EQ(s.app.Doc().Picture().size(), QSize(10, 10));
     EXPECT_TRUE(s.app.OpenDocumentFile(dir.path() + "/../" + dir.dirName() + "/a.bmp"));  // same file
     EXPECT_EQ(s.app.Doc().Picture().size(), QSize(10, 10));
-    // Once the picture is gone (a file that was no picture), the same path reads again.
+    // A file that is no picture changes nothing shown, so the same path is still the one shown.
     EXPECT_FALSE(s.app.OpenDocumentFile(WriteBytes(dir, "t.bmp", "text")));
+    EXPECT_EQ(s.Caption(), a);
     EXPECT_TRUE(s.app.OpenDocumentFile(a));
-    EXPECT_EQ(s.app.Doc().Picture().size(), QSize(20, 20));
-    // After a new document too.
+    EXPECT_EQ(s.app.Doc().Picture().size(), QSize(10, 10));
+    // After a new document it reads again.
     SavePicture(dir, "a.bmp", test::PositionPicture(30, 30), "BMP");
     s.app.OnFileNew();
     EXPECT_TRUE(s.app.OpenDocumentFile(a));

@@ -87,21 +87,62 @@ bool IsWithin(const fs::path& inner, const fs::path& outer) {
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> ReadWholeFile(const fs::path& p) {
-    FileDescriptor fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.Get() < 0) return std::nullopt;
+int OpenRegularFile(const fs::path& p, FileProblem* problem, uint64_t* length) {
+    FileProblem failed;
+    FileDescriptor fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     struct stat st {};
-    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    if (fd.Get() < 0) {
+        failed.systemError = errno;
+        failed.error = errno == ENOENT || errno == ENOTDIR ? FileError::Missing
+                       : errno == ENXIO || errno == EISDIR ? FileError::NotRegularFile  // FIFO, socket; folder
+                                                            : FileError::Unreadable;
+    } else if (::fstat(fd.Get(), &st) != 0) {
+        failed = {FileError::Unreadable, errno};
+    } else if (!S_ISREG(st.st_mode)) {
+        failed.error = FileError::NotRegularFile;
+    } else {
+        // Reads of a regular file never wait anyway; the flag only mattered for the open.
+        const int flags = ::fcntl(fd.Get(), F_GETFL);
+        if (flags >= 0) ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK);
+        if (length) *length = static_cast<uint64_t>(st.st_size);
+        if (problem) *problem = {};
+        return fd.Release();
+    }
+    if (problem) *problem = failed;
+    return -1;
+}
+
+FileProblem CheckRegularFile(const fs::path& p) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0)
+        return {errno == ENOENT || errno == ENOTDIR ? FileError::Missing : FileError::Unreadable, errno};
+    if (!S_ISREG(st.st_mode)) return {FileError::NotRegularFile, 0};
+    return {};
+}
+
+std::optional<std::vector<uint8_t>> ReadWholeFile(const fs::path& p, FileProblem* problem, uint64_t maxBytes) {
+    uint64_t length = 0;
+    FileDescriptor fd(OpenRegularFile(p, problem, &length));
+    if (fd.Get() < 0) return std::nullopt;
+    if (length > maxBytes) {
+        if (problem) *problem = {FileError::TooLarge, 0};
+        return std::nullopt;
+    }
     std::vector<uint8_t> bytes;
-    bytes.reserve(static_cast<size_t>(st.st_size));
+    bytes.reserve(static_cast<size_t>(length));
     uint8_t chunk[65536];
     for (;;) {
         ssize_t n = ::read(fd.Get(), chunk, sizeof chunk);
         if (n < 0) {
             if (errno == EINTR) continue;
+            if (problem) *problem = {FileError::Unreadable, errno};
             return std::nullopt;
         }
         if (n == 0) break;
+        if (bytes.size() + static_cast<size_t>(n) > maxBytes) {  // grew while being read
+            if (problem) *problem = {FileError::TooLarge, 0};
+            return std::nullopt;
+        }
         bytes.insert(bytes.end(), chunk, chunk + n);
     }
     return bytes;

@@ -13,8 +13,36 @@
 
 namespace corvina::os {
 
-// The whole file, or nullopt when it cannot be opened or read (a folder is not a file).
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& p);
+// Why a file was not read.
+enum class FileError {
+    None,
+    Missing,         // nothing at that path
+    NotRegularFile,  // a folder, a FIFO, a device or a socket
+    Unreadable,      // there, but the system refused to open or read it (systemError says why)
+    TooLarge,        // longer than the caller accepts
+};
+struct FileProblem {
+    FileError error = FileError::None;
+    int systemError = 0;  // errno of the failing call, for Missing and Unreadable
+};
+
+// Opens p for reading only when it is a regular file. The open itself never waits (a FIFO
+// without a writer or a terminal would hold the caller for good): it is made non-blocking,
+// and the kind is checked on the descriptor that was opened, so nothing swapped in after
+// a look at the name gets through. The descriptor (blocking again) or -1 with *problem set;
+// the file's length goes to *length when given.
+int OpenRegularFile(const std::filesystem::path& p, FileProblem* problem = nullptr, uint64_t* length = nullptr);
+
+// What is at p without opening it: FileError::None for a regular file (symbolic links
+// followed), else Missing or NotRegularFile (or Unreadable when the look itself fails).
+FileProblem CheckRegularFile(const std::filesystem::path& p);
+
+inline constexpr uint64_t kNoSizeLimit = ~uint64_t(0);
+
+// The whole file, or nullopt when it is not a regular file, cannot be read, or is longer
+// than maxBytes; *problem says which.
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& p, FileProblem* problem = nullptr,
+                                                  uint64_t maxBytes = kNoSizeLimit);
 
 // Writes a temporary file beside p and renames it over p, so a reader sees either the old
 // file or the whole new one, never a torn one. False (and p untouched) on any failure,
