@@ -1,5 +1,7 @@
 #include "archive/data_source.h"
 
+#include <set>
+
 #include "archive/folder_source.h"
 #include "archive/messages.h"
 #include "archive/volume_source.h"
@@ -65,14 +67,41 @@ size_t CDataSourceList::OpenSources(std::string_view volumeList, std::string_vie
         } else {
             auto loose = std::make_unique<CFolderSource>();
             loose->Open(volumes[i], folder, extensionList);
+            loose->SetVolumeNames(CVolumeSource::ListedNames(settings, volumes[i]));
             m_sources.push_back(std::move(loose));
         }
     }
     return m_sources.size();
 }
 
+namespace {
+
+struct OperationState {
+    int depth = 0;
+    std::set<const CDataSource*> declined;  // sources whose prompt was cancelled
+    bool lastReadDeclined = false;
+};
+
+OperationState& Operation() {
+    static OperationState state;
+    return state;
+}
+
+}  // namespace
+
+ArchiveOperation::ArchiveOperation() { ++Operation().depth; }
+
+ArchiveOperation::~ArchiveOperation() {
+    if (--Operation().depth == 0) Operation().declined.clear();
+}
+
+bool LastReadDeclined() { return Operation().lastReadDeclined; }
+
 const uint8_t* CDataSourceList::ReadEntry(std::string_view name, uint32_t* size) {
-    for (auto& source : m_sources) {
+    OperationState& operation = Operation();
+    operation.lastReadDeclined = false;
+    for (size_t i = 0; i < m_sources.size(); ++i) {
+        CDataSource* source = m_sources[i].get();
         for (;;) {
             const uint8_t* data = nullptr;
             uint32_t length = 0;
@@ -82,9 +111,17 @@ const uint8_t* CDataSourceList::ReadEntry(std::string_view name, uint32_t* size)
                 return data;
             }
             if (r != ReadResult::MediumMissing) break;  // not here, or damaged: a later source may have it
-            ui::MsgAnswer answer = ui::MessageBox(msg::InsertCd(), msg::ApplicationName(),
+            if (operation.declined.count(source) != 0) {
+                operation.lastReadDeclined = true;
+                return nullptr;
+            }
+            ui::MsgAnswer answer = ui::MessageBox(msg::InsertCd(static_cast<int>(i) + 1), msg::ApplicationName(),
                                                   ui::MsgButtons::RetryCancel, ui::MsgIcon::Information);
-            if (answer != ui::MsgAnswer::Retry) return nullptr;
+            if (answer != ui::MsgAnswer::Retry) {
+                if (operation.depth > 0) operation.declined.insert(source);
+                operation.lastReadDeclined = true;
+                return nullptr;
+            }
         }
     }
     return nullptr;

@@ -47,7 +47,8 @@ public:
     size_t OpenSources(std::string_view volumeList, std::string_view folderList,
                        std::string_view extensionList, const SourceSettings& settings);
     // The entry's bytes followed by a zero byte, valid until the next read from the same
-    // source; nullptr when no source has it or the user cancels the CD prompt.
+    // source; nullptr when no source has it or the user cancels the CD prompt. The prompt
+    // names the volume whose source should hold the entry (ＤＩＳＫ１ for the first).
     const uint8_t* ReadEntry(std::string_view name, uint32_t* size);
     void CloseSources();
 
@@ -58,6 +59,24 @@ public:
 private:
     std::vector<std::unique_ptr<CDataSource>> m_sources;
 };
+
+// One operation the user started that reads many entries (opening a scene, loading a base
+// pose or a part). Once the user has cancelled the medium prompt of a volume, the rest of
+// the operation reads nothing more from it and asks no more; the next operation asks
+// again. Without a running operation every read is one of its own. Scopes nest: the
+// outermost one is the operation.
+class ArchiveOperation {
+public:
+    ArchiveOperation();
+    ~ArchiveOperation();
+    ArchiveOperation(const ArchiveOperation&) = delete;
+    ArchiveOperation& operator=(const ArchiveOperation&) = delete;
+};
+
+// Whether the last ReadEntry gave nothing because the user cancelled the medium prompt,
+// now or earlier in the operation: the user has just been told, so the caller need not say
+// again that the entry is missing.
+bool LastReadDeclined();
 
 // Splits text at any of the given single-byte separators, skipping empty items. Shift-JIS
 // aware: the second byte of a double-byte character never splits.

@@ -9,12 +9,22 @@
 
 #include "archive/volume_format.h"
 #include "platform/os/files.h"
+#include "platform/text/mbstring.h"
 
 namespace corvina::archive {
 
 bool CFolderSource::Open(std::string_view, std::string_view folder, std::string_view) {
     m_folder = std::string(folder);
     return true;
+}
+
+void CFolderSource::SetVolumeNames(const std::vector<std::string>& names) {
+    m_volumeNames = std::unordered_set<std::string>(names.begin(), names.end());
+}
+
+bool CFolderSource::ListedByVolume(std::string_view name) const {
+    if (m_volumeNames.empty()) return true;  // nothing known: any name may be the volume's
+    return m_volumeNames.count(text::MbsUpper(std::string(name))) != 0;
 }
 
 int CFolderSource::Close() {
@@ -38,23 +48,20 @@ bool IsDirectory(const std::string& path) {
 ReadResult CFolderSource::Read(std::string_view name, const uint8_t** data, uint32_t* size) {
     if (m_folder.empty() || os::ClimbsOutOfFolder(name)) return ReadResult::NotHere;
     auto path = os::ResolveCaseInsensitive(m_folder, name);
-    if (!path) return IsDirectory(m_folder) ? ReadResult::NotHere : ReadResult::MediumMissing;
-    int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return ReadResult::MediumMissing;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        ::close(fd);
-        return ReadResult::MediumMissing;
+    if (!path) {
+        if (IsDirectory(m_folder)) return ReadResult::NotHere;
+        return ListedByVolume(name) ? ReadResult::MediumMissing : ReadResult::NotHere;
     }
-    if (!S_ISREG(st.st_mode)) {  // a folder of that name is no entry
-        ::close(fd);
-        return ReadResult::NotHere;
-    }
-    if (static_cast<uint64_t>(st.st_size) > kMaxEntrySize) {
+    os::FileProblem problem;
+    uint64_t fileLength = 0;
+    int fd = os::OpenRegularFile(*path, &problem, &fileLength);
+    if (fd < 0)  // a folder, FIFO or device of that name is no entry
+        return problem.error == os::FileError::NotRegularFile ? ReadResult::NotHere : ReadResult::MediumMissing;
+    if (fileLength > kMaxEntrySize) {
         ::close(fd);
         return ReadResult::Damaged;
     }
-    const size_t length = static_cast<size_t>(st.st_size);
+    const size_t length = static_cast<size_t>(fileLength);
     if (!m_buffer || m_capacity < length + 1024) {
         m_buffer.reset(new (std::nothrow) uint8_t[length + 1088]);
         m_capacity = m_buffer ? length + 1024 : 0;

@@ -16,7 +16,6 @@ CORVINA_MESSAGE(DamagedDataCaption, "データファイル異常")
 CORVINA_MESSAGE(Inconsistent2, "VDシステム内部に矛盾(code:2)")
 CORVINA_MESSAGE(Inconsistent1, "VDシステム内部に矛盾(code:1)")
 CORVINA_MESSAGE(InternalErrorCaption, "内部エラー")
-CORVINA_MESSAGE(InsertCd, "MoldraＤＩＳＫ２と書かれたＣＤを入れてください。")
 CORVINA_MESSAGE(ApplicationName, "Corvina")
 CORVINA_MESSAGE(NotInitialised, "CCommunicator が初期化されていません")
 CORVINA_MESSAGE(BadOutputName, "書き出しファイル名異常")
@@ -29,5 +28,17 @@ CORVINA_MESSAGE(WritingRecords, "マッピング情報を構築しています�
 CORVINA_MESSAGE(WritingData, "データ領域を構築しています。")
 
 #undef CORVINA_MESSAGE
+
+std::string InsertCd(int volume) {
+    // The disc's label is written in full-width letters and digits.
+    std::string digits;
+    for (char c : std::to_string(volume)) {
+        const unsigned code = 0xFF10u + static_cast<unsigned>(c - '0');  // "０" to "９"
+        digits += static_cast<char>(0xE0 | (code >> 12));
+        digits += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        digits += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return text::Utf8ToSjis("MoldraＤＩＳＫ" + digits + "と書かれたＣＤを入れてください。");
+}
 
 }  // namespace corvina::archive::msg

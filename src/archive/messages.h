@@ -9,7 +9,8 @@ const std::string& DamagedDataCaption();
 const std::string& Inconsistent2();       // the header volume contradicts itself
 const std::string& Inconsistent1();       // a listed name has no record while building
 const std::string& InternalErrorCaption();
-const std::string& InsertCd();            // a source that should have the entry cannot read it
+// A source that should have the entry cannot read it: insert the CD of volume n (1, 2...).
+std::string InsertCd(int volume);
 const std::string& ApplicationName();
 const std::string& NotInitialised();      // building without a base directory
 const std::string& BadOutputName();       // building without a source folder

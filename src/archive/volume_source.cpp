@@ -34,7 +34,8 @@ bool ReadAt(int fd, uint8_t* out, size_t n, uint64_t offset) {
 
 class Fd {
 public:
-    explicit Fd(const std::string& path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    // Only a regular file, opened without waiting on a FIFO or device put in its place.
+    explicit Fd(const std::string& path) : m_fd(os::OpenRegularFile(path)) {}
     ~Fd() {
         if (m_fd >= 0) ::close(m_fd);
     }
@@ -68,7 +69,7 @@ bool CheckDataFile(const std::string& path) {
     Fd fd(path);
     if (fd.Get() < 0) return false;
     struct stat st {};
-    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (::fstat(fd.Get(), &st) != 0) return false;
     uint8_t bytes[kVolumeHeaderSize];
     if (!ReadAt(fd.Get(), bytes, sizeof bytes, 0)) return false;
     VolumeHeader h = VolumeHeader::Parse(bytes);
@@ -109,19 +110,32 @@ bool CVolumeSource::Open(std::string_view volumePath, std::string_view folder, s
         dataPath = std::string(volumePath);
     }
     m_dataPath = dataPath;
-    const std::string headerName = StemOf(volumePath) + ".VDH";
-    auto headerPath = os::ResolveCaseInsensitive(m_settings.baseDir, headerName);
-    return LoadIndex(headerPath ? headerPath->string() : m_settings.baseDir + headerName);
+    return LoadIndex(HeaderPathOf(volumePath));
 }
 
-bool CVolumeSource::LoadIndex(const std::string& headerPath) {
+std::string CVolumeSource::HeaderPathOf(std::string_view volumePath) const {
+    const std::string headerName = StemOf(volumePath) + ".VDH";
+    auto headerPath = os::ResolveCaseInsensitive(m_settings.baseDir, headerName);
+    return headerPath ? headerPath->string() : m_settings.baseDir + headerName;
+}
+
+std::vector<std::string> CVolumeSource::ListedNames(const SourceSettings& settings, std::string_view volumePath) {
+    CVolumeSource volume(settings);
+    if (!volume.LoadIndex(volume.HeaderPathOf(volumePath), Report::Nothing)) return {};
+    return std::move(volume.m_names);
+}
+
+bool CVolumeSource::LoadIndex(const std::string& headerPath) { return LoadIndex(headerPath, Report::Inconsistency); }
+
+bool CVolumeSource::LoadIndex(const std::string& headerPath, Report report) {
     Release();
     auto file = os::ReadWholeFile(headerPath);
     if (!file) return true;  // no header volume: every name falls through to later sources
 
-    auto fail = [this] {
+    auto fail = [this, report] {
         Release();
-        ui::MessageBox(msg::Inconsistent2(), msg::InternalErrorCaption(), ui::MsgButtons::Ok);
+        if (report == Report::Inconsistency)
+            ui::MessageBox(msg::Inconsistent2(), msg::InternalErrorCaption(), ui::MsgButtons::Ok);
         return false;
     };
     const std::vector<uint8_t>& bytes = *file;

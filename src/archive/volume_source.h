@@ -34,6 +34,11 @@ public:
     // Loads the index from a header volume; a missing file gives an empty index. False
     // (after the message) when the file is inconsistent.
     bool LoadIndex(const std::string& headerPath);
+
+    // The names the header volume of volumePath lists, read without a word; empty when
+    // it is missing or inconsistent. A folder standing in for a damaged volume uses them
+    // to know which names the volume held.
+    static std::vector<std::string> ListedNames(const SourceSettings& settings, std::string_view volumePath);
     void SetDataPath(std::string path) { m_dataPath = std::move(path); }
 
     size_t EntryCount() const { return m_records.size(); }
@@ -47,6 +52,9 @@ private:
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
     };
     void Release();
+    enum class Report { Inconsistency, Nothing };
+    bool LoadIndex(const std::string& headerPath, Report report);
+    std::string HeaderPathOf(std::string_view volumePath) const;
 
     SourceSettings m_settings;
     VolumeHeader m_header;

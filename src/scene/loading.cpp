@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "archive/data_source.h"
 #include "model/model_reader.h"
 #include "platform/ui/ports.h"
 #include "scene/context.h"
@@ -30,7 +31,7 @@ void ReportMissingModel(const std::string& path) {
 Ref<rm::Frame> ReadModel(const std::string& path) {
     std::optional<std::vector<char>> text = ReadArchiveEntry(path);
     if (!text) {
-        ReportMissingModel(path);
+        if (!archive::LastReadDeclined()) ReportMissingModel(path);  // else the user cancelled its prompt
         return nullptr;
     }
     rm::RetainedMode* rmObject = SceneRm();
@@ -88,7 +89,8 @@ void CMainDoc::ReadPartsDefinition(TreeItem parent, const std::string& fileName)
     if (!tree) return;
     std::optional<std::vector<char>> text = ReadArchiveEntry(fileName);
     if (!text) {
-        ui::MessageBox(msg::PartsDefinitionMissing(), msg::InternalErrorCaption(), ui::MsgButtons::Ok);
+        if (!archive::LastReadDeclined())  // else the user cancelled its prompt
+            ui::MessageBox(msg::PartsDefinitionMissing(), msg::InternalErrorCaption(), ui::MsgButtons::Ok);
     } else {
         for (const PartsDefinitionLine& line : ParsePartsDefinition(std::string_view(text->data(), text->size() - 1))) {
             const TreeItem item = tree->InsertItem(line.label, 8, 8, parent, ui::kTreeLast);
@@ -116,6 +118,7 @@ void CMainDoc::RebuildTree(const std::string& basePosePath) {
 }
 
 void CMainDoc::LoadBasePose(const std::string& path) {
+    archive::ArchiveOperation operation;
     ResetScene();
     if (!PartsTree()) return;
     if (std::optional<std::vector<char>> text = ReadArchiveEntry(path)) {
@@ -141,6 +144,7 @@ void CMainDoc::LoadBasePose(const std::string& path) {
 }
 
 void CMainDoc::OpenCollectionFile(const std::string& modelPath, const std::string& entryName) {
+    archive::ArchiveOperation operation;
     ui::WaitCursor wait;
     ui::ITreePort* tree = PartsTree();
     if (!tree) return;

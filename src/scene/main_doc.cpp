@@ -40,6 +40,7 @@ CMainDoc::~CMainDoc() {
 bool CMainDoc::ResetScene() {
     m_hOptionItem = 0;
     ClearParts();
+    m_completeness = Completeness::Whole;
 
     WriteSetting(app::kRenderMask, 0);
     WriteSetting(app::kEyeLeft, "eye_01a.bmp");

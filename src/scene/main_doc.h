@@ -83,6 +83,13 @@ public:
     bool IsModified() const { return m_bModified; }
     void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
 
+    // Whether parts the scene file named could not be loaded (their models were not to be
+    // had): the scene then holds less than its file, and saving over the file would lose
+    // them, so the save asks first. A new scene or a new base pose is whole again.
+    enum class Completeness { Whole, PartsMissing };
+    Completeness GetCompleteness() const { return m_completeness; }
+    void SetCompleteness(Completeness completeness) { m_completeness = completeness; }
+
     std::vector<std::unique_ptr<CPartObject>> m_rootParts;
     std::vector<CPartObject*> m_allParts;
     // Ordered by handle, which is the order the items were made.
@@ -118,6 +125,7 @@ private:
 
     std::string m_strTitle;
     bool m_bModified = false;
+    Completeness m_completeness = Completeness::Whole;
 };
 
 // Renames every frame below `frame` (not `frame` itself) that has no "@" to name@nnnn.

@@ -37,6 +37,19 @@ CORVINA_SJIS(SceneFileCaption, "シーンファイル")
 CORVINA_SJIS(SceneFileDamaged, "シーンファイル\"%s\"が壊れているため読み込めません。\n(%s)")
 CORVINA_SJIS(SceneFileUnreadable, "シーンファイル\"%s\"を開けません。")
 CORVINA_SJIS(SceneFileNotWritten, "シーンファイル\"%s\"を保存できません。")
+CORVINA_SJIS(ConfirmCaption, "確認")
+CORVINA_SJIS(PictureCaption, "画像ファイル")
+CORVINA_SJIS(PictureRefused, "画像ファイル\"%s\"を読み込めません。\n(%s)")
+CORVINA_SJIS(PictureMissing, "ファイルが見つかりません")
+CORVINA_SJIS(PictureNotRegularFile, "通常のファイルではありません")
+CORVINA_SJIS(PictureUnreadable, "ファイルを読み出せません")
+CORVINA_SJIS(PictureNotAPicture, "BMPまたはJPEGの画像ではありません")
+CORVINA_SJIS(PictureTruncated, "ファイルが途中で切れています")
+CORVINA_SJIS(PictureTooLarge, "画像が大きすぎます")
+CORVINA_SJIS(PartsMissingSave,
+             "シーンファイル\"%s\"の一部のパーツを読み込めませんでした。\n"
+             "上書き保存すると、読み込めなかったパーツはファイルから失われます。\n\n"
+             "はい：上書き保存します\nいいえ：名前を付けて保存します\nキャンセル：保存しません")
 
 #undef CORVINA_SJIS
 

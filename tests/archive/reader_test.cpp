@@ -267,6 +267,57 @@ TEST_F(Reader, ListServesDisk1FirstAndPromptsForAMissingCd) {
     EXPECT_EQ(list.Count(), 0u);
 }
 
+// disk1 cut short with its folder gone: only what disk1's header volume lists is worth a
+// prompt, the prompt names disk 1, and once it is cancelled the rest of the operation asks
+// no more for that volume; the next operation asks again.
+TEST_F(Reader, ADamagedVolumeIsAskedForOncePerOperationByItsOwnNumber) {
+    Write(m_dir / "src" / "one.txt", "disk1");
+    Write(m_dir / "src" / "also.txt", "disk1 too");
+    ASSERT_TRUE(BuildVolume("disk1"));
+    fs::remove_all(m_dir / "src");
+    Write(m_dir / "src" / "two.txt", "only on two");
+    ASSERT_TRUE(BuildVolume("disk2"));
+    auto vd = FileBytes(Volume("disk1"));
+    vd.resize(vd.size() / 2);
+    ASSERT_TRUE(os::WriteFileAtomic(Volume("disk1"), vd));
+
+    CDataSourceList list;
+    ASSERT_EQ(list.OpenSources(Volume("disk1") + "|" + Volume("disk2"), (m_dir / "gone").string() + "|f2",
+                               ".X;.TXT;", m_settings),
+              2u);
+    ASSERT_EQ(m_ports.messageBox.shown.size(), 1u);  // the damaged data file
+    m_ports.messageBox.shown.clear();
+    uint32_t size = 0;
+
+    // disk2's entry is not disk1's to ask for.
+    const uint8_t* data = list.ReadEntry("TWO.TXT", &size);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(AsString(data, size), "only on two");
+    EXPECT_TRUE(m_ports.messageBox.shown.empty());
+
+    {
+        ArchiveOperation operation;
+        EXPECT_EQ(list.ReadEntry("ONE.TXT", &size), nullptr);
+        ASSERT_EQ(m_ports.messageBox.shown.size(), 1u);
+        EXPECT_EQ(m_ports.messageBox.shown[0].text, text::Utf8ToSjis("MoldraＤＩＳＫ１と書かれたＣＤを入れてください。"));
+        EXPECT_TRUE(LastReadDeclined());
+        {
+            ArchiveOperation nested;  // a step of the same operation
+            EXPECT_EQ(list.ReadEntry("also.txt", &size), nullptr);
+        }
+        EXPECT_EQ(list.ReadEntry("ONE.TXT", &size), nullptr);
+        EXPECT_TRUE(LastReadDeclined());
+        EXPECT_EQ(m_ports.messageBox.shown.size(), 1u) << "asked once for the operation";
+        EXPECT_NE(list.ReadEntry("TWO.TXT", &size), nullptr);
+        EXPECT_FALSE(LastReadDeclined());
+        EXPECT_EQ(list.ReadEntry("NONE.TXT", &size), nullptr);
+        EXPECT_FALSE(LastReadDeclined()) << "in no volume: the caller reports it";
+    }
+    ArchiveOperation next;
+    EXPECT_EQ(list.ReadEntry("ONE.TXT", &size), nullptr);
+    EXPECT_EQ(m_ports.messageBox.shown.size(), 2u) << "a new operation asks again";
+}
+
 TEST_F(Reader, DamagedEntryFallsThroughToTheNextSource) {
     Write(m_dir / "src" / "a.x", Repeat("abc ", 100));
     ASSERT_TRUE(BuildVolume("disk1"));

@@ -23,7 +23,10 @@
 #include "platform/ui/memory_ports.h"
 #include "platform/ui/ports.h"
 #include "scene/color_object.h"
+#include "app/recent_files.h"
+#include "platform/os/user_profile.h"
 #include "scene/context.h"
+#include "scene/document_commands.h"
 #include "scene/main_doc.h"
 #include "scene/names.h"
 #include "scene/part_object.h"
@@ -289,6 +292,90 @@ TEST_F(DemoScene, DamagedDisk1ReplacedByItsFolderLeavesDisk2Reachable) {
         EXPECT_EQ(doc.m_allParts.size(), Rows(*Entry(ch.pose), "\r\n|;").size() + 4);
         EXPECT_TRUE(doc.m_unplacedParts.empty());
     }
+    fs::remove_all(base);
+}
+
+// disk1 cut short and its folder gone, a scene saved while it was whole is opened: the
+// user is asked once for disk 1 (by that name) and, after Cancel, not again, nor told of
+// every part that could not come; the scene that comes back is marked modified, and a save
+// over its file asks first: the file stays as it was unless the user says yes.
+TEST_F(DemoScene, ASceneOpenedWithPartsMissingIsNeverSavedOverItsFileUnasked) {
+    namespace fs = std::filesystem;
+    const fs::path base =
+        fs::path(::testing::TempDir()) / ("corvina-parts-missing-" + std::to_string(::getpid()));
+    fs::remove_all(base);
+    fs::create_directories(base);
+    const std::vector<Character> roster = Roster();
+    ASSERT_FALSE(roster.empty());
+    LoadCharacter(roster[0].pose, roster[0].name);
+    ASSERT_TRUE(Shown().empty()) << ::testing::PrintToString(Shown());
+    const size_t parts = doc.m_allParts.size();
+    const fs::path good = base / "good.cvn";
+    ASSERT_TRUE(doc.OnSaveDocument(good));
+    const std::vector<uint8_t> goodBytes = *os::ReadWholeFile(good);
+
+    std::optional<std::vector<uint8_t>> disk1 = os::ReadWholeFile(kBase + "disk1.vd");
+    ASSERT_TRUE(disk1);
+    disk1->resize(disk1->size() / 2);
+    ASSERT_TRUE(os::WriteFileAtomic(base / "disk1.vd", *disk1));
+    fs::create_symlink(kBase + "disk2.vd", base / "disk2.vd");
+    for (const auto& e : fs::directory_iterator(kBase))
+        if (text::MbsUpper(e.path().extension().string()) == ".VDH") fs::copy_file(e.path(), base / e.path().filename());
+    for (const char* folder : {"TEXTURE", "BACKGROUND"}) fs::create_directory_symlink(kBase + folder, base / folder);
+    std::ofstream(base / "drive.dat") << (base / "gone1").string() + "/|" + (base / "gone2").string() + "/|\n";
+
+    doc.ClearParts();
+    services.reset();
+    app::CCommunicator& c = services.emplace(base.string() + "/").Comm();
+    c.m_lpD3DRM3 = rmObject.Get();
+    doc.OnNewDocument();
+    doc.InitCharacterItem();
+    ports.messageBox.shown.clear();
+
+    os::UserProfile profile(base / "profile.ini");
+    app::RecentFileList recent(profile);
+    std::optional<fs::path> saveChoice;
+    scene::DocumentCommands commands(doc, recent,
+                                     {nullptr, [&](const fs::path&) { return saveChoice; },
+                                      [&] { doc.InitCharacterItem(); }, nullptr});
+
+    ports.messageBox.Script({ui::MsgAnswer::Cancel});
+    ASSERT_TRUE(commands.OpenFile(good));
+    ASSERT_EQ(Shown().size(), 1u) << ::testing::PrintToString(Shown());
+    EXPECT_EQ(Shown()[0], "Corvina: MoldraＤＩＳＫ１と書かれたＣＤを入れてください。");
+    EXPECT_LT(doc.m_allParts.size(), parts);
+    EXPECT_TRUE(commands.IsModified());
+    EXPECT_EQ(doc.GetCompleteness(), scene::CMainDoc::Completeness::PartsMissing);
+
+    // Ctrl+S: the question, with the file's name; Cancel, or No and then no name, keeps the
+    // file as it was.
+    ports.messageBox.shown.clear();
+    ports.messageBox.Script({ui::MsgAnswer::Cancel, ui::MsgAnswer::No});
+    EXPECT_FALSE(commands.Save());
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Shown()[0].substr(0, Shown()[0].find('\n')),
+              "確認: シーンファイル\"good.cvn\"の一部のパーツを読み込めませんでした。");
+    EXPECT_EQ(ports.messageBox.shown[0].buttons, ui::MsgButtons::YesNoCancel);
+    EXPECT_FALSE(commands.Save());
+    EXPECT_EQ(*os::ReadWholeFile(good), goodBytes);
+    EXPECT_TRUE(commands.IsModified());
+
+    // No, then another name: that file is written, the first one stays.
+    saveChoice = base / "other.cvn";
+    ports.messageBox.Script({ui::MsgAnswer::No});
+    EXPECT_TRUE(commands.Save());
+    EXPECT_TRUE(fs::exists(base / "other.cvn"));
+    EXPECT_EQ(*os::ReadWholeFile(good), goodBytes);
+    EXPECT_FALSE(commands.IsModified());
+
+    // Opened again, and this time the user says yes: then, and only then, it is replaced.
+    ports.messageBox.shown.clear();
+    ports.messageBox.Script({ui::MsgAnswer::Cancel});
+    ASSERT_TRUE(commands.OpenFile(good));
+    ports.messageBox.Script({ui::MsgAnswer::Yes});
+    EXPECT_TRUE(commands.Save());
+    EXPECT_NE(*os::ReadWholeFile(good), goodBytes);
+    EXPECT_EQ(ports.messageBox.shown.size(), 2u);
     fs::remove_all(base);
 }
 
