@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/os/user_profile.h"
 #include "platform/text/sjis.h"
 #include "platform/ui/ports.h"
 
@@ -59,6 +60,11 @@ std::string WithDefaultExtension(std::string_view path, std::string_view extensi
     return out.append(extension);
 }
 
+std::string ProposedRenderPath() {
+    const std::filesystem::path folder = os::UserPicturesFolder();
+    return folder.empty() ? std::string(kProposedRenderName) : (folder / kProposedRenderName).string();
+}
+
 ui::RenderChoices ReadRenderChoices(const CCommunicator& comm) {
     ui::RenderChoices c;
     c.width = comm.Read(kRenderWidth);
@@ -66,7 +72,11 @@ ui::RenderChoices ReadRenderChoices(const CCommunicator& comm) {
     c.antialias = comm.Read(kRenderAntialias) != 0;
     c.smooth = comm.Read(kRenderSmooth) != 0;
     c.name = comm.Read(kRenderFile);
+    if (c.name.empty()) c.name = ProposedRenderPath();
     c.transparent = comm.Read(kRenderTransparent) != 0;
+    // As the render decides it: a missing "bg"/"render" counts as on.
+    c.backgroundPicture = !comm.Read(kBackgroundPicture).empty() &&
+                          comm.ReadSettingInt(kBackgroundForRender.section, kBackgroundForRender.name, 1) == 1;
     return c;
 }
 
@@ -86,6 +96,7 @@ void RenderDialogRules::Init(const ui::RenderChoices& current) {
     m_values.smooth = current.smooth ? 1 : 0;
     m_values.path = current.name;
     m_values.transparent = current.transparent ? 1 : 0;
+    m_backgroundPicture = current.backgroundPicture;
     m_values.preset = 0;
     ShowInFields();
     MatchPreset();

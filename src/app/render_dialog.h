@@ -64,11 +64,16 @@ bool IsPngName(std::string_view path);
 // extension of its own.
 std::string WithDefaultExtension(std::string_view path, std::string_view extension = ".BMP");
 
-// The render choices in the settings (640 x 480, antialiasing on, smoothing off, no path,
-// opaque when missing), and writing them back. Transparency is written as asked only for a
+// The render choices in the settings (640 x 480, antialiasing on, smoothing off, the
+// proposed path, opaque when missing), and writing them back. Transparency is written as asked only for a
 // PNG name: a check box greyed out for a BMP keeps its mark in the dialog, but the setting
 // says what the render does.
 ui::RenderChoices ReadRenderChoices(const CCommunicator& comm);
+
+// What the output path proposes before any has been chosen: a file in the user's pictures
+// folder (file-system bytes), so the first render goes somewhere the user looks.
+inline constexpr const char* kProposedRenderName = "corvina.bmp";
+std::string ProposedRenderPath();
 void WriteRenderChoices(CCommunicator& comm, const ui::RenderChoices& choices);
 
 class RenderDialogRules {
@@ -88,8 +93,14 @@ public:
     void PresetChosen();
     // The save dialog gave a path (the chosen full path, shown in the path field).
     void FileChosen(std::string path);
-    // The transparency check box applies to PNG files only, as the path field now names.
-    bool TransparentEnabled() const { return IsPngName(m_fields.path); }
+    // The transparency check box applies to PNG files only, as the path field now names,
+    // and not while the background picture is rendered (it covers everything).
+    enum class Transparency { Possible, NotPng, BackgroundPicture };
+    Transparency TransparencyState() const {
+        if (m_backgroundPicture) return Transparency::BackgroundPicture;
+        return IsPngName(m_fields.path) ? Transparency::Possible : Transparency::NotPng;
+    }
+    bool TransparentEnabled() const { return TransparencyState() == Transparency::Possible; }
 
     // The render button: true when the dialog may close with OK, Choices() then holding the
     // user's values. False leaves it open: a size field that does not parse (its message
@@ -106,6 +117,7 @@ private:
 
     RenderDialogValues m_values;
     RenderDialogFields m_fields;
+    bool m_backgroundPicture = false;
 };
 
 }  // namespace corvina::app

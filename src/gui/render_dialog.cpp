@@ -148,7 +148,7 @@ CRenderDialog::CRenderDialog(const ui::RenderChoices& current, QWidget* parent)
     });
     connect(m_path, &QLineEdit::textEdited, this, [this] {
         TakeFromControls();
-        m_transparent->setEnabled(m_rules.TransparentEnabled());
+        ShowTransparency();
     });
     connect(m_files, &QPushButton::clicked, this, [this] { OnFiles(); });
     connect(m_ok, &QPushButton::clicked, this, &CRenderDialog::accept);
@@ -179,7 +179,27 @@ void CRenderDialog::ShowFields() {
     setText(m_height, QString::fromStdString(f.height));
     m_antialias->setChecked(f.antialias);
     m_transparent->setChecked(f.transparent);
-    m_transparent->setEnabled(m_rules.TransparentEnabled());
+    ShowTransparency();
+}
+
+void CRenderDialog::ShowTransparency() {
+    // A box that cannot be ticked says why where the user looks: on the box itself.
+    switch (m_rules.TransparencyState()) {
+    case app::RenderDialogRules::Transparency::Possible:
+        m_transparent->setEnabled(true);
+        m_transparent->setToolTip(U("フィギュアのない部分を透明にしたPNGファイルを書き出します。"));
+        break;
+    case app::RenderDialogRules::Transparency::NotPng:
+        m_transparent->setEnabled(false);
+        m_transparent->setToolTip(U("透過できるのはPNGファイル（.png）だけです。"));
+        break;
+    case app::RenderDialogRules::Transparency::BackgroundPicture:
+        m_transparent->setEnabled(false);
+        m_transparent->setToolTip(
+            U("レンダリングに背景画像を使う設定になっているため、透過できません。\n"
+              "オプションの「ﾚﾝﾀﾞﾘﾝｸﾞに使用」を外すと透過できます。"));
+        break;
+    }
 }
 
 void CRenderDialog::OnFiles() {

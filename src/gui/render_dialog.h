@@ -47,6 +47,8 @@ public slots:
 
 private:
     void TakeFromControls();
+    // Enables the transparency box, or disables it with the reason in its tool tip.
+    void ShowTransparency();
     void ShowFields();
     void OnFiles();
 

@@ -5,11 +5,16 @@
 #include <filesystem>
 #include <system_error>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "imaging/bmp.h"
 #include "imaging/picture.h"
 #include "imaging/png.h"
 #include "platform/dd/draw.h"
+#include "platform/os/files.h"
 #include "platform/os/system.h"
+#include "platform/text/sjis.h"
 #include "platform/rm/device.h"
 #include "platform/rm/retained_mode.h"
 #include "platform/rm/viewport.h"
@@ -36,6 +41,33 @@ const std::string& FailureText() {
         "処理に必要なリソースが確保できません。\nメモリが不足している可能性があります。\n\n"
         "・同時に起動している他のアプリケーションを終了してください。\n"
         "・レンダリングサイズを小さくするか、アンチエイリアシングオプションを外してください。");
+}
+
+const std::string& NoOutputText() {
+    return scene::msg::Sjis("出力ファイルが指定されていません。\nレンダリング出力のファイル名を入力してください。");
+}
+const std::string& CannotWriteText() { return scene::msg::Sjis("ファイル\"%s\"に書き込めません。\n(%s)"); }
+
+void ReportFailure(const std::string& text) {
+    ui::MessageBox(text, FailureCaption(), ui::MsgButtons::Ok, ui::MsgIcon::Error);
+}
+
+void ReportCannotWrite(const std::string& path, const std::error_code& why) {
+    ReportFailure(scene::msg::Format(CannotWriteText(), {os::FileNameToSjis(path), text::Utf8ToSjis(why.message())}));
+}
+
+// Why a picture could not be written at path, found before the work of rendering it: the
+// folder missing or not writable, or a folder in the file's place. Empty when it looks
+// writable; the write itself still has the last word.
+std::error_code OutputProblem(const std::string& path) {
+    const std::filesystem::path file(path);
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return {errno, std::generic_category()};
+    if (!S_ISDIR(st.st_mode)) return std::make_error_code(std::errc::not_a_directory);
+    if (::stat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return std::make_error_code(std::errc::is_a_directory);
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return {errno, std::generic_category()};
+    return {};
 }
 
 bool CanOpen(const std::string& path) {
@@ -182,6 +214,18 @@ RenderResult RenderToFile(scene::CMainDoc& doc, const RenderView* view, std::err
     rm::RetainedMode* rmObject = scene::SceneRm();
     if (!rmObject || !doc.m_lpfRoot) return RenderResult::Failed;
 
+    // A file that cannot be written is told before the work, not after it.
+    const std::string output = scene::ReadSetting(app::kRenderFile);
+    if (output.empty()) {
+        ReportFailure(NoOutputText());
+        return RenderResult::Failed;
+    }
+    if (const std::error_code problem = OutputProblem(output)) {
+        if (writeError) *writeError = problem;
+        ReportCannotWrite(output, problem);
+        return RenderResult::Failed;
+    }
+
     if (scene::ReadSetting(app::kRenderSmooth) == 1) {
         SmoothJoints(kSmoothingTolerance, doc);
         if (ui::IsShiftDown()) return RenderResult::Abandoned;
@@ -192,10 +236,10 @@ RenderResult RenderToFile(scene::CMainDoc& doc, const RenderView* view, std::err
     const int height = scene::ReadSetting(app::kRenderHeight);
     const int scale = antialias ? 2 : 1;
     // A PNG can keep what the scene does not cover transparent; a BMP has no alpha.
-    const bool transparent = scene::ReadSetting(app::kRenderTransparent) == 1 &&
-                             imaging::IsPngPath(scene::ReadSetting(app::kRenderFile));
+    const bool transparent = scene::ReadSetting(app::kRenderTransparent) == 1 && imaging::IsPngPath(output);
 
     bool ok = false;
+    std::error_code written;  // the system's reason when the file could not be written
     {
         ui::ProgressScope progress(RenderingCaption());
         progress->SetText(PreparingText());
@@ -255,29 +299,29 @@ RenderResult RenderToFile(scene::CMainDoc& doc, const RenderView* view, std::err
                 drawScene();
             }
 
-            const std::string output = scene::ReadSetting(app::kRenderFile);
             if (transparent && !background) {
                 MattedPicture matte = overBlack ? ReduceMatte(*overBlack, *surface, width, height, antialias,
                                                               progress.Get(), progressText)
                                                 : MattedPicture{};
-                ok = matte.colour && !output.empty() &&
-                     imaging::WritePng(output, *matte.colour, matte.alpha, writeError);
+                ok = matte.colour && imaging::WritePng(output, *matte.colour, matte.alpha, &written);
             } else {
                 Ref<dd::Surface> picture =
                     ReducePicture(*surface, width, height, antialias, progress.Get(), progressText);
-                ok = picture && !output.empty() &&
-                     (imaging::IsPngPath(output) ? imaging::WritePng(output, *picture, {}, writeError)
-                                                 : imaging::WriteBmp24(output, *picture, writeError));
+                ok = picture && (imaging::IsPngPath(output) ? imaging::WritePng(output, *picture, {}, &written)
+                                                            : imaging::WriteBmp24(output, *picture, &written));
             }
         }
     }
-    if (!ok) {
-        ui::MessageBox(FailureText(), FailureCaption(), ui::MsgButtons::Ok, ui::MsgIcon::Error);
+    if (writeError) *writeError = written;
+    if (!ok && written) {
+        ReportCannotWrite(output, written);
+    } else if (!ok) {
+        // Surface, device, viewport or buffer: what is left is lack of memory.
+        ReportFailure(FailureText());
     } else {
         // The viewer shows the new picture; one that cannot be started is not worth a message.
         const std::filesystem::path viewer = os::FindProgram("snapview");
-        if (!viewer.empty())
-            ui::GetPorts().processes->Start(viewer, {scene::ReadSetting(app::kRenderFile)});
+        if (!viewer.empty()) ui::GetPorts().processes->Start(viewer, {output});
     }
     ui::GetPorts().windows->Post(ui::WindowId::MainView, ui::UM_SCENE_CHANGED);
     return ok ? RenderResult::Written : RenderResult::Failed;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/render_dialog.h"
+#include "platform/os/user_profile.h"
 #include "platform/text/sjis.h"
 #include "platform/ui/memory_ports.h"
 
@@ -61,7 +62,8 @@ TEST(RenderDialog, StartsFromTheSettingsAndSelectsTheMatchingPreset) {
             EXPECT_TRUE(rules.Fields().antialias);
             EXPECT_FALSE(rules.Fields().smooth);
             EXPECT_FALSE(rules.Fields().transparent);
-            EXPECT_EQ(rules.Fields().path, "");
+            // First use proposes a file in the user's pictures folder rather than nothing.
+            EXPECT_EQ(rules.Fields().path, (os::UserPicturesFolder() / "corvina.bmp").string());
         }
     }
 }
@@ -212,6 +214,35 @@ TEST(RenderDialog, TransparencyOnlyForPngNames) {
     rules.Init(ReadRenderChoices(comm));
     EXPECT_TRUE(rules.Fields().transparent);
     EXPECT_TRUE(rules.TransparentEnabled());
+}
+
+// The background picture covers everything it is rendered under: with it on, the box cannot
+// be ticked, and says why; a missing "bg"/"render" counts as on, as for the render.
+TEST(RenderDialog, NoTransparencyUnderTheBackgroundPicture) {
+    using T = RenderDialogRules::Transparency;
+    struct Case {
+        const char* background;
+        int forRender;  // -1: not set
+        const char* path;
+        T state;
+    };
+    const Case cases[] = {
+        {"/pics/sky.jpg", 1, "/tmp/a.png", T::BackgroundPicture}, {"/pics/sky.jpg", -1, "/tmp/a.png", T::BackgroundPicture},
+        {"/pics/sky.jpg", 1, "/tmp/a.bmp", T::BackgroundPicture}, {"/pics/sky.jpg", 0, "/tmp/a.png", T::Possible},
+        {"", 1, "/tmp/a.png", T::Possible},                       {"", 1, "/tmp/a.bmp", T::NotPng},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.background) + " " + std::to_string(c.forRender) + " " + c.path);
+        ui::MemoryPorts ports;
+        CCommunicator comm;
+        comm.WriteSettingString("render", "bg", c.background);
+        if (c.forRender >= 0) comm.WriteSettingInt("bg", "render", c.forRender);
+        RenderDialogRules rules;
+        rules.Init(ReadRenderChoices(comm));
+        rules.FileChosen(c.path);
+        EXPECT_EQ(rules.TransparencyState(), c.state);
+        EXPECT_EQ(rules.TransparentEnabled(), c.state == T::Possible);
+    }
 }
 
 TEST(RenderDialog, FieldTextsAndSaveNames) {

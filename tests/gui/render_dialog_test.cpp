@@ -131,6 +131,23 @@ TEST(RenderDialogWindow, TransparencyFollowsTheFileName) {
     QTest::keyClick(dialog.PathEdit(), Qt::Key_Backspace);
     QTest::keyClicks(dialog.PathEdit(), "bmp");
     EXPECT_FALSE(dialog.TransparentBox()->isEnabled());
+    EXPECT_EQ(dialog.TransparentBox()->toolTip(), QString::fromUtf8("透過できるのはPNGファイル（.png）だけです。"));
+}
+
+// Under the background picture nothing can be seen through: the box stays off whatever
+// the name, and its tool tip says why and how to change it.
+TEST(RenderDialogWindow, TransparencyIsOffUnderTheBackgroundPicture) {
+    ui::MemoryPorts ports;
+    ui::RenderChoices choices{"/tmp/a.png", 640, 480, true, false, false};
+    choices.backgroundPicture = true;
+    CRenderDialog dialog(choices);
+    dialog.show();
+    EXPECT_FALSE(dialog.TransparentBox()->isEnabled());
+    EXPECT_TRUE(dialog.TransparentBox()->toolTip().contains(QString::fromUtf8("背景画像")));
+    EXPECT_TRUE(dialog.TransparentBox()->toolTip().contains(QString::fromUtf8("ﾚﾝﾀﾞﾘﾝｸﾞに使用")));
+    choices.backgroundPicture = false;
+    CRenderDialog plain(choices);
+    EXPECT_TRUE(plain.TransparentBox()->isEnabled());
 }
 
 TEST(RenderDialogWindow, SmoothingQuestionKeepsTheDialogOpenOnCancel) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <unistd.h>
 
 #include "app/communicator.h"
 #include "imaging/bmp.h"
@@ -307,20 +308,43 @@ TEST_F(RenderFixture, NothingIsTransparentWithABackgroundOrInABmp) {
     c.WriteSettingString("render", "bg", "");
 }
 
-// The user sees the one failure message whatever went wrong; a caller that asks also learns
-// why the file could not be written.
-TEST_F(RenderFixture, FailuresAreReportedAndWriteNothing) {
+// Each failure is told for what it is: a file that cannot be written by its name and the
+// system's reason (before any work is done), no name at all as such, and only what is left,
+// a picture too large for memory, with the lack-of-memory text. A caller that asks also
+// learns why the file could not be written.
+TEST_F(RenderFixture, FailuresAreReportedForWhatTheyAreAndWriteNothing) {
     std::filesystem::create_directories(f.root / "folder.bmp");
-    struct Case { const char* what; int width; std::string name; std::error_code writeError; };
-    const Case cases[] = {
-        {"folder missing", 40, (f.root / "no" / "such" / "out.bmp").string(),
-         std::make_error_code(std::errc::no_such_file_or_directory)},
-        {"a folder in the way", 40, (f.root / "folder.bmp").string(), std::make_error_code(std::errc::is_a_directory)},
-        {"PNG into a missing folder", 40, (f.root / "no" / "out.png").string(),
-         std::make_error_code(std::errc::no_such_file_or_directory)},
-        {"width zero", 0, (f.root / "out0.bmp").string(), {}},
-        {"too wide to double", 10000, (f.root / "out1.bmp").string(), {}},
+    std::filesystem::create_directories(f.root / "locked");
+    std::filesystem::permissions(f.root / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const std::string memory = "処理に必要なリソースが確保できません。";
+    const std::string noName = "出力ファイルが指定されていません。";
+    auto cannotWrite = [](const std::filesystem::path& p, std::errc e) {
+        return "ファイル\"" + p.string() + "\"に書き込めません。\n(" + std::make_error_code(e).message() + ")";
     };
+    struct Case {
+        const char* what;
+        int width;
+        std::string name;
+        std::error_code writeError;
+        std::string text;  // the message, or its first line
+    };
+    std::vector<Case> cases = {
+        {"folder missing", 40, (f.root / "no" / "such" / "out.bmp").string(),
+         std::make_error_code(std::errc::no_such_file_or_directory),
+         cannotWrite(f.root / "no" / "such" / "out.bmp", std::errc::no_such_file_or_directory)},
+        {"a folder in the way", 40, (f.root / "folder.bmp").string(), std::make_error_code(std::errc::is_a_directory),
+         cannotWrite(f.root / "folder.bmp", std::errc::is_a_directory)},
+        {"PNG into a missing folder", 40, (f.root / "no" / "out.png").string(),
+         std::make_error_code(std::errc::no_such_file_or_directory),
+         cannotWrite(f.root / "no" / "out.png", std::errc::no_such_file_or_directory)},
+        {"no name", 40, "", {}, noName},
+        {"width zero", 0, (f.root / "out0.bmp").string(), {}, memory},
+        {"too wide to double", 10000, (f.root / "out1.bmp").string(), {}, memory},
+    };
+    if (::geteuid() != 0)  // root writes into read-only folders
+        cases.push_back({"folder not writable", 40, (f.root / "locked" / "out.bmp").string(),
+                         std::make_error_code(std::errc::permission_denied),
+                         cannotWrite(f.root / "locked" / "out.bmp", std::errc::permission_denied)});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         f.ports.messageBox.shown.clear();
@@ -332,8 +356,13 @@ TEST_F(RenderFixture, FailuresAreReportedAndWriteNothing) {
         ASSERT_EQ(f.ports.messageBox.shown.size(), 1u);
         EXPECT_EQ(text::SjisToUtf8(f.ports.messageBox.shown[0].caption), "レンダリングに失敗しました");
         EXPECT_EQ(f.ports.messageBox.shown[0].icon, ui::MsgIcon::Error);
-        if (c.writeError != std::errc::is_a_directory) EXPECT_FALSE(std::filesystem::exists(c.name));
+        const std::string shown = text::SjisToUtf8(f.ports.messageBox.shown[0].text);
+        EXPECT_EQ(shown.substr(0, c.text.size()), c.text);
+        if (c.text != memory) EXPECT_EQ(shown.find("メモリ"), std::string::npos);
+        if (c.writeError != std::errc::is_a_directory && !c.name.empty())
+            EXPECT_FALSE(std::filesystem::exists(c.name));
     }
+    std::filesystem::permissions(f.root / "locked", std::filesystem::perms::owner_all);
 }
 
 TEST_F(RenderFixture, ShiftAfterSmoothingAbandonsSilently) {

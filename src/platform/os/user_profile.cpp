@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "platform/os/files.h"
 #include "platform/text/format.h"
@@ -132,6 +134,49 @@ UserProfile& GetUserProfile() {
 void SetUserProfilePath(const fs::path& file) {
     Instance() = std::make_unique<UserProfile>(file);
     Instance()->Load();
+}
+
+namespace {
+
+// The value of XDG_PICTURES_DIR="..." in a user-dirs.dirs file (shell syntax: only "$HOME"
+// and the quotes matter), or empty.
+std::string PicturesLine(const fs::path& file) {
+    std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(file, nullptr, 1 << 16);
+    if (!bytes) return {};
+    const std::string text(bytes->begin(), bytes->end());
+    constexpr std::string_view kKey = "XDG_PICTURES_DIR=";
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string_view line = Trim(std::string_view(text).substr(start, end - start));
+        start = end + 1;
+        if (!line.starts_with(kKey)) continue;
+        line.remove_prefix(kKey.size());
+        if (line.size() >= 2 && line.front() == '"' && line.back() == '"') line = line.substr(1, line.size() - 2);
+        return std::string(line);
+    }
+    return {};
+}
+
+}  // namespace
+
+fs::path UserPicturesFolder() {
+    const char* homeValue = std::getenv("HOME");
+    const std::string home = homeValue ? homeValue : "";
+    std::string folder;
+    if (const char* env = std::getenv("XDG_PICTURES_DIR"); env && *env) {
+        folder = env;
+    } else {
+        const char* config = std::getenv("XDG_CONFIG_HOME");
+        const fs::path configHome = config && *config ? fs::path(config) : fs::path(home) / ".config";
+        folder = PicturesLine(configHome / "user-dirs.dirs");
+    }
+    if (folder.starts_with("$HOME")) folder = home + folder.substr(5);
+    std::error_code ec;
+    if (!folder.empty() && folder.front() == '/' && fs::is_directory(folder, ec))
+        return fs::path(folder).lexically_normal();
+    return home.empty() ? fs::path() : fs::path(home);
 }
 
 }  // namespace corvina::os

@@ -35,6 +35,12 @@ private:
     std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>> m_sections;
 };
 
+// The user's pictures folder as the desktop names it: $XDG_PICTURES_DIR, else the line
+// XDG_PICTURES_DIR of $XDG_CONFIG_HOME/user-dirs.dirs (default ~/.config), "$HOME" in it
+// expanded; a folder that does not exist falls back to $HOME. Empty only without a home
+// folder.
+std::filesystem::path UserPicturesFolder();
+
 // The profile of this program, loaded on first use from
 // UserProfile::DefaultPath("Orvane", "Corvina") unless a test or program set another.
 UserProfile& GetUserProfile();

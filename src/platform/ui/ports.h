@@ -216,6 +216,9 @@ struct RenderChoices {
     bool antialias = true;
     bool smooth = false;
     bool transparent = false;  // keep what the scene does not cover see-through (PNG only)
+    // Not a choice but what the dialog must know: the render draws the background picture
+    // over everything, so nothing is left to see through.
+    bool backgroundPicture = false;
     friend bool operator==(const RenderChoices&, const RenderChoices&) = default;
 };
 
