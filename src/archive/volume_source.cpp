@@ -35,7 +35,7 @@ bool ReadAt(int fd, uint8_t* out, size_t n, uint64_t offset) {
 class Fd {
 public:
     // Only a regular file, opened without waiting on a FIFO or device put in its place.
-    explicit Fd(const std::string& path) : m_fd(os::OpenRegularFile(path)) {}
+    explicit Fd(const std::string& path) : m_fd(os::OpenRegularFile(path.c_str())) {}
     ~Fd() {
         if (m_fd >= 0) ::close(m_fd);
     }

@@ -88,8 +88,12 @@ bool IsWithin(const fs::path& inner, const fs::path& outer) {
 }  // namespace
 
 int OpenRegularFile(const fs::path& p, FileProblem* problem, uint64_t* length) {
+    return OpenRegularFile(p.c_str(), problem, length);
+}
+
+int OpenRegularFile(const char* p, FileProblem* problem, uint64_t* length) {
     FileProblem failed;
-    FileDescriptor fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    FileDescriptor fd(::open(p, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     struct stat st {};
     if (fd.Get() < 0) {
         failed.systemError = errno;

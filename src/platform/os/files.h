@@ -32,6 +32,9 @@ struct FileProblem {
 // a look at the name gets through. The descriptor (blocking again) or -1 with *problem set;
 // the file's length goes to *length when given.
 int OpenRegularFile(const std::filesystem::path& p, FileProblem* problem = nullptr, uint64_t* length = nullptr);
+// The same for a path already in the system's form, without building a path object (the
+// archive opens its volume at every read and allocates nothing while it reads).
+int OpenRegularFile(const char* p, FileProblem* problem = nullptr, uint64_t* length = nullptr);
 
 // What is at p without opening it: FileError::None for a regular file (symbolic links
 // followed), else Missing or NotRegularFile (or Unreadable when the look itself fails).
