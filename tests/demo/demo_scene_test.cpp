@@ -335,9 +335,20 @@ TEST_F(DemoScene, ASceneOpenedWithPartsMissingIsNeverSavedOverItsFileUnasked) {
     os::UserProfile profile(base / "profile.ini");
     app::RecentFileList recent(profile);
     std::optional<fs::path> saveChoice;
-    scene::DocumentCommands commands(doc, recent,
-                                     {nullptr, [&](const fs::path&) { return saveChoice; },
-                                      [&] { doc.InitCharacterItem(); }, nullptr});
+    struct Windows final : ui::IDocumentWindows {
+        std::optional<fs::path>* save;
+        scene::CMainDoc* doc;
+        std::optional<fs::path> ChooseSceneToOpen() override { return std::nullopt; }
+        std::optional<fs::path> ChooseSceneToSave(const fs::path&) override { return *save; }
+        void NewSceneShown() override { doc->InitCharacterItem(); }
+        void DocumentStateChanged() override {}
+    } windows;
+    windows.save = &saveChoice;
+    windows.doc = &doc;
+    ui::Ports withWindows = ui::GetPorts();
+    withWindows.documentWindows = &windows;
+    ui::ScopedPorts scoped(withWindows);
+    scene::DocumentCommands commands(doc, recent);
 
     ports.messageBox.Script({ui::MsgAnswer::Cancel});
     ASSERT_TRUE(commands.OpenFile(good));
