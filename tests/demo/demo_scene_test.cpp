@@ -30,6 +30,7 @@
 #include "scene/main_doc.h"
 #include "scene/names.h"
 #include "scene/part_object.h"
+#include "support/demo_entries.h"
 #include "support/demo_scene.h"
 
 using namespace corvina;
@@ -38,29 +39,8 @@ namespace {
 
 const std::string kBase = std::string(CORVINA_DEMO_DIR) + "/";
 
-std::optional<std::vector<uint8_t>> Entry(const std::string& name) {
-    uint32_t size = 0;
-    const uint8_t* data = app::GetCommunicator().ReadEntry(name, &size);
-    if (!data) return std::nullopt;
-    return std::vector<uint8_t>(data, data + size);
-}
-
-// Usable lines of a definition file: cut with the program's multibyte tokeniser, comments
-// dropped, columns at "|".
-std::vector<std::vector<std::string>> Rows(const std::vector<uint8_t>& bytes, const char* separators) {
-    std::string text(bytes.begin(), bytes.end());
-    std::vector<std::vector<std::string>> rows;
-    char* state = nullptr;
-    for (char* line = text::MbsTok(text.data(), separators, &state); line; line = text::MbsTok(nullptr, separators, &state)) {
-        std::string l = line;
-        if (auto c = l.find("//"); c != std::string::npos) l.resize(c);
-        std::vector<std::string> cols;
-        char* cs = nullptr;
-        for (char* col = text::MbsTok(l.data(), "|", &cs); col; col = text::MbsTok(nullptr, "|", &cs)) cols.emplace_back(col);
-        if (!cols.empty()) rows.push_back(cols);
-    }
-    return rows;
-}
+using test::Entry;
+using test::Rows;
 
 // The program as it starts: both volumes with their folders, a retained-mode object, the
 // parts tree and the in-memory message boxes.
