@@ -2,6 +2,7 @@
 // later, in a scrolling window. Corvina starts it on every picture it renders.
 #include <QApplication>
 #include <QImageReader>
+#include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -20,6 +21,14 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Snapview"));
     snapview::KeepQtSettingsUnwritten();
+    const corvina::ui::LanguageChoice language = corvina::ui::ChooseInterfaceLanguage();
+    if (language.overrideIgnored) std::fprintf(stderr, "snapview: CORVINA_LANG is neither ja nor en; following the locale\n");
+    QStringList catalogueFolders;
+    for (const auto& folder : corvina::ui::CatalogueFolders(QApplication::applicationDirPath().toStdString()))
+        catalogueFolders << QString::fromStdString(folder.string());
+    QTranslator catalogue;
+    if (!snapview::InstallCatalogue(catalogue, language.language, catalogueFolders))
+        std::fprintf(stderr, "snapview: the English catalogue was not found; the window stays in Japanese\n");
 
     snapview::CSnapviewApp app;
     // For the start-up benchmark: print the monotonic clock at the first paint of a

@@ -4,7 +4,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QCoreApplication>
 #include <QSettings>
+#include <QTranslator>
 
 #include "main_frame.h"
 #include "snapview_view.h"
@@ -49,6 +51,17 @@ void KeepQtSettingsUnwritten() {
     // quietly, whoever runs the program.
     for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
         QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
+}
+
+bool InstallCatalogue(QTranslator& translator, corvina::ui::InterfaceLanguage language, const QStringList& folders) {
+    if (language == corvina::ui::InterfaceLanguage::Japanese) return true;
+    for (const QString& folder : folders) {
+        if (!translator.load(QStringLiteral("snapview_en"), folder)) continue;
+        // Qt refuses a catalogue with no entries; it was found all the same.
+        QCoreApplication::installTranslator(&translator);
+        return true;
+    }
+    return false;
 }
 
 CSnapviewApp::CSnapviewApp()

@@ -5,9 +5,11 @@
 #include <functional>
 #include <memory>
 
+#include "platform/ui/interface_language.h"
 #include "snapview_doc.h"
 
 class QFileDialog;
+class QTranslator;
 class QWidget;
 
 namespace snapview {
@@ -21,6 +23,11 @@ std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* parent);
 // Qt's file dialog keeps its history and last folder in a per-user settings file; Snapview
 // writes no file, so Qt's per-user settings are pointed where no file can be made.
 void KeepQtSettingsUnwritten();
+
+// English: loads Snapview's catalogue (snapview_en.qm) from the first of folders holding it
+// into translator and installs it. Japanese, the texts' own language, needs nothing.
+// False when English was chosen and no catalogue was found.
+bool InstallCatalogue(QTranslator& translator, corvina::ui::InterfaceLanguage language, const QStringList& folders);
 
 class CSnapviewApp {
 public:

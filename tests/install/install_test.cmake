@@ -16,6 +16,7 @@ must(${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX})
 foreach(f bin/corvina bin/corvina-render bin/corvina-vd
           share/corvina/disk1.vd share/corvina/disk2.vd share/corvina/disk1.vdh share/corvina/disk2.vdh
           share/corvina/drive.dat share/corvina/MoldraHelp.HTML share/corvina/BACKGROUND/bg_sky.jpg
+          share/corvina/translations/corvina_en.qm share/corvina/translations/snapview_en.qm
           share/applications/org.corvina.Corvina.desktop share/mime/packages/org.corvina.Corvina.xml
           share/metainfo/org.corvina.Corvina.metainfo.xml
           share/icons/hicolor/16x16/apps/org.corvina.Corvina.png
@@ -39,6 +40,17 @@ execute_process(COMMAND ${clean_env} QT_QPA_PLATFORM=offscreen timeout 3 ${PREFI
 if(NOT rc EQUAL 124)
   message(FATAL_ERROR "the installed corvina ended early (${rc}):\n${out}\n${err}")
 endif()
+
+# In English both window programs find their catalogues from the prefix (they say so on
+# standard error when they do not).
+foreach(program "corvina;-Embedding" snapview)
+  list(POP_FRONT program name)
+  execute_process(COMMAND ${clean_env} QT_QPA_PLATFORM=offscreen CORVINA_LANG=en timeout 3 ${PREFIX}/bin/${name} ${program}
+    WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 124 OR err MATCHES "catalogue")
+    message(FATAL_ERROR "the installed ${name} in English (${rc}):\n${out}\n${err}")
+  endif()
+endforeach()
 
 # The desktop files are valid where they were installed, and the scene type reaches the
 # MIME database.
