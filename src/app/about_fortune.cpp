@@ -12,10 +12,16 @@ std::string VersionLine() {
     return line;
 }
 
-std::string FortuneText(unsigned r) {
-    static const char* const kFortunes[4] = {"大吉(^^)", "中吉(--)", "小吉(>_<)", "凶(--;"};
-    return text::Utf8ToSjis(kFortunes[r % 4]);
-}
+namespace {
+
+constexpr text::ListedText kFortunes[4] = {
+    {"GreatLuck", "大吉(^^)"}, {"MiddleLuck", "中吉(--)"}, {"SmallLuck", "小吉(>_<)"}, {"BadLuck", "凶(--;"}};
+
+}  // namespace
+
+text::TextList FortuneTexts() { return kFortunes; }
+
+std::string FortuneText(unsigned r) { return text::Utf8ToSjis(kFortunes[r % 4].utf8); }
 
 std::optional<std::string> FortuneClicks::Click(bool shiftDown, const std::function<unsigned()>& random) {
     if (shiftDown) ++m_shiftClicks;

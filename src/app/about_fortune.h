@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/text/listed_text.h"
+
 namespace corvina::app {
 
 inline constexpr int kBuildNumber = 751;
@@ -15,6 +17,8 @@ inline constexpr int kBuildNumber = 751;
 std::string VersionLine();
 // Fortune r mod 4, Shift-JIS: "大吉(^^)", "中吉(--)", "小吉(>_<)", "凶(--;".
 std::string FortuneText(unsigned r);
+// The four fortunes, in order: the window side translates them.
+text::TextList FortuneTexts();
 
 class FortuneClicks {
 public:

@@ -12,18 +12,20 @@ namespace corvina::app {
 namespace {
 
 
-const std::string& NotAnInteger() {
-    static const std::string text = text::Utf8ToSjis("整数を入力してください。");
-    return text;
-}
-const std::string& SmoothingQuestion() {
-    static const std::string text = text::Utf8ToSjis("断面スムージングは処理に時間がかかります。\n続行しますか？");
-    return text;
-}
-const std::string& ConfirmCaption() {
-    static const std::string text = text::Utf8ToSjis("確認");
-    return text;
-}
+// The dialog rules' messages; the window side translates them, so a text added here needs
+// its English in the catalogue.
+#define CORVINA_RENDER_DIALOG_TEXTS(X)                                                    \
+    X(NotAnInteger, "整数を入力してください。")                                           \
+    X(SmoothingQuestion, "断面スムージングは処理に時間がかかります。\n続行しますか？") \
+    X(ConfirmCaption, "確認")
+
+#define CORVINA_MESSAGE(name, utf8)                              \
+    const std::string& name() {                                  \
+        static const std::string text = text::Utf8ToSjis(utf8);  \
+        return text;                                             \
+    }
+CORVINA_RENDER_DIALOG_TEXTS(CORVINA_MESSAGE)
+#undef CORVINA_MESSAGE
 
 // Digits to a number; a number beyond any limit saturates rather than wrapping, so the
 // field's clamp brings it back to the limit.
@@ -38,6 +40,15 @@ bool ParseSize(std::string_view text, int* value) {
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
+
+text::TextList RenderDialogTexts() {
+    static constexpr text::ListedText kTexts[] = {
+#define CORVINA_LISTED(name, utf8) {#name, utf8},
+        CORVINA_RENDER_DIALOG_TEXTS(CORVINA_LISTED)
+#undef CORVINA_LISTED
+    };
+    return kTexts;
+}
 
 bool IsDigitsOnly(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });

@@ -11,9 +11,13 @@
 #include <string_view>
 
 #include "app/communicator.h"
+#include "platform/text/listed_text.h"
 #include "platform/ui/ports.h"
 
 namespace corvina::app {
+
+// The messages the rules show (through the message box port).
+text::TextList RenderDialogTexts();
 
 struct RenderSizePreset {
     const char* text;

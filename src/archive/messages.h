@@ -2,6 +2,8 @@
 // The archive's message texts and captions, Shift-JIS.
 #include <string>
 
+#include "platform/text/listed_text.h"
+
 namespace corvina::archive::msg {
 
 const std::string& DamagedData();         // the volume's data file is missing or inconsistent
@@ -21,5 +23,10 @@ const std::string& CannotCreateCaption();
 const std::string& WritingHeader();
 const std::string& WritingRecords();
 const std::string& WritingData();
+// InsertCd's text with "%s" where the volume's number goes.
+const std::string& InsertCdTemplate();
+
+// Every text above that the user sees, ApplicationName aside: a name, not a text.
+text::TextList AllTexts();
 
 }  // namespace corvina::archive::msg

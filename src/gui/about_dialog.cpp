@@ -48,7 +48,7 @@ CAboutDialog::CAboutDialog(QWidget* parent)
 
 void CAboutDialog::OnVersionClicked(Qt::KeyboardModifiers modifiers) {
     const auto fortune = m_clicks.Click(modifiers.testFlag(Qt::ShiftModifier), [this] { return unsigned(m_random()); });
-    if (fortune) m_version->setText(FromSjis(*fortune));
+    if (fortune) m_version->setText(FromCoreText(*fortune));
 }
 
 }  // namespace corvina::gui

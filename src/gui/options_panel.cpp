@@ -43,7 +43,7 @@ std::unique_ptr<QFileDialog> MakePictureFileDialog(QWidget* parent, const Pictur
     for (const app::FileFilter& filter : app::ParseFileFilters(request.filter)) {
         QStringList patterns;
         for (const std::string& pattern : filter.patterns) patterns << FromSjis(app::CaseInsensitivePattern(pattern));
-        filters << FromSjis(filter.description) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+        filters << FromCoreText(filter.description) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
                        QLatin1Char(')');
     }
     dialog->setNameFilters(filters);

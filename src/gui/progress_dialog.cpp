@@ -121,10 +121,10 @@ public:
         return m_dialog->Create();
     }
     void SetCaption(std::string_view caption) override {
-        if (m_dialog) m_dialog->setWindowTitle(FromSjis(caption));
+        if (m_dialog) m_dialog->setWindowTitle(FromCoreText(caption));
     }
     void SetText(std::string_view text) override {
-        if (m_dialog) m_dialog->SetText(FromSjis(text));
+        if (m_dialog) m_dialog->SetText(FromCoreText(text));
     }
     void SetRange(int minimum, int maximum) override {
         if (m_dialog) m_dialog->SetRange(minimum, maximum);

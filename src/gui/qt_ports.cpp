@@ -38,7 +38,7 @@ QMessageBox::Icon IconOf(ui::MsgIcon icon) {
 ui::MsgAnswer QtMessageBox::Show(std::string_view text, std::string_view caption, ui::MsgButtons buttons,
                                  ui::MsgIcon icon) {
     QWidget* parent = m_owner && m_owner->isVisible() ? m_owner.data() : QApplication::activeWindow();
-    QMessageBox box(IconOf(icon), FromSjis(caption), FromSjis(text), ButtonsOf(buttons), parent);
+    QMessageBox box(IconOf(icon), FromCoreText(caption), FromCoreText(text), ButtonsOf(buttons), parent);
     if (onShow) onShow(box);
     const int result = box.exec();
     switch (result) {

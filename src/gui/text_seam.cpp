@@ -1,5 +1,6 @@
 #include "gui/text_seam.h"
 
+#include "gui/core_texts.h"
 #include "platform/text/sjis.h"
 
 namespace corvina::gui {
@@ -8,6 +9,8 @@ QString FromSjis(std::string_view sjis) {
     const std::string utf8 = text::SjisToUtf8(sjis);
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
+
+QString FromCoreText(std::string_view sjis) { return CoreTexts().Translate(FromSjis(sjis)); }
 
 std::string ToSjis(const QString& text) {
     const QByteArray utf8 = text.toUtf8();

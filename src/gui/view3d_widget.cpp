@@ -160,7 +160,7 @@ void C3DViewWidget::ShowContextMenu(const view3d::ContextMenu& menu, const QPoin
             qmenu.addSeparator();
             continue;
         }
-        QAction* action = qmenu.addAction(FromSjis(item.text));
+        QAction* action = qmenu.addAction(FromCoreText(item.text));
         action->setData(item.command);
         action->setEnabled(item.enabled);
     }

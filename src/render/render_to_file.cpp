@@ -19,6 +19,7 @@
 #include "platform/rm/retained_mode.h"
 #include "platform/rm/viewport.h"
 #include "platform/ui/ports.h"
+#include "render/messages.h"
 #include "render/smoothing.h"
 #include "scene/context.h"
 #include "scene/main_doc.h"
@@ -32,21 +33,7 @@ namespace {
 
 constexpr double kSmoothingTolerance = 0.01;
 
-const std::string& RenderingCaption() { return scene::msg::Sjis("シーンのレンダリング中"); }
-const std::string& PreparingText() { return scene::msg::Sjis("レンダリングの準備をしています..."); }
-const std::string& RenderingFileText() { return scene::msg::Sjis("レンダリング ファイル >> %s"); }
-const std::string& FailureCaption() { return scene::msg::Sjis("レンダリングに失敗しました"); }
-const std::string& FailureText() {
-    return scene::msg::Sjis(
-        "処理に必要なリソースが確保できません。\nメモリが不足している可能性があります。\n\n"
-        "・同時に起動している他のアプリケーションを終了してください。\n"
-        "・レンダリングサイズを小さくするか、アンチエイリアシングオプションを外してください。");
-}
-
-const std::string& NoOutputText() {
-    return scene::msg::Sjis("出力ファイルが指定されていません。\nレンダリング出力のファイル名を入力してください。");
-}
-const std::string& CannotWriteText() { return scene::msg::Sjis("ファイル\"%s\"に書き込めません。\n(%s)"); }
+using namespace msg;
 
 void ReportFailure(const std::string& text) {
     ui::MessageBox(text, FailureCaption(), ui::MsgButtons::Ok, ui::MsgIcon::Error);

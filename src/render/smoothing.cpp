@@ -5,6 +5,7 @@
 
 #include "platform/os/system.h"
 #include "platform/ui/ports.h"
+#include "render/messages.h"
 #include "scene/main_doc.h"
 #include "scene/messages.h"
 
@@ -16,11 +17,7 @@ constexpr float kBoxGrowth = 0.1f;
 constexpr uint32_t kProgressIntervalMs = 10;
 constexpr int64_t kCellLimit = int64_t(1) << 20;  // cells beyond this are folded together
 
-const std::string& FaceStructureError() { return scene::msg::Sjis("内部エラー：フェース構造に矛盾"); }
-const std::string& SmoothingCaption() { return scene::msg::Sjis("断面ｽﾑｰｼﾞﾝｸﾞ"); }
-const std::string& SmoothingStopCaption() { return scene::msg::Sjis("断面ｽﾑｰｼﾞﾝｸﾞ (SHIFT:中止)"); }
-const std::string& ReadingMeshes() { return scene::msg::Sjis("メッシュを読み込んでいます"); }
-const std::string& WorkingPercent() { return scene::msg::Sjis("処理中... %d%%"); }
+using namespace msg;
 
 // The walk of the face data: for each face its count, then (vertex, normal) pairs; it ends
 // at a count of 0 or the end of the data, and never reads past the data.

@@ -37,7 +37,7 @@ std::string PartsMissingSaveQuestion(const std::string& fileName) {
 }
 
 std::string SaveChangesQuestion(const std::string& title) {
-    return msg::Format(msg::Sjis("%s への変更を保存しますか?"), {title});
+    return msg::Format(msg::SaveChangesQuestion(), {title});
 }
 
 namespace {

@@ -15,6 +15,15 @@ const std::string& Sjis(const char* utf8) {
     return it->second;
 }
 
+text::TextList AllTexts() {
+    static constexpr text::ListedText kTexts[] = {
+#define CORVINA_LISTED(name, utf8) {#name, utf8},
+        CORVINA_SCENE_TEXTS(CORVINA_LISTED)
+#undef CORVINA_LISTED
+    };
+    return kTexts;
+}
+
 std::string Format(const std::string& format, std::initializer_list<std::string> args) {
     std::string out;
     auto next = args.begin();

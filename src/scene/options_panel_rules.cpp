@@ -33,7 +33,9 @@ int LensForField(float field) {
 }
 
 const std::string& BackgroundFilter() {
-    return msg::Sjis("画像ファイル|*.JPG; *.BMP|JPEG (*.JPG)|*.JPG|BITMAP (*.BMP)|*.BMP||");
+    // The description is the picture caption, so it is translated with the message texts.
+    static const std::string filter = msg::PictureCaption() + "|*.JPG; *.BMP|JPEG (*.JPG)|*.JPG|BITMAP (*.BMP)|*.BMP||";
+    return filter;
 }
 const std::string& EyeFilter() { return msg::Sjis("BITMAP (*.BMP)|*.BMP||"); }
 

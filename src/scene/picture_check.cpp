@@ -18,7 +18,7 @@ std::string Reason(const imaging::PictureRead& read) {
     case imaging::PictureError::NotRegularFile: return msg::PictureNotRegularFile();
     case imaging::PictureError::Unreadable:
         // The system's own words, as it gives them.
-        return read.systemError ? msg::PictureUnreadable() + ": " + text::Utf8ToSjis(std::strerror(read.systemError))
+        return read.systemError ? msg::Format(msg::PictureUnreadableBecause(), {text::Utf8ToSjis(std::strerror(read.systemError))})
                                 : msg::PictureUnreadable();
     case imaging::PictureError::NotAPicture: return msg::PictureNotAPicture();
     case imaging::PictureError::Truncated: return msg::PictureTruncated();

@@ -7,18 +7,25 @@ namespace corvina::view3d {
 
 namespace {
 
+// The menu's texts; the window side translates them, so an item added here needs its
+// English in the catalogue.
+#define CORVINA_MENU_TEXTS(X)             \
+    X(planeMove, "平面移動")              \
+    X(zMove, "ズーム")                    \
+    X(rotate, "回転")                     \
+    X(selectCamera, "カメラを選択")       \
+    X(centre, "センタリング")             \
+    X(remove, "削除")                     \
+    X(undo, "取り消し")                   \
+    X(resetPose, "ポーズを戻す")          \
+    X(resetAllPoses, "全身のポーズを戻す") \
+    X(mirrorPose, "左右反転コピー")
+
 // The texts as the menu shows them, converted once.
 struct MenuTexts {
-    std::string planeMove = text::Utf8ToSjis("平面移動");
-    std::string zMove = text::Utf8ToSjis("ズーム");
-    std::string rotate = text::Utf8ToSjis("回転");
-    std::string selectCamera = text::Utf8ToSjis("カメラを選択");
-    std::string centre = text::Utf8ToSjis("センタリング");
-    std::string remove = text::Utf8ToSjis("削除");
-    std::string undo = text::Utf8ToSjis("取り消し");
-    std::string resetPose = text::Utf8ToSjis("ポーズを戻す");
-    std::string resetAllPoses = text::Utf8ToSjis("全身のポーズを戻す");
-    std::string mirrorPose = text::Utf8ToSjis("左右反転コピー");
+#define CORVINA_FIELD(name, utf8) std::string name = text::Utf8ToSjis(utf8);
+    CORVINA_MENU_TEXTS(CORVINA_FIELD)
+#undef CORVINA_FIELD
 };
 
 const MenuTexts& Texts() {
@@ -27,6 +34,15 @@ const MenuTexts& Texts() {
 }
 
 }  // namespace
+
+text::TextList ContextMenuTexts() {
+    static constexpr text::ListedText kTexts[] = {
+#define CORVINA_LISTED(name, utf8) {#name, utf8},
+        CORVINA_MENU_TEXTS(CORVINA_LISTED)
+#undef CORVINA_LISTED
+    };
+    return kTexts;
+}
 
 const MenuItem* ContextMenu::Find(int command) const {
     for (const MenuItem& item : items)

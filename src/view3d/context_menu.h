@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/command_ids.h"
+#include "platform/text/listed_text.h"
 
 namespace corvina::view3d {
 
@@ -41,5 +42,8 @@ struct ContextMenuState {
 };
 
 ContextMenu BuildContextMenu(const ContextMenuState& state);
+
+// Every text the menu can show.
+text::TextList ContextMenuTexts();
 
 }  // namespace corvina::view3d
