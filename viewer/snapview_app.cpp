@@ -25,8 +25,8 @@ QString AskOpenPath(QWidget* parent) {
 
 void ReportCannotOpen(QWidget* parent, const QString& path, PictureStatus why) {
     const QString text = why == PictureStatus::NotRegularFile
-                             ? QStringLiteral("%1\n通常のファイルではないため、開くことができません。")
-                             : QStringLiteral("%1\nこのファイルを開くことができません。");
+                             ? QCoreApplication::translate("Snapview", "%1\n通常のファイルではないため、開くことができません。")
+                             : QCoreApplication::translate("Snapview", "%1\nこのファイルを開くことができません。");
     QMessageBox::warning(parent, QStringLiteral("Snapview"), text.arg(QDir::toNativeSeparators(path)));
 }
 
@@ -38,7 +38,8 @@ std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* parent) {
     dialog->setFileMode(QFileDialog::ExistingFile);
     // A desktop's own dialog would add the file to its list of recent documents.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setNameFilters({QStringLiteral("Snapview ﾌｧｲﾙ (*.bmp)"), QStringLiteral("PNG ﾌｧｲﾙ (*.png)")});
+    dialog->setNameFilters({QCoreApplication::translate("Snapview", "Snapview ﾌｧｲﾙ (*.bmp)"),
+                            QCoreApplication::translate("Snapview", "PNG ﾌｧｲﾙ (*.png)")});
     // Names match their pattern whatever their case, as on the file systems the filter
     // comes from: only the filter's case flag is dropped.
     dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);

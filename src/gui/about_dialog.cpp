@@ -22,7 +22,7 @@ void ClickLabel::mouseDoubleClickEvent(QMouseEvent* event) {
 
 CAboutDialog::CAboutDialog(QWidget* parent)
     : QDialog(parent), m_version(new ClickLabel(this)), m_random(static_cast<unsigned>(std::time(nullptr))) {
-    setWindowTitle(QString::fromUtf8("ﾊﾞｰｼﾞｮﾝ情報"));
+    setWindowTitle(tr("ﾊﾞｰｼﾞｮﾝ情報"));
     setFont(CCollectionWindow::TextFont());
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("aboutPicture"));

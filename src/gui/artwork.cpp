@@ -1,5 +1,6 @@
 #include "gui/artwork.h"
 
+#include <QCoreApplication>
 #include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainterPath>
@@ -513,7 +514,7 @@ QPixmap SplashPicture(qreal dpr) {
     Figure(p, QPointF(300, 180), 7.0, QColor(0xf5, 0x9e, 0x2b));
     // The name.
     Wordmark(p, {QRectF(28, 40, 260, 70), 54}, {QRectF(32, 108, 260, 24), 16}, QColor(0xe8, 0xf0, 0xff),
-             QString::fromUtf8("ポーズをつけて、レンダリング"));
+             QCoreApplication::translate("Artwork", "ポーズをつけて、レンダリング"));
     p.setPen(QColor(255, 255, 255, 150));
     p.setBrush(Qt::NoBrush);
     p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
@@ -630,7 +631,7 @@ QPixmap AboutPicture(qreal dpr) {
         p.drawEllipse(at, 14, 14);
     }
     Wordmark(p, {QRectF(24, 18, 300, 52), 40}, {QRectF(27, 68, 300, 20), 14}, QColor(0xdc, 0xe4, 0xf4),
-             QString::fromUtf8("キャラクタ ポーズ スタジオ"));
+             QCoreApplication::translate("Artwork", "キャラクタ ポーズ スタジオ"));
     p.end();
     return pm;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The texts of every frame command: menu text, status-bar prompt and tooltip. One QAction
-// per id is made from this table and shared by menu, toolbar and context menu.
+// per id is made from this table and shared by menu, toolbar and context menu. The texts
+// are the Japanese source texts; the frame translates them as it makes its actions.
 #include <QString>
 
 namespace corvina::gui {

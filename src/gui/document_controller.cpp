@@ -34,7 +34,7 @@ namespace corvina::gui {
 
 namespace {
 
-QString SceneFilter() { return QString::fromUtf8("ｼｰﾝﾌｧｲﾙ(*.cvn)"); }
+QString SceneFilter() { return DocumentController::tr("ｼｰﾝﾌｧｲﾙ(*.cvn)"); }
 
 // Qt's own dialog, so that the filter matches .cvn in any case on every desktop.
 QFileDialog::Options DialogOptions() { return QFileDialog::DontUseNativeDialog; }

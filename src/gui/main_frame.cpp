@@ -33,11 +33,12 @@ namespace {
 constexpr int kTitleBarRoom = 40;
 
 // Texts of the help command's two failures.
-constexpr const char* kNoHelpFile = "ヘルプファイルが見つかりません。";
-constexpr const char* kNoBrowser = "HTMLブラウザが正常にセットアップされていません。";
+constexpr const char* kNoHelpFile = QT_TRANSLATE_NOOP("corvina::gui::CMainFrame", "ヘルプファイルが見つかりません。");
+constexpr const char* kNoBrowser =
+    QT_TRANSLATE_NOOP("corvina::gui::CMainFrame", "HTMLブラウザが正常にセットアップされていません。");
 
 void FrameMessage(const char* utf8) {
-    ui::MessageBox(ToSjis(QString::fromUtf8(utf8)), "Corvina", ui::MsgButtons::Ok, ui::MsgIcon::None);
+    ui::MessageBox(ToSjis(CMainFrame::tr(utf8)), "Corvina", ui::MsgButtons::Ok, ui::MsgIcon::None);
 }
 
 }  // namespace
@@ -50,7 +51,7 @@ CMainFrame::CMainFrame(CCommunicator& comm, Splash splash, QWidget* parent)
     BuildToolbar();
     SetOwnHandlers();
 
-    m_idle = new QLabel(QString::fromUtf8("レディ"));
+    m_idle = new QLabel(tr("レディ"));
     statusBar()->addWidget(m_idle, 1);
 
     // The view lays itself out for at least 604 × 300 and scrolls in a smaller frame.
@@ -76,9 +77,9 @@ CMainFrame::~CMainFrame() = default;
 QAction* CMainFrame::MakeAction(int id, bool checkable) {
     auto* action = new QAction(this);
     if (const CommandText* t = FindCommandText(id)) {
-        action->setText(QString::fromUtf8(*t->menuText ? t->menuText : t->tooltip));
-        action->setToolTip(QString::fromUtf8(t->tooltip));
-        action->setStatusTip(QString::fromUtf8(t->prompt));
+        action->setText(tr(*t->menuText ? t->menuText : t->tooltip));
+        action->setToolTip(tr(t->tooltip));
+        action->setStatusTip(tr(t->prompt));
     }
     action->setIcon(CommandIcon(id));
     action->setCheckable(checkable);
@@ -115,26 +116,26 @@ void CMainFrame::BuildMenus() {
     undo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)});
     addAction(undo);
 
-    m_fileMenu = menuBar()->addMenu(QString::fromUtf8("ﾌｧｲﾙ(&F)"));
+    m_fileMenu = menuBar()->addMenu(tr("ﾌｧｲﾙ(&F)"));
     m_fileMenu->addAction(Action(kIdRenderMenu));
     m_fileMenu->addSeparator();
     for (int id : {kIdFileNew, kIdFileOpen, kIdFileSave, kIdFileSaveAs}) m_fileMenu->addAction(Action(id));
     m_fileMenu->addSeparator();
-    m_recentAnchor = m_fileMenu->addAction(QString::fromUtf8("最近使ったファイル"));
+    m_recentAnchor = m_fileMenu->addAction(tr("最近使ったファイル"));
     m_recentAnchor->setEnabled(false);
     m_fileMenu->addSeparator();
     m_fileMenu->addAction(Action(kIdAppExit));
 
-    QMenu* view = menuBar()->addMenu(QString::fromUtf8("表示(&V)"));
-    m_toolbar = new QToolBar(QString::fromUtf8("ツール バー"), this);
+    QMenu* view = menuBar()->addMenu(tr("表示(&V)"));
+    m_toolbar = new QToolBar(tr("ツール バー"), this);
     QAction* toolbarSwitch = m_toolbar->toggleViewAction();
-    toolbarSwitch->setText(QString::fromUtf8(FindCommandText(kIdViewToolbar)->menuText));
-    toolbarSwitch->setStatusTip(QString::fromUtf8(FindCommandText(kIdViewToolbar)->prompt));
+    toolbarSwitch->setText(tr(FindCommandText(kIdViewToolbar)->menuText));
+    toolbarSwitch->setStatusTip(tr(FindCommandText(kIdViewToolbar)->prompt));
     toolbarSwitch->setObjectName(QStringLiteral("command%1").arg(kIdViewToolbar));
     m_actions[kIdViewToolbar] = toolbarSwitch;
     view->addAction(toolbarSwitch);
 
-    QMenu* help = menuBar()->addMenu(QString::fromUtf8("ﾍﾙﾌﾟ(&H)"));
+    QMenu* help = menuBar()->addMenu(tr("ﾍﾙﾌﾟ(&H)"));
     help->addAction(Action(kIdAppAbout));
 }
 

@@ -29,10 +29,24 @@ TabArea::TabArea(QWidget* parent) : QWidget(parent), m_tabs(new QTabBar(this)) {
     // Four tabs share 200 pixels: the style's roomy padding would push the last one behind
     // scroll buttons.
     m_tabs->setUsesScrollButtons(false);
-    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 6px; }"));
+    m_tabs->setStyleSheet(TabStyle(kRoomyPadding));
+}
+
+QString TabArea::TabStyle(int padding) { return QStringLiteral("QTabBar::tab { padding: 4px %1px; }").arg(padding); }
+
+void TabArea::FitTabs() {
+    // The Japanese names fit with the roomy padding; longer ones (a translation) get less
+    // rather than losing the last tab past the edge.
+    const int room = width() - 4;
+    for (int padding = kRoomyPadding; padding >= 2; padding -= 2) {
+        const QString style = TabStyle(padding);
+        if (m_tabs->styleSheet() != style) m_tabs->setStyleSheet(style);
+        if (m_tabs->sizeHint().width() <= room) break;
+    }
 }
 
 void TabArea::resizeEvent(QResizeEvent*) {
+    if (m_tabs->count() > 0) FitTabs();
     m_tabs->setGeometry(2, 0, width() - 4, m_tabs->sizeHint().height());
 }
 
@@ -113,7 +127,9 @@ void CMainView::RefreshPanel(int tab) {
 void CMainView::OnInitialUpdate() {
     if (!m_firstDone) {
         QTabBar* tabs = m_tabArea->Tabs();
-        for (const char* label : {"ｺﾚｸｼｮﾝ", "ｶﾗｰ", "ﾗｲﾄ", "ｵﾌﾟｼｮﾝ"}) tabs->addTab(QString::fromUtf8(label));
+        for (const char* label : {QT_TR_NOOP("ｺﾚｸｼｮﾝ"), QT_TR_NOOP("ｶﾗｰ"), QT_TR_NOOP("ﾗｲﾄ"), QT_TR_NOOP("ｵﾌﾟｼｮﾝ")})
+            tabs->addTab(tr(label));
+        m_tabArea->FitTabs();
         m_host->move(app::kHostFirstX, app::kHostFirstY);
         m_host->show();
         for (QWidget* panel : m_panels) panel->hide();

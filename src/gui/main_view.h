@@ -19,12 +19,16 @@ class TabArea final : public QWidget {
 public:
     explicit TabArea(QWidget* parent = nullptr);
     QTabBar* Tabs() const { return m_tabs; }
+    // The tabs' padding, as much as the names leave room for.
+    void FitTabs();
 
 protected:
     void resizeEvent(QResizeEvent*) override;
     void paintEvent(QPaintEvent*) override;
 
 private:
+    static constexpr int kRoomyPadding = 6;
+    static QString TabStyle(int padding);
     QTabBar* m_tabs;
 };
 

@@ -31,12 +31,12 @@ CMaterialNameDialog::CMaterialNameDialog(const std::string& name, QWidget* paren
     : QDialog(parent),
       m_edit(new QLineEdit(this)),
       m_ok(new QPushButton(QStringLiteral("OK"), this)),
-      m_cancel(new QPushButton(QString::fromUtf8("ｷｬﾝｾﾙ"), this)) {
-    setWindowTitle(QString::fromUtf8("質感の保存"));
+      m_cancel(new QPushButton(tr("ｷｬﾝｾﾙ"), this)) {
+    setWindowTitle(tr("質感の保存"));
     setFont(DialogFont());
     const DialogLayout du;
     setFixedSize(du.Size(186, 58));
-    auto* prompt = new QLabel(QString::fromUtf8("名称を入力してください"), this);
+    auto* prompt = new QLabel(tr("名称を入力してください"), this);
     du.Place(prompt, 7, 7, 172, 9);
     m_edit->setObjectName(QStringLiteral("1006"));
     m_edit->setValidator(new SjisByteLimit(m_edit));

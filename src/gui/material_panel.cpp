@@ -21,8 +21,8 @@ namespace {
 // The line icon of the materials tree in the shared strip.
 constexpr int kMaterialIcon = 6;
 
-QLabel* Label(const char* utf8, QWidget* parent, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
-    auto* label = new QLabel(QString::fromUtf8(utf8), parent);
+QLabel* Label(const QString& text, QWidget* parent, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
+    auto* label = new QLabel(text, parent);
     label->setAlignment(align);
     return label;
 }
@@ -50,9 +50,9 @@ CMaterialPanel::CMaterialPanel(scene::CMainDoc& doc, QWidget* parent)
       m_swatches{new CColorButton(this), new CColorButton(this), new CColorButton(this)},
       m_slider(new CReleaseSlider(this)),
       m_list(new QListWidget(this)),
-      m_save(new QPushButton(QString::fromUtf8("保存"), this)),
-      m_load(new QPushButton(QString::fromUtf8("読込"), this)),
-      m_delete(new QPushButton(QString::fromUtf8("削除"), this)) {
+      m_save(new QPushButton(tr("保存"), this)),
+      m_load(new QPushButton(tr("読込"), this)),
+      m_delete(new QPushButton(tr("削除"), this)) {
     setObjectName(QStringLiteral("materialPanel"));
 
     m_tree->setObjectName(Id(kIdTree));
@@ -63,32 +63,32 @@ CMaterialPanel::CMaterialPanel(scene::CMainDoc& doc, QWidget* parent)
     Put(m_tree, 4, 4, 97, 112);
 
     // The three swatches beside their labels; the group box frames the palette below.
-    const char* const swatchTexts[] = {"ｵﾌﾞｼﾞｪｸﾄ", "発光", "反射ﾊｲﾗｲﾄ"};
+    const char* const swatchTexts[] = {QT_TR_NOOP("ｵﾌﾞｼﾞｪｸﾄ"), QT_TR_NOOP("発光"), QT_TR_NOOP("反射ﾊｲﾗｲﾄ")};
     const int swatchIds[] = {kIdObjectSwatch, kIdEmissiveSwatch, kIdSpecularSwatch};
     const scene::MaterialSwatch swatchKinds[] = {scene::MaterialSwatch::Object, scene::MaterialSwatch::Emissive,
                                                  scene::MaterialSwatch::Specular};
     QLabel* labels[6];
     for (int i = 0; i < 3; ++i) {
-        labels[i] = Label(swatchTexts[i], this);
+        labels[i] = Label(tr(swatchTexts[i]), this);
         Put(labels[i], 6, 123 + 18 * i, 50, 12);
         m_swatches[i]->setObjectName(Id(swatchIds[i]));
         Put(m_swatches[i], 60, 122 + 18 * i, 40, 14);
         const scene::MaterialSwatch kind = swatchKinds[i];
         connect(m_swatches[i], &QAbstractButton::clicked, this, [this, kind] { SwatchPressed(kind); });
     }
-    labels[3] = Label("ﾊｲﾗｲﾄの強さ", this);
+    labels[3] = Label(tr("ﾊｲﾗｲﾄの強さ"), this);
     Put(labels[3], 6, 176, 94, 10);
     m_slider->setObjectName(Id(kIdStrength));
     m_slider->setTickPosition(QSlider::NoTicks);
     m_slider->setRange(scene::kStrengthMin, scene::kStrengthMax);
     m_slider->setPageStep(scene::kStrengthPageStep);
     Put(m_slider, 4, 187, 97, 14);
-    labels[4] = Label("強い", this);
+    labels[4] = Label(tr("強い"), this);
     Put(labels[4], 6, 202, 30, 10);
-    labels[5] = Label("弱い", this, Qt::AlignRight | Qt::AlignVCenter);
+    labels[5] = Label(tr("弱い"), this, Qt::AlignRight | Qt::AlignVCenter);
     Put(labels[5], 69, 202, 30, 10);
 
-    auto* group = new QGroupBox(QString::fromUtf8("パレット　質感の保存"), this);
+    auto* group = new QGroupBox(tr("パレット　質感の保存"), this);
     Put(group, 3, 216, 99, 102);
     m_list->setObjectName(Id(kIdPaletteList));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -21,8 +21,6 @@ namespace {
 
 constexpr int kWidth = 112, kHeight = 376;
 
-QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
-
 QString FromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 std::string ToPath(const QString& file) { return QFile::encodeName(file).toStdString(); }
 
@@ -66,34 +64,34 @@ std::optional<std::string> ChoosePictureFile(QWidget* parent, const PictureFileR
 
 COptionsPanel::COptionsPanel(scene::CMainDoc* doc, bool hasHardware, QWidget* parent)
     : CPanelPage(kWidth, kHeight, parent), m_doc(doc), m_hasHardware(hasHardware), m_choose(ChoosePictureFile) {
-    m_lensTitle = new QLabel(Text("レンズの種類"), this);
+    m_lensTitle = new QLabel(tr("レンズの種類"), this);
     m_lens = new QComboBox(this);
     m_lens->setObjectName(QStringLiteral("1040"));
     for (const scene::Lens& lens : scene::kLenses) m_lens->addItem(QString::fromLatin1(lens.text));
 
-    m_bgGroup = new QGroupBox(Text("背景画像"), this);
-    m_render = new QCheckBox(Text("ﾚﾝﾀﾞﾘﾝｸﾞに使用"), this);
+    m_bgGroup = new QGroupBox(tr("背景画像"), this);
+    m_render = new QCheckBox(tr("ﾚﾝﾀﾞﾘﾝｸﾞに使用"), this);
     m_render->setObjectName(QStringLiteral("1057"));
-    m_edit = new QCheckBox(Text("編集時に使用"), this);
+    m_edit = new QCheckBox(tr("編集時に使用"), this);
     m_edit->setObjectName(QStringLiteral("1018"));
     m_bgPreview = new CPictureButton(this);
     m_bgPreview->setObjectName(QStringLiteral("1049"));
     m_bgButton = new QPushButton(QStringLiteral("?"), this);
     m_bgButton->setObjectName(QStringLiteral("1042"));
 
-    m_leftGroup = new QGroupBox(Text("左目テクスチャー"), this);
+    m_leftGroup = new QGroupBox(tr("左目テクスチャー"), this);
     m_leftPreview = new CPictureButton(this);
     m_leftPreview->setObjectName(QStringLiteral("1050"));
-    m_leftButton = new QPushButton(Text("読み込み"), this);
+    m_leftButton = new QPushButton(tr("読み込み"), this);
     m_leftButton->setObjectName(QStringLiteral("1044"));
-    m_rightGroup = new QGroupBox(Text("右目テクスチャー"), this);
+    m_rightGroup = new QGroupBox(tr("右目テクスチャー"), this);
     m_rightPreview = new CPictureButton(this);
     m_rightPreview->setObjectName(QStringLiteral("1051"));
-    m_rightButton = new QPushButton(Text("読み込み"), this);
+    m_rightButton = new QPushButton(tr("読み込み"), this);
     m_rightButton->setObjectName(QStringLiteral("1046"));
 
     m_dxGroup = new QGroupBox(QStringLiteral("DirectX"), this);
-    m_hardware = new QCheckBox(Text("ﾊｰﾄﾞｳｪｱｱｸｾﾗﾚｰﾀを使う"), this);
+    m_hardware = new QCheckBox(tr("ﾊｰﾄﾞｳｪｱｱｸｾﾗﾚｰﾀを使う"), this);
     m_hardware->setObjectName(QStringLiteral("1060"));
 
     // Groups first, so the controls drawn over them stay on top.

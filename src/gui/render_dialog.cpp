@@ -21,8 +21,6 @@ namespace corvina::gui {
 
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
 // The output path is a file name for the file system, which takes the locale's bytes: it is
 // kept in the settings as those bytes, so the render writes where the user chose.
 QString PathFromSetting(const std::string& bytes) { return QFile::decodeName(QByteArray::fromStdString(bytes)); }
@@ -74,16 +72,16 @@ CRenderDialog::CRenderDialog(const ui::RenderChoices& current, QWidget* parent)
       m_transparent(nullptr),
       m_files(nullptr),
       m_ok(nullptr) {
-    setWindowTitle(U("レンダリング"));
+    setWindowTitle(tr("レンダリング"));
     setFont(DialogFont());
     const DialogLayout du;
     setFixedSize(du.X(kWidthUnits), du.Y(kHeightUnits));
 
     // Group boxes first: the controls made after them lie above them.
-    auto group = [&](const char* title, QRect r) { (new QGroupBox(U(title), this))->setGeometry(r); };
-    group("レンダリング出力", du.Rect(7, 4, 218, 34));
-    group("出力イメージサイズ", du.Rect(7, 42, 218, 36));
-    group("オプション", du.Rect(7, 82, 218, 48));
+    auto group = [&](const char* title, QRect r) { (new QGroupBox(tr(title), this))->setGeometry(r); };
+    group(QT_TR_NOOP("レンダリング出力"), du.Rect(7, 4, 218, 34));
+    group(QT_TR_NOOP("出力イメージサイズ"), du.Rect(7, 42, 218, 36));
+    group(QT_TR_NOOP("オプション"), du.Rect(7, 82, 218, 48));
 
     m_files = new QPushButton(CommandIcon(app::kIdFileOpen), QStringLiteral("Files..."), this);
     m_files->setGeometry(du.Rect(14, 17, 50, 15));
@@ -92,17 +90,17 @@ CRenderDialog::CRenderDialog(const ui::RenderChoices& current, QWidget* parent)
     m_path->setGeometry(du.Rect(68, 17, 150, 15));
 
     auto label = [&](const char* text, QRect r) {
-        auto* l = new QLabel(U(text), this);
+        auto* l = new QLabel(tr(text), this);
         l->setGeometry(r);
         return l;
     };
     auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
-    QLabel* widthLabel = label("幅", du.Rect(14, 57, 16, 10));
+    QLabel* widthLabel = label(QT_TR_NOOP("幅"), du.Rect(14, 57, 16, 10));
     m_width = new QLineEdit(this);
     m_width->setGeometry(du.Rect(32, 55, 40, 14));
     m_width->setValidator(digits);
     widthLabel->setBuddy(m_width);
-    QLabel* heightLabel = label("高さ", du.Rect(80, 57, 22, 10));
+    QLabel* heightLabel = label(QT_TR_NOOP("高さ"), du.Rect(80, 57, 22, 10));
     m_height = new QLineEdit(this);
     m_height->setGeometry(du.Rect(104, 55, 40, 14));
     m_height->setValidator(digits);
@@ -110,18 +108,29 @@ CRenderDialog::CRenderDialog(const ui::RenderChoices& current, QWidget* parent)
     m_preset = new QComboBox(this);
     m_preset->setGeometry(du.Rect(152, 55, 66, 14));
     for (const app::RenderSizePreset& p : app::kRenderSizePresets) m_preset->addItem(QString::fromLatin1(p.text));
+    // The row was drawn for the Japanese labels. A longer one (a translation) takes the room
+    // it needs from the controls after it, and the size list at the row's end gives it up.
+    auto makeRoom = [&](QLabel* label, std::initializer_list<QWidget*> after) {
+        const int more = label->sizeHint().width() - label->width();
+        if (more <= 0) return;
+        label->resize(label->width() + more, label->height());
+        for (QWidget* w : after) w->move(w->x() + more, w->y());
+        m_preset->resize(m_preset->width() - more, m_preset->height());
+    };
+    makeRoom(widthLabel, {m_width, heightLabel, m_height, m_preset});
+    makeRoom(heightLabel, {m_height, m_preset});
 
-    m_antialias = new QCheckBox(U("アンチエイリアシング"), this);
+    m_antialias = new QCheckBox(tr("アンチエイリアシング"), this);
     m_antialias->setGeometry(du.Rect(14, 94, 100, 12));
-    m_smooth = new QCheckBox(U("接続面スムージング"), this);
+    m_smooth = new QCheckBox(tr("接続面スムージング"), this);
     m_smooth->setGeometry(du.Rect(118, 94, 100, 12));
-    m_transparent = new QCheckBox(U("背景を透過"), this);
+    m_transparent = new QCheckBox(tr("背景を透過"), this);
     m_transparent->setGeometry(du.Rect(14, 110, 100, 12));
 
-    m_ok = new QPushButton(U("レンダリング"), this);
+    m_ok = new QPushButton(tr("レンダリング"), this);
     m_ok->setGeometry(du.Rect(112, 138, 54, 16));
     m_ok->setDefault(true);
-    auto* cancel = new QPushButton(U("キャンセル"), this);
+    auto* cancel = new QPushButton(tr("キャンセル"), this);
     cancel->setGeometry(du.Rect(171, 138, 54, 16));
     cancel->setAutoDefault(false);
 
@@ -187,16 +196,16 @@ void CRenderDialog::ShowTransparency() {
     switch (m_rules.TransparencyState()) {
     case app::RenderDialogRules::Transparency::Possible:
         m_transparent->setEnabled(true);
-        m_transparent->setToolTip(U("フィギュアのない部分を透明にしたPNGファイルを書き出します。"));
+        m_transparent->setToolTip(tr("フィギュアのない部分を透明にしたPNGファイルを書き出します。"));
         break;
     case app::RenderDialogRules::Transparency::NotPng:
         m_transparent->setEnabled(false);
-        m_transparent->setToolTip(U("透過できるのはPNGファイル（.png）だけです。"));
+        m_transparent->setToolTip(tr("透過できるのはPNGファイル（.png）だけです。"));
         break;
     case app::RenderDialogRules::Transparency::BackgroundPicture:
         m_transparent->setEnabled(false);
         m_transparent->setToolTip(
-            U("レンダリングに背景画像を使う設定になっているため、透過できません。\n"
+            tr("レンダリングに背景画像を使う設定になっているため、透過できません。\n"
               "オプションの「ﾚﾝﾀﾞﾘﾝｸﾞに使用」を外すと透過できます。"));
         break;
     }
