@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# corvina on an English desktop in a real X server (Xvfb): LANG=en_US.UTF-8 and no
+# CORVINA_LANG, so the locale alone chooses English. Each tab of the main window is shown
+# and the render dialog opened (its caption must read "Render"); the screenshots are left
+# in OUT_DIR to be looked at.
+#   english_window_test.sh BIN_DIR OUT_DIR      (run under xvfb-run)
+set -euo pipefail
+source "$(dirname "$0")/window_test_env.sh" english_window_test "$@"
+unset CORVINA_LANG LANGUAGE LC_ALL LC_MESSAGES
+export LANG=en_US.UTF-8
+
+cp "$bin/demo.cvn" "$work/demo.cvn"
+# Where the tabs and the render button lie with the English names, as Qt lays them out.
+tabs=()
+for tab in 0 1 2 3; do tabs+=("$("$bin/toolbar_probe" tab "$tab")"); done
+read -r bx by < <("$bin/toolbar_probe" 32785)
+"$bin/corvina" "$work/demo.cvn" > "$work/corvina.log" 2>&1 &
+pid=$!
+win=$(timeout 60 xdotool search --sync --onlyvisible --name 'demo - Moldravol.1' | head -1)
+[[ -n $win ]] || fail "no window"
+sleep 3  # the splash goes after 1.5 s
+eval "$(xdotool getwindowgeometry --shell "$win")"
+if grep -q catalogue "$work/corvina.log"; then fail "$(cat "$work/corvina.log")"; fi
+
+shots=()
+names=(models colour light options)
+for tab in 0 1 2 3; do
+    read -r dx ty <<< "${tabs[$tab]}"
+    xdotool mousemove $((X + WIDTH + dx)) $((Y + ty)) click 1
+    sleep 1
+    shot="$out/corvina-english-${names[$tab]}-tab.png"
+    import -window "$win" "$shot"
+    shots+=("$shot")
+done
+
+xdotool mousemove $((X + bx)) $((Y + by)) click 1
+dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Render$' | head -1) || true
+[[ -n $dialog ]] || fail "no render dialog captioned in English"
+sleep 0.5
+shot="$out/corvina-english-render-dialog.png"
+import -window "$dialog" "$shot"
+shots+=("$shot")
+xdotool key Escape
+echo "screenshots: ${shots[*]}"
