@@ -1,5 +1,5 @@
 # cmake --install: the programs in PREFIX/bin, the base directory (archive volumes and their
-# header volumes, drive.dat, pictures, the help page) in PREFIX/share/corvina, where the
+# header volumes, drive.dat, pictures, the help pages) in PREFIX/share/corvina, where the
 # programs look for it from their own location; the desktop entry, the scene file type,
 # the icons and the AppStream metainfo where the desktop finds them.
 include(GNUInstallDirs)
@@ -20,6 +20,7 @@ install(FILES
   ${CORVINA_DEMO_DIR}/disk1.vdh ${CORVINA_DEMO_DIR}/disk2.vdh
   ${CORVINA_DEMO_DIR}/drive.dat
   ${PROJECT_SOURCE_DIR}/resources/MoldraHelp.HTML
+  ${PROJECT_SOURCE_DIR}/resources/MoldraHelp_en.HTML
   DESTINATION ${CORVINA_INSTALL_DATA})
 install(DIRECTORY ${CORVINA_DEMO_DIR}/BACKGROUND ${CORVINA_DEMO_DIR}/TEXTURE DESTINATION ${CORVINA_INSTALL_DATA})
 

@@ -72,8 +72,9 @@ std::array<ToolbarCheck, 11> ToolbarChecks(const CCommunicator& comm) {
     return checks;
 }
 
-std::string HelpFilePath(const CCommunicator& comm) {
-    return comm.GetBaseDirectory() + std::string(kHelpFileName);
+std::string HelpFilePath(const CCommunicator& comm, ui::InterfaceLanguage language) {
+    return comm.GetBaseDirectory() +
+           std::string(language == ui::InterfaceLanguage::English ? kEnglishHelpFileName : kHelpFileName);
 }
 
 }  // namespace corvina::app

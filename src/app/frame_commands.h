@@ -8,6 +8,7 @@
 
 #include "app/command_ids.h"
 #include "app/communicator.h"
+#include "platform/ui/interface_language.h"
 
 namespace corvina::app {
 
@@ -42,8 +43,10 @@ struct ToolbarCheck {
 // axis button of m_nAxisLock, and the joint button.
 std::array<ToolbarCheck, 11> ToolbarChecks(const CCommunicator& comm);
 
-// "MoldraHelp.HTML" in the base directory.
-std::string HelpFilePath(const CCommunicator& comm);
+// The help page in the base directory for the interface language: "MoldraHelp.HTML", the
+// program's own, or its English counterpart "MoldraHelp_en.HTML".
+std::string HelpFilePath(const CCommunicator& comm, ui::InterfaceLanguage language = ui::InterfaceLanguage::Japanese);
 inline constexpr std::string_view kHelpFileName = "MoldraHelp.HTML";
+inline constexpr std::string_view kEnglishHelpFileName = "MoldraHelp_en.HTML";
 
 }  // namespace corvina::app

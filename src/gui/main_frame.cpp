@@ -18,6 +18,7 @@
 #include "app/main_view_layout.h"
 #include "gui/artwork.h"
 #include "gui/command_texts.h"
+#include "gui/gui_application.h"
 #include "gui/main_view.h"
 #include "gui/splash_window.h"
 #include "gui/text_seam.h"
@@ -45,6 +46,7 @@ void FrameMessage(const char* utf8) {
 
 CMainFrame::CMainFrame(CCommunicator& comm, Splash splash, QWidget* parent)
     : QMainWindow(parent), m_comm(comm), m_splash(splash) {
+    if (const auto* app = dynamic_cast<const GuiApplication*>(QCoreApplication::instance())) m_language = app->Language();
     setObjectName(QStringLiteral("mainFrame"));
     setWindowIcon(WindowIcon());
     BuildMenus();
@@ -236,7 +238,9 @@ void CMainFrame::Render() {
 }
 
 void CMainFrame::ShowHelp() {
-    const QString path = QFile::decodeName(QByteArray::fromStdString(HelpFilePath(m_comm)));
+    QString path = QFile::decodeName(QByteArray::fromStdString(HelpFilePath(m_comm, m_language)));
+    // A page in the program's own Japanese is still more help than none.
+    if (!QFileInfo(path).isFile()) path = QFile::decodeName(QByteArray::fromStdString(HelpFilePath(m_comm)));
     if (!QFileInfo(path).isFile()) {
         FrameMessage(kNoHelpFile);
         return;

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "app/communicator.h"
+#include "platform/ui/interface_language.h"
 
 class QLabel;
 class QScrollArea;
@@ -47,6 +48,9 @@ public:
     // The recent-file entries of the File menu; open is called with the entry's index.
     void SetRecentFiles(const QStringList& paths, std::function<void(int)> open);
 
+    // The language of the help page the Help command opens; the application's by default.
+    void SetInterfaceLanguage(ui::InterfaceLanguage language) { m_language = language; }
+
     static QString ApplicationTitle() { return QStringLiteral("Moldravol.1"); }
 
 protected:
@@ -63,6 +67,7 @@ private:
 
     app::CCommunicator& m_comm;
     Splash m_splash;
+    ui::InterfaceLanguage m_language = ui::InterfaceLanguage::Japanese;
     bool m_shownOnce = false;
     std::map<int, QAction*> m_actions;
     std::map<int, std::function<void()>> m_handlers;  // the handler table, by command id

@@ -67,6 +67,8 @@ private slots:
     void TabChangeUpdatesTheToolbar();
     void FileCommandsWaitForTheirHandlers();
     void HelpOpensTheFileOrSaysItIsMissing();
+    void HelpOpensThePageOfTheInterfaceLanguage_data();
+    void HelpOpensThePageOfTheInterfaceLanguage();
     void CaptionFromTheDocumentTitle();
     void MenusHoldTheirCommands();
     void Layout_data();
@@ -341,6 +343,41 @@ void FrameTest::HelpOpensTheFileOrSaysItIsMissing() {
     QCOMPARE(recorder.opened.size(), 1);
     QCOMPARE(recorder.opened[0], QUrl::fromLocalFile(dir.filePath(QStringLiteral("MoldraHelp.HTML"))));
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
+void FrameTest::HelpOpensThePageOfTheInterfaceLanguage_data() {
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QStringList>("pages");  // the pages in the base directory
+    QTest::addColumn<QString>("opened");     // empty: none, the user is told
+    const QString ja = QStringLiteral("MoldraHelp.HTML"), en = QStringLiteral("MoldraHelp_en.HTML");
+    QTest::newRow("Japanese, both pages") << false << QStringList{ja, en} << ja;
+    QTest::newRow("English, both pages") << true << QStringList{ja, en} << en;
+    QTest::newRow("English without its page: the Japanese one") << true << QStringList{ja} << ja;
+    QTest::newRow("Japanese without its page: not the English one") << false << QStringList{en} << QString();
+}
+
+void FrameTest::HelpOpensThePageOfTheInterfaceLanguage() {
+    QFETCH(bool, english);
+    QFETCH(QStringList, pages);
+    QFETCH(QString, opened);
+    ui::MemoryPorts ports;
+    QTemporaryDir dir;
+    for (const QString& page : pages) std::ofstream(dir.filePath(page).toStdString()) << "<html></html>";
+    CCommunicator comm;
+    comm.SetBaseDirectory(QFile::encodeName(dir.path()).toStdString() + "/");
+    CMainFrame frame(comm);
+    frame.SetInterfaceLanguage(english ? ui::InterfaceLanguage::English : ui::InterfaceLanguage::Japanese);
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "Open");
+    frame.Action(kIdHelp)->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    if (opened.isEmpty()) {
+        QVERIFY(recorder.opened.isEmpty());
+        QCOMPARE(int(ports.messageBox.shown.size()), 1);
+    } else {
+        QCOMPARE(recorder.opened, QList<QUrl>{QUrl::fromLocalFile(dir.filePath(opened))});
+        QVERIFY(ports.messageBox.shown.empty());
+    }
 }
 
 void FrameTest::CaptionFromTheDocumentTitle() {

@@ -15,7 +15,8 @@ must(${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX})
 
 foreach(f bin/corvina bin/corvina-render bin/corvina-vd
           share/corvina/disk1.vd share/corvina/disk2.vd share/corvina/disk1.vdh share/corvina/disk2.vdh
-          share/corvina/drive.dat share/corvina/MoldraHelp.HTML share/corvina/BACKGROUND/bg_sky.jpg
+          share/corvina/drive.dat share/corvina/MoldraHelp.HTML share/corvina/MoldraHelp_en.HTML
+          share/corvina/BACKGROUND/bg_sky.jpg
           share/corvina/translations/corvina_en.qm share/corvina/translations/corvina_core_en.qm
           share/corvina/translations/snapview_en.qm
           share/applications/org.corvina.Corvina.desktop share/mime/packages/org.corvina.Corvina.xml
