@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "app/communicator.h"
-#include "app/command_ids.h"
-#include "app/core_startup.h"
-#include "app/startup.h"
 #include "gui/gui_application.h"
 #include "gui/window_set.h"
 #include "platform/os/files.h"
 #include "platform/os/system.h"
 #include "platform/ui/ports.h"
+#include "services/command_ids.h"
+#include "services/communicator.h"
+#include "services/core_startup.h"
+#include "services/startup.h"
 
 using namespace corvina;
 using Clock = std::chrono::steady_clock;
@@ -83,13 +83,13 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder);
     const std::string windowOut = (folder / "window.bmp").string(), cliOut = (folder / "cli.bmp").string();
 
-    app::CCommunicator& comm = app::GetCommunicator();
+    services::CCommunicator& comm = services::GetCommunicator();
     // Headless start-up: no lock, and the settings are read, as corvina-render reads them,
     // but never saved.
-    app::StartOptions options;
+    services::StartOptions options;
     const std::vector<std::string> args{"corvina", scene};
-    options.commandLine = app::ParseCommandLine(args, nullptr, bin);
-    app::CoreStartup startup(comm, options);
+    options.commandLine = services::ParseCommandLine(args, nullptr, bin);
+    services::CoreStartup startup(comm, options);
     comm.SetStartupFile(scene);  // the window opens it, as the command line makes corvina do
 
     std::vector<double> window, cli;
@@ -105,15 +105,15 @@ int main(int argc, char** argv) {
         benchPorts.renderDialog = &dialog;
         benchPorts.processes = &processes;
         ui::ScopedPorts scope(benchPorts);
-        comm.Write(app::kRenderWidth, width);
-        comm.Write(app::kRenderHeight, height);
-        comm.Write(app::kRenderAntialias, 1);
-        comm.Write(app::kRenderSmooth, 0);
-        comm.Write(app::kRenderFile, windowOut);
+        comm.Write(services::kRenderWidth, width);
+        comm.Write(services::kRenderHeight, height);
+        comm.Write(services::kRenderAntialias, 1);
+        comm.Write(services::kRenderSmooth, 0);
+        comm.Write(services::kRenderFile, windowOut);
 
         for (int i = 0; i < runs; ++i) {
             const Clock::time_point start = Clock::now();
-            frame.OnCommand(app::kIdRenderMenu);
+            frame.OnCommand(services::kIdRenderMenu);
             window.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
             QApplication::processEvents();
             cli.push_back(CommandLineRender(bin, scene, cliOut, width, height));

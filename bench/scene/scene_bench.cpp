@@ -16,8 +16,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/communicator.h"
-#include "app/startup.h"
 #include "imaging/picture.h"
 #include "platform/rm/retained_mode.h"
 #include "platform/text/sjis.h"
@@ -29,6 +27,8 @@
 #include "scene/context.h"
 #include "scene/main_doc.h"
 #include "scene/messages.h"
+#include "services/communicator.h"
+#include "services/startup.h"
 
 namespace {
 
@@ -132,11 +132,11 @@ int main(int argc, char** argv) {
         if (pose.empty()) pose = "CHR\\mannequin.OBJ";
         std::printf("character: %s from %s\n", pose.c_str(), baseDir.c_str());
     }
-    baseDir = app::WithTrailingSlash(std::filesystem::absolute(baseDir).string());
+    baseDir = services::WithTrailingSlash(std::filesystem::absolute(baseDir).string());
 
     ui::MemoryPorts ports;
     std::optional<render::HeadlessCore> core(std::in_place, baseDir, "?");
-    app::CCommunicator& comm = core->Comm();
+    services::CCommunicator& comm = core->Comm();
     int status = 0;
     {
         scene::CMainDoc doc;
@@ -156,12 +156,12 @@ int main(int argc, char** argv) {
             status = 1;
         }
 
-        comm.Write(app::kRenderFile, (std::filesystem::temp_directory_path() / "corvina-bench.bmp").string());
-        comm.Write(app::kRenderAntialias, 1);
-        comm.Write(app::kRenderSmooth, 0);
+        comm.Write(services::kRenderFile, (std::filesystem::temp_directory_path() / "corvina-bench.bmp").string());
+        comm.Write(services::kRenderAntialias, 1);
+        comm.Write(services::kRenderSmooth, 0);
         for (auto [w, h] : {std::pair{640, 480}, std::pair{1600, 1200}}) {
-            comm.Write(app::kRenderWidth, w);
-            comm.Write(app::kRenderHeight, h);
+            comm.Write(services::kRenderWidth, w);
+            comm.Write(services::kRenderHeight, h);
             double bestRender = 1e30;
             for (int r = 0; r < repeat; ++r) {
                 const auto t0 = Clock::now();

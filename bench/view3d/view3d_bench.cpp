@@ -23,8 +23,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "app/communicator.h"
-#include "app/startup.h"
 #include "gui/view3d_widget.h"
 #include "peer/scene_file.h"
 #include "platform/os/system.h"
@@ -34,6 +32,8 @@
 #include "scene/context.h"
 #include "scene/main_doc.h"
 #include "scene_export.h"
+#include "services/communicator.h"
+#include "services/startup.h"
 
 namespace {
 
@@ -124,8 +124,8 @@ int main(int argc, char** argv) {
     if (width < 64 || height < 64 || !(seconds > 0)) return 2;
 
     ui::MemoryPorts ports;
-    render::HeadlessCore core(app::WithTrailingSlash(fs::absolute(baseDir).string()), "?");
-    app::CCommunicator& comm = core.Comm();
+    render::HeadlessCore core(services::WithTrailingSlash(fs::absolute(baseDir).string()), "?");
+    services::CCommunicator& comm = core.Comm();
     int status = 0;
     {
         scene::CMainDoc doc;
@@ -138,8 +138,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "bench_view3d: the standard character did not load from %s\n", baseDir.c_str());
             return 1;
         }
-        comm.Write(app::kShadingMode, 2);    // Gouraud
-        comm.Write(app::kSimpleDisplay, 1);  // outline boxes while dragging
+        comm.Write(services::kShadingMode, 2);    // Gouraud
+        comm.Write(services::kSimpleDisplay, 1);  // outline boxes while dragging
 
         gui::C3DViewWidget view;
         const qreal ratio = view.devicePixelRatioF();
@@ -155,8 +155,8 @@ int main(int argc, char** argv) {
         // The peer's copy of the scene, as the view's camera sees it.
         bench::ExportNotes notes;
         const scenes::Scene exported =
-            bench::ExportScene(*doc.m_lpfRoot, scene::ReadSetting(app::kFrontClip),
-                               scene::ReadSetting(app::kBackClip), scene::ReadSetting(app::kLensField), &notes);
+            bench::ExportScene(*doc.m_lpfRoot, scene::ReadSetting(services::kFrontClip),
+                               scene::ReadSetting(services::kBackClip), scene::ReadSetting(services::kLensField), &notes);
         const std::string sceneFile =
             sceneOut.empty() ? (fs::temp_directory_path() / ("corvina-view3d-" + std::to_string(::getpid()) + ".cvps")).string()
                              : sceneOut;

@@ -3,9 +3,10 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/settings_store.h"
+#include "services/settings_store.h"
 
-using namespace corvina::app;
+using namespace corvina::services;
+using namespace corvina::window_rules;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SettingsMap map;

@@ -5,8 +5,6 @@
 #include <span>
 #include <string_view>
 
-#include "app/communicator.h"
-#include "app/core_startup.h"
 #include "platform/rm/retained_mode.h"
 #include "platform/ui/memory_ports.h"
 #include "platform/ui/ports.h"
@@ -14,6 +12,8 @@
 #include "scene/main_doc.h"
 #include "scene/record_io.h"
 #include "scene/scene_file.h"
+#include "services/communicator.h"
+#include "services/core_startup.h"
 
 using namespace corvina;
 
@@ -42,11 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Ref<rm::RetainedMode> rmObject = rm::RetainedMode::Create();
     ui::MemoryPorts ports;
     // No archive: every part the records name is missing, which is part of what is tested.
-    app::StartOptions options;
-    options.settings = app::SettingsStart::Empty;
+    services::StartOptions options;
+    options.settings = services::SettingsStart::Empty;
     options.openArchive = [](archive::CDataSourceList&) {};
-    app::CoreStartup startup(app::GetCommunicator(), std::move(options));
-    app::CCommunicator& c = startup.Comm();
+    services::CoreStartup startup(services::GetCommunicator(), std::move(options));
+    services::CCommunicator& c = startup.Comm();
     c.m_lpD3DRM3 = rmObject.Get();
     ports.SetMainViewInitialised();
     {

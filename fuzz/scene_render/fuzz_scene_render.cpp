@@ -24,8 +24,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/communicator.h"
-#include "app/core_startup.h"
 #include "archive/data_source.h"
 #include "platform/rm/retained_mode.h"
 #include "platform/text/mbstring.h"
@@ -36,6 +34,8 @@
 #include "scene/main_doc.h"
 #include "scene/record_io.h"
 #include "scene/scene_file.h"
+#include "services/communicator.h"
+#include "services/core_startup.h"
 
 namespace {
 
@@ -110,12 +110,12 @@ struct Session {
     ui::MemoryPorts ports;
     ui::MemoryTree& tree = ports.tree;
     MemoryEntries* entries = nullptr;
-    app::CoreStartup startup{app::GetCommunicator(), Options(&entries)};
+    services::CoreStartup startup{services::GetCommunicator(), Options(&entries)};
     scene::CMainDoc doc;
 
-    static app::StartOptions Options(MemoryEntries** entries) {
-        app::StartOptions options;
-        options.settings = app::SettingsStart::Empty;
+    static services::StartOptions Options(MemoryEntries** entries) {
+        services::StartOptions options;
+        options.settings = services::SettingsStart::Empty;
         options.openArchive = [entries](archive::CDataSourceList& sources) {
             auto source = std::make_unique<MemoryEntries>();
             source->entries = BuiltInCharacter();
@@ -201,7 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // A small picture into a scratch file, with the joints smoothed when the input's last
     // byte says so; no background picture (the file system is not what is tested).
-    app::CCommunicator& c = app::GetCommunicator();
+    services::CCommunicator& c = services::GetCommunicator();
     c.WriteSettingInt("render", "width", 24);
     c.WriteSettingInt("render", "height", 18);
     c.WriteSettingInt("render", "antialias", 1);

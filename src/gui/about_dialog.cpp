@@ -30,7 +30,7 @@ CAboutDialog::CAboutDialog(QWidget* parent)
     picture->setPixmap(AboutPicture(devicePixelRatioF()));
     picture->setFixedSize(picture->sizeHint());
     m_version->setObjectName(QStringLiteral("versionLine"));
-    m_version->setText(FromSjis(app::VersionLine()));
+    m_version->setText(FromSjis(window_rules::VersionLine()));
     m_version->setAlignment(Qt::AlignCenter);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setDefault(true);

@@ -1,11 +1,11 @@
 #pragma once
 // The about box: the program's picture, the version line and OK. Clicking the version
-// line in the rhythm of app::FortuneClicks replaces it with a fortune.
+// line in the rhythm of window_rules::FortuneClicks replaces it with a fortune.
 #include <QDialog>
 #include <QLabel>
 #include <random>
 
-#include "app/about_fortune.h"
+#include "window_rules/about_fortune.h"
 
 namespace corvina::gui {
 
@@ -33,7 +33,7 @@ private:
     void OnVersionClicked(Qt::KeyboardModifiers modifiers);
 
     ClickLabel* m_version;
-    app::FortuneClicks m_clicks;
+    window_rules::FortuneClicks m_clicks;
     std::mt19937 m_random;
 };
 

@@ -8,12 +8,13 @@
 #include <QtMath>
 #include <functional>
 
-#include "app/frame_commands.h"
 #include "gui/dialog_units.h"
+#include "window_rules/frame_commands.h"
 
 namespace corvina::gui {
 
-using namespace app;
+using namespace services;
+using namespace window_rules;
 
 namespace {
 

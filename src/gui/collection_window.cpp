@@ -24,7 +24,7 @@ const QColor kBandBorder(64, 64, 64);
 const QColor kSelectionFill(0, 0, 128);
 const QColor kSelectionFrame(255, 255, 0);
 
-QRect ToQRect(const app::StripRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+QRect ToQRect(const window_rules::StripRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 
 // A 1-pixel border inside the rectangle, right and bottom exclusive.
 void FrameRect(QPainter& p, const QRect& r, const QColor& colour) {
@@ -92,19 +92,19 @@ void CCollectionWindow::ForgetEntries() {
 
 void CCollectionWindow::ShowListing(const scene::CollectionListing& listing) {
     m_directory = listing.directory;
-    std::vector<app::StripEntry> entries;
+    std::vector<window_rules::StripEntry> entries;
     for (const scene::CollectionEntry& e : listing.entries) entries.push_back({e.model, e.picture, e.name});
     m_strip.SetEntries(std::move(entries));
     m_loaded = true;
     ++m_listGeneration;
-    resize(width(), app::CollectionWindowHeight(m_strip.Entries().size()));
+    resize(width(), window_rules::CollectionWindowHeight(m_strip.Entries().size()));
     // A visible window has rebuilt for its new height already.
     if (m_builtGeneration != m_listGeneration) RebuildStrip();
     repaint();
 }
 
 void CCollectionWindow::Apply() {
-    const app::StripEntry* entry = m_strip.Selected();
+    const window_rules::StripEntry* entry = m_strip.Selected();
     if (!entry) return;
     // Applying a character reselects its item, which loads another list into this window.
     const std::string model = entry->model, text = entry->text;
@@ -117,14 +117,14 @@ void CCollectionWindow::RebuildStrip() {
     if (!m_loaded) return;
     m_builtGeneration = m_listGeneration;
     m_builtWidth = width();
-    const int stripWidth = app::StripWidth(width());
+    const int stripWidth = window_rules::StripWidth(width());
     const size_t count = m_strip.Entries().size();
     if (stripWidth <= 0 || count == 0) {
         m_image = QImage();
         return;
     }
     const qreal dpr = devicePixelRatioF();
-    m_image = QImage(QSize(stripWidth, app::StripHeight(count)) * dpr, QImage::Format_RGB32);
+    m_image = QImage(QSize(stripWidth, window_rules::StripHeight(count)) * dpr, QImage::Format_RGB32);
     if (m_image.isNull()) return;
     m_image.setDevicePixelRatio(dpr);
     m_image.fill(Qt::white);
@@ -132,19 +132,19 @@ void CCollectionWindow::RebuildStrip() {
     p.setFont(TextFont());
     p.setPen(Qt::black);
     for (size_t i = 0; i < count; ++i) {
-        const app::StripEntry& entry = m_strip.Entries()[i];
-        for (const app::StripText& line : app::EntryTextLines(i, entry.text)) {
-            p.drawText(QRect(line.x, line.y, stripWidth - line.x - 1, app::kCollectionLineStep),
+        const window_rules::StripEntry& entry = m_strip.Entries()[i];
+        for (const window_rules::StripText& line : window_rules::EntryTextLines(i, entry.text)) {
+            p.drawText(QRect(line.x, line.y, stripWidth - line.x - 1, window_rules::kCollectionLineStep),
                        Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, FromSjis(line.text));
         }
-        FrameRect(p, ToQRect(app::EntryFrame(i, stripWidth)), kBandBorder);
+        FrameRect(p, ToQRect(window_rules::EntryFrame(i, stripWidth)), kBandBorder);
     }
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     for (size_t i = 0; i < count; ++i) {
         const QImage thumb = Thumbnail(m_strip.Entries()[i].picture);
         if (thumb.isNull()) continue;
         // A picture of another size is fitted into the square, keeping its proportions.
-        const QRect box = ToQRect(app::ThumbnailRect(i));
+        const QRect box = ToQRect(window_rules::ThumbnailRect(i));
         const QSize fitted = thumb.size().scaled(box.size(), Qt::KeepAspectRatio);
         p.drawImage(QRect(box.topLeft(), fitted), thumb);
     }
@@ -153,10 +153,10 @@ void CCollectionWindow::RebuildStrip() {
 void CCollectionWindow::paintEvent(QPaintEvent*) {
     if (m_image.isNull()) return;
     QPainter p(this);
-    p.drawImage(QPoint(0, app::kCollectionStripTop), m_image);
+    p.drawImage(QPoint(0, window_rules::kCollectionStripTop), m_image);
     if (m_strip.Entries().empty()) return;
-    const int stripWidth = app::StripWidth(width());
-    const app::SelectionMark mark = app::MarkOfSelection(m_strip.Selection(), stripWidth);
+    const int stripWidth = window_rules::StripWidth(width());
+    const window_rules::SelectionMark mark = window_rules::MarkOfSelection(m_strip.Selection(), stripWidth);
     const QRect fill = ToQRect(mark.fill);
     if (fill.width() > 0) {
         // Navy merged with the inverted strip: white becomes navy, black text white.

@@ -3,15 +3,15 @@
 // tree, the alternatives the archive offers as a strip of bands with a thumbnail and text.
 // A double-click, a drag onto the 3D view or the apply command puts the selected entry
 // into the scene. The strip is drawn once per list or width into an image; painting and
-// moving the selection only copy from it. Decisions live in app::CollectionStrip and
+// moving the selection only copy from it. Decisions live in window_rules::CollectionStrip and
 // scene's collection listing; this class draws them and turns mouse events into them.
 #include <QImage>
 #include <QPointer>
 #include <string>
 
-#include "app/collection_strip.h"
 #include "gui/panel_page.h"
 #include "platform/ui/ports.h"
+#include "window_rules/collection_strip.h"
 
 namespace corvina::scene {
 class CMainDoc;
@@ -35,7 +35,7 @@ public:
     // Puts the selected entry into the scene; nothing without entries.
     void Apply();
 
-    const app::CollectionStrip& Strip() const { return m_strip; }
+    const window_rules::CollectionStrip& Strip() const { return m_strip; }
     // The drawn strip (device pixels, with the device pixel ratio set).
     const QImage& StripImage() const { return m_image; }
     // The font the texts are drawn in: the monospaced Japanese gothic we ship, 9 points.
@@ -61,7 +61,7 @@ private:
 
     scene::CMainDoc& m_doc;
     QPointer<QWidget> m_view3d;
-    app::CollectionStrip m_strip;
+    window_rules::CollectionStrip m_strip;
     std::string m_directory;
     bool m_loaded = false;
     bool m_cursorOverridden = false;

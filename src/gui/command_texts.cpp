@@ -2,11 +2,12 @@
 
 #include <QtGlobal>
 
-#include "app/frame_commands.h"
+#include "window_rules/frame_commands.h"
 
 namespace corvina::gui {
 
-using namespace app;
+using namespace services;
+using namespace window_rules;
 
 namespace {
 

@@ -3,22 +3,22 @@
 #include <QCoreApplication>
 #include <algorithm>
 
-#include "app/about_fortune.h"
-#include "app/render_dialog.h"
 #include "archive/messages.h"
 #include "render/messages.h"
-#include "scene/light_panel_rules.h"
+#include "scene/light_colors.h"
 #include "scene/messages.h"
 #include "view3d/context_menu.h"
+#include "window_rules/about_fortune.h"
+#include "window_rules/render_dialog.h"
 
 namespace corvina::gui {
 
 std::vector<text::ListedText> AllCoreTexts() {
     std::vector<text::ListedText> all;
     for (text::TextList list : {scene::msg::AllTexts(), render::msg::AllTexts(), view3d::ContextMenuTexts(),
-                                archive::msg::AllTexts(), app::RenderDialogTexts(), app::FortuneTexts()})
+                                archive::msg::AllTexts(), services::RenderDialogTexts(), services::FortuneTexts()})
         all.insert(all.end(), list.begin(), list.end());
-    for (const scene::LightSwatch& swatch : scene::kLightSwatches) all.push_back({"LightSwatch", swatch.label});
+    for (const window_rules::LightSwatch& swatch : window_rules::kLightSwatches) all.push_back({"LightSwatch", swatch.label});
     return all;
 }
 

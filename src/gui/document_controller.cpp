@@ -7,8 +7,6 @@
 #include <QMimeData>
 #include <QTabBar>
 
-#include "app/check_marks.h"
-#include "app/frame_commands.h"
 #include "gui/about_dialog.h"
 #include "gui/artwork.h"
 #include "gui/collection_window.h"
@@ -23,12 +21,14 @@
 #include "gui/view3d_widget.h"
 #include "imaging/picture.h"
 #include "platform/os/user_profile.h"
-#include "render/render_command.h"
 #include "render/smoothing.h"
 #include "scene/context.h"
 #include "scene/scene_file.h"
 #include "view3d/context_menu.h"
 #include "view3d/devices.h"
+#include "window_rules/check_marks.h"
+#include "window_rules/frame_commands.h"
+#include "window_rules/render_command.h"
 
 namespace corvina::gui {
 
@@ -56,7 +56,7 @@ QString DroppedFile(const QMimeData* data) {
 
 }  // namespace
 
-DocumentController::DocumentController(CMainFrame& frame, QtPorts& ports, app::CCommunicator& comm)
+DocumentController::DocumentController(CMainFrame& frame, QtPorts& ports, services::CCommunicator& comm)
     : m_frame(frame),
       m_ports(ports),
       m_comm(comm),
@@ -118,25 +118,25 @@ void DocumentController::WireFileCommands() {
     m_recent.Load();
     m_commands = std::make_unique<scene::DocumentCommands>(m_doc, m_recent);
 
-    m_frame.SetCommandHandler(app::kIdFileNew, [this] { m_commands->New(); });
-    m_frame.SetCommandHandler(app::kIdFileOpen, [this] { m_commands->Open(); });
-    m_frame.SetCommandHandler(app::kIdFileSave, [this] { m_commands->Save(); });
-    m_frame.SetCommandHandler(app::kIdFileSaveAs, [this] { m_commands->SaveAs(); });
+    m_frame.SetCommandHandler(services::kIdFileNew, [this] { m_commands->New(); });
+    m_frame.SetCommandHandler(services::kIdFileOpen, [this] { m_commands->Open(); });
+    m_frame.SetCommandHandler(services::kIdFileSave, [this] { m_commands->Save(); });
+    m_frame.SetCommandHandler(services::kIdFileSaveAs, [this] { m_commands->SaveAs(); });
 }
 
-// The other frame commands this controller owns (app/command_ids.h).
+// The other frame commands this controller owns (services/command_ids.h).
 void DocumentController::WireFrameCommands() {
-    m_frame.SetCommandHandler(app::kIdRenderMenu, [this] {
+    m_frame.SetCommandHandler(services::kIdRenderMenu, [this] {
         const render::RenderView view{m_view->Core().GetRootFrame(), m_view->Core().GetCameraFrame()};
-        render::RunRenderCommand(m_doc, &view);
+        window_rules::RunRenderCommand(m_doc, &view);
     });
-    m_frame.SetCommandHandler(app::kIdSmooth, [this] {
-        render::SmoothJoints(app::kSmoothingTolerance, m_doc);
+    m_frame.SetCommandHandler(services::kIdSmooth, [this] {
+        render::SmoothJoints(window_rules::kSmoothingTolerance, m_doc);
         m_view->Redraw();
     });
-    m_frame.SetCommandHandler(app::kIdApplyCollection, [this] { m_collection->Apply(); });
-    m_frame.SetCommandHandler(app::kIdEditUndo, [this] { m_view->RunCommand(view3d::kCmdUndo); });
-    m_frame.SetCommandHandler(app::kIdAppAbout, [this] {
+    m_frame.SetCommandHandler(services::kIdApplyCollection, [this] { m_collection->Apply(); });
+    m_frame.SetCommandHandler(services::kIdEditUndo, [this] { m_view->RunCommand(view3d::kCmdUndo); });
+    m_frame.SetCommandHandler(services::kIdAppAbout, [this] {
         CAboutDialog about(&m_frame);
         about.exec();
     });
@@ -179,7 +179,7 @@ void DocumentController::InitialUpdate() {
     const std::string startup = m_comm.GetStartupFile();
     m_comm.SetStartupFile({});
     m_doc.InitCharacterItem();
-    app::RecordCheckMarks(*m_tree);
+    window_rules::RecordCheckMarks(*m_tree);
     if (!startup.empty()) m_commands->OpenFile(startup);
     m_view->Redraw();
 }
@@ -203,7 +203,7 @@ void DocumentController::NewSceneShown() { InitialUpdate(); }
 void DocumentController::DocumentStateChanged() {
     // A scene just opened or made new has a fresh tree: its boxes are the marks the user's
     // clicks are compared with, not changes of their own.
-    app::RecordCheckMarks(*m_tree);
+    window_rules::RecordCheckMarks(*m_tree);
     ShowPanelsFor(m_tree->GetSelectedItem());
     DocumentChanged();
 }
@@ -227,7 +227,7 @@ void DocumentController::OnMainViewMessage(unsigned message, uintptr_t wParam) {
 void DocumentController::OnSceneChanged() {
     if (m_doc.m_hOptionItem && !m_tree->ItemHasChildren(m_doc.m_hOptionItem) && m_doc.m_lpfOption)
         m_view->Core().ForgetUndoSnapshots(m_doc.m_lpfOption.Get());
-    app::PropagateCheckMarks(*m_tree, [this](ui::TreeItem item, int shown) { m_doc.SetPartShown(item, shown); });
+    window_rules::PropagateCheckMarks(*m_tree, [this](ui::TreeItem item, int shown) { m_doc.SetPartShown(item, shown); });
     // A part shown or hidden is part of the scene file (the box of an item without a part
     // is not), and so is a hidden part that showed when it was taken hold of in the view.
     MarkModifiedIfChanged();

@@ -7,13 +7,13 @@
 #include <memory>
 #include <optional>
 
-#include "app/communicator.h"
-#include "app/recent_files.h"
 #include "platform/base/ref.h"
 #include "platform/rm/retained_mode.h"
 #include "platform/ui/ports.h"
 #include "scene/document_commands.h"
 #include "scene/main_doc.h"
+#include "services/communicator.h"
+#include "services/recent_files.h"
 
 namespace corvina::gui {
 
@@ -27,7 +27,7 @@ class QtPorts;
 class DocumentController final : public QObject, private ui::IWindowRequests, private ui::IDocumentWindows {
     Q_OBJECT
 public:
-    DocumentController(CMainFrame& frame, QtPorts& ports, app::CCommunicator& comm);
+    DocumentController(CMainFrame& frame, QtPorts& ports, services::CCommunicator& comm);
     ~DocumentController() override;
 
     // The main view's initial update: tabs and panels, a fresh parts tree, then the scene
@@ -74,14 +74,14 @@ private:
 
     CMainFrame& m_frame;
     QtPorts& m_ports;
-    app::CCommunicator& m_comm;
+    services::CCommunicator& m_comm;
     Ref<rm::RetainedMode> m_rm;
     CPartsTree* m_tree;    // owned by the main view
     C3DViewWidget* m_view;  // owned by the main view
     CMaterialPanel* m_materialPanel = nullptr;  // owned by the main view
     CCollectionWindow* m_collection = nullptr;  // owned by the main view
     scene::CMainDoc m_doc;
-    app::RecentFileList m_recent;
+    services::RecentFileList m_recent;
     std::unique_ptr<scene::DocumentCommands> m_commands;
     // What of the scene file changes behind the document's back (the options panel writes
     // the settings, the tree's boxes and the view show and hide parts), as it stood when

@@ -7,6 +7,7 @@
 #include "gui/text_seam.h"
 #include "platform/ui/ports.h"
 #include "scene/messages.h"
+#include "window_rules/light_panel.h"
 
 namespace corvina::gui {
 
@@ -22,8 +23,8 @@ constexpr int kLabelX = 54, kLabelW = 48, kLabelH = 10;
 CLightPanel::CLightPanel(scene::CMainDoc* doc, QWidget* parent)
     : CPanelPage(kWidth, kHeight, parent), m_doc(doc), m_choose(ChooseColorWithDialog) {
     const DialogLayout du;
-    for (size_t row = 0; row < scene::kLightSwatches.size(); ++row) {
-        const scene::LightSwatch& s = scene::kLightSwatches[row];
+    for (size_t row = 0; row < window_rules::kLightSwatches.size(); ++row) {
+        const window_rules::LightSwatch& s = window_rules::kLightSwatches[row];
         const int y = kFirstY + int(row) * kRowStep;
         auto* swatch = new CColorButton(this);
         swatch->setObjectName(QString::number(s.id));
@@ -40,7 +41,7 @@ CLightPanel::CLightPanel(scene::CMainDoc* doc, QWidget* parent)
 void CLightPanel::Refresh() {
     const std::array<uint32_t, scene::kLightCount> colors = scene::ReadLightColors(m_doc);
     for (size_t row = 0; row < m_swatches.size(); ++row)
-        m_swatches[row]->SetColor(colors[size_t(scene::kLightSwatches[row].light)]);
+        m_swatches[row]->SetColor(colors[size_t(window_rules::kLightSwatches[row].light)]);
     repaint();
 }
 
@@ -54,7 +55,7 @@ void CLightPanel::OnSwatch(size_t row) {
     // Cancelled: the light keeps its colour and the scene is not changed.
     if (!chosen) return;
     swatch->SetColor(*chosen);
-    const bool changed = scene::SetLightColor(m_doc, scene::kLightSwatches[row].light, *chosen);
+    const bool changed = scene::SetLightColor(m_doc, window_rules::kLightSwatches[row].light, *chosen);
     ui::GetPorts().windows->Post(ui::WindowId::MainView, ui::UM_SCENE_CHANGED);
     // The colour it had already, chosen again, is no change of the scene.
     if (changed) emit LightChanged();

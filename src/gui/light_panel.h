@@ -8,7 +8,7 @@
 
 #include "gui/owner_drawn.h"
 #include "gui/panel_page.h"
-#include "scene/light_panel_rules.h"
+#include "scene/light_colors.h"
 
 class QLabel;
 
@@ -30,7 +30,7 @@ public:
 
     // The system's colour dialog by default; tests answer in its place.
     void SetColorChooser(ColorChooser chooser) { m_choose = std::move(chooser); }
-    // The swatch at a row from the top (the order of scene::kLightSwatches).
+    // The swatch at a row from the top (the order of window_rules::kLightSwatches).
     CColorButton* Swatch(size_t row) const { return m_swatches[row]; }
     QLabel* Label(size_t row) const { return m_labels[row]; }
 

@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "app/data_folder.h"
-#include "app/core_startup.h"
-#include "app/startup.h"
 #include "gui/gui_application.h"
 #include "gui/qt_ports.h"
 #include "gui/window_set.h"
 #include "platform/os/system.h"
 #include "platform/ui/ports.h"
+#include "services/core_startup.h"
+#include "services/data_folder.h"
+#include "services/startup.h"
 
 using namespace corvina;
 
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     gui::GuiApplication qtApp(argc, argv);
     // Qt has taken its own options out of argv by now.
     const std::vector<std::string> args(argv, argv + argc);
-    const app::CommandLine commandLine = app::ParseCommandLine(args, std::getenv("CORVINA_HOME"), app::DataFolderFor(os::ProgramDirectory()));
+    const services::CommandLine commandLine = services::ParseCommandLine(args, std::getenv("CORVINA_HOME"), services::DataFolderFor(os::ProgramDirectory()));
 
     // Start-up speaks before the frame exists (the lock, missing volumes): its boxes have
     // no owner.
@@ -27,12 +27,12 @@ int main(int argc, char** argv) {
     startupPorts.messageBox = &startupBox;
     ui::ScopedPorts startupScope(startupPorts);
 
-    app::CCommunicator& comm = app::GetCommunicator();
-    app::StartOptions options;
-    options.mode = app::StartMode::Window;
+    services::CCommunicator& comm = services::GetCommunicator();
+    services::StartOptions options;
+    options.mode = services::StartMode::Window;
     options.commandLine = commandLine;
-    options.setupPath = app::ReadSetupPath();
-    app::CoreStartup startup(comm, options);
+    options.setupPath = services::ReadSetupPath();
+    services::CoreStartup startup(comm, options);
     // Another copy runs (silently) or the lock could not be made (the user was told).
     if (!startup.IsRunning()) return startup.ExitStatus();
 

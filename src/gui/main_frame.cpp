@@ -14,8 +14,6 @@
 #include <QToolBar>
 #include <QUrl>
 
-#include "app/frame_commands.h"
-#include "app/main_view_layout.h"
 #include "gui/artwork.h"
 #include "gui/command_texts.h"
 #include "gui/gui_application.h"
@@ -23,10 +21,13 @@
 #include "gui/splash_window.h"
 #include "gui/text_seam.h"
 #include "platform/ui/ports.h"
+#include "window_rules/frame_commands.h"
+#include "window_rules/main_view_layout.h"
 
 namespace corvina::gui {
 
-using namespace app;
+using namespace services;
+using namespace window_rules;
 
 namespace {
 
@@ -224,7 +225,7 @@ void CMainFrame::FitHeightToPanels() {
     // The frame's bars (menu, toolbar, status) as its layout places them around the view.
     if (QLayout* l = layout()) l->activate();
     const int bars = height() - m_scroll->height();
-    const int wanted = app::MainViewHeightForPage(m_view->TallestPanelHeight()) + bars;
+    const int wanted = window_rules::MainViewHeightForPage(m_view->TallestPanelHeight()) + bars;
     // A smaller screen keeps room for the window's title bar; the panels scroll there.
     const int room = s->availableGeometry().height() - kTitleBarRoom;
     resize(width(), std::max(height(), std::min(wanted, room)));

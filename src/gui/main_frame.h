@@ -1,14 +1,14 @@
 #pragma once
 // The single top-level window: menu, toolbar and status bar around the main view. Every
 // command id has one QAction, shared by the menu, the toolbar and any context menu; what a
-// command does to the settings is decided in core (app/frame_commands.h).
+// command does to the settings is decided in core (window_rules/frame_commands.h).
 #include <QMainWindow>
 #include <QStringList>
 #include <functional>
 #include <map>
 
-#include "app/communicator.h"
 #include "platform/ui/interface_language.h"
+#include "services/communicator.h"
 
 class QLabel;
 class QScrollArea;
@@ -22,7 +22,7 @@ class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
     enum class Splash { Show, Skip };
-    explicit CMainFrame(app::CCommunicator& comm, Splash splash = Splash::Skip, QWidget* parent = nullptr);
+    explicit CMainFrame(services::CCommunicator& comm, Splash splash = Splash::Skip, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
     QAction* Action(int id) const;
@@ -41,7 +41,7 @@ public:
     // The caption from the document's title: "Corvin - Moldravol.1" for a new scene; a
     // modified scene shows a "*" after the name.
     void SetDocumentTitle(const QString& title);
-    // Fills the id's entry of the handler table (app/command_ids.h says who fills which).
+    // Fills the id's entry of the handler table (services/command_ids.h says who fills which).
     // A command without a handler does nothing; its action is enabled while it has one,
     // and the File commands, which only the document controller handles, start disabled.
     void SetCommandHandler(int id, std::function<void()> handler);
@@ -65,7 +65,7 @@ private:
     void ShowHelp();
     void Render();
 
-    app::CCommunicator& m_comm;
+    services::CCommunicator& m_comm;
     Splash m_splash;
     ui::InterfaceLanguage m_language = ui::InterfaceLanguage::Japanese;
     bool m_shownOnce = false;

@@ -8,15 +8,15 @@
 #include <QTreeWidget>
 #include <algorithm>
 
-#include "app/main_view_layout.h"
 #include "gui/panel_host.h"
 #include "gui/window_messages.h"
+#include "window_rules/main_view_layout.h"
 
 namespace corvina::gui {
 
 namespace {
 
-void Place(QWidget* w, const app::LayoutRect& r) {
+void Place(QWidget* w, const window_rules::LayoutRect& r) {
     w->setGeometry(r.x, r.y, r.width, r.height);
     w->show();
 }
@@ -80,7 +80,7 @@ CMainView::CMainView(QWidget* parent)
         m_panels[i] = new QWidget(m_host);
         m_host->AddPage(m_panels[i]);
     }
-    setMinimumSize(app::kMainViewMinWidth, app::kMainViewMinHeight);
+    setMinimumSize(window_rules::kMainViewMinWidth, window_rules::kMainViewMinHeight);
     connect(m_tabArea->Tabs(), &QTabBar::currentChanged, this, [this](int tab) {
         if (!m_firstDone) return;
         ShowPanel(tab);
@@ -130,7 +130,7 @@ void CMainView::OnInitialUpdate() {
         for (const char* label : {QT_TR_NOOP("ｺﾚｸｼｮﾝ"), QT_TR_NOOP("ｶﾗｰ"), QT_TR_NOOP("ﾗｲﾄ"), QT_TR_NOOP("ｵﾌﾟｼｮﾝ")})
             tabs->addTab(tr(label));
         m_tabArea->FitTabs();
-        m_host->move(app::kHostFirstX, app::kHostFirstY);
+        m_host->move(window_rules::kHostFirstX, window_rules::kHostFirstY);
         m_host->show();
         for (QWidget* panel : m_panels) panel->hide();
         m_firstDone = true;
@@ -148,7 +148,7 @@ void CMainView::ShowPanel(int tab) {
 void CMainView::Relayout() {
     if (!m_initialised) return;
     const int screenHeight = screen() ? screen()->geometry().height() : 1080;
-    const app::MainViewLayout layout = app::ComputeMainViewLayout(width(), height(), screenHeight);
+    const window_rules::MainViewLayout layout = window_rules::ComputeMainViewLayout(width(), height(), screenHeight);
     Place(m_tree, layout.tree);
     Place(m_tabArea, layout.tabs);
     Place(m_view3d, layout.view3d);

@@ -1,7 +1,7 @@
 #pragma once
 // The main view: the parts tree on the left, the 3D view in the middle, the tab area on
 // the right whose host shows one editing panel at a time. Children are placed at the
-// numbers of app::ComputeMainViewLayout in resizeEvent, not by a layout manager.
+// numbers of window_rules::ComputeMainViewLayout in resizeEvent, not by a layout manager.
 #include <QPointer>
 #include <QWidget>
 #include <array>

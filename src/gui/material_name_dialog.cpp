@@ -8,7 +8,7 @@
 #include "gui/dialog_units.h"
 #include "gui/panel_page.h"
 #include "gui/text_seam.h"
-#include "scene/material_panel_rules.h"
+#include "window_rules/material_panel.h"
 
 namespace corvina::gui {
 
@@ -21,7 +21,7 @@ class SjisByteLimit final : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString& input, int&) const override {
-        return scene::FitsPaletteName(ToSjis(input)) ? Acceptable : Invalid;
+        return window_rules::FitsPaletteName(ToSjis(input)) ? Acceptable : Invalid;
     }
 };
 
@@ -40,7 +40,7 @@ CMaterialNameDialog::CMaterialNameDialog(const std::string& name, QWidget* paren
     du.Place(prompt, 7, 7, 172, 9);
     m_edit->setObjectName(QStringLiteral("1006"));
     m_edit->setValidator(new SjisByteLimit(m_edit));
-    m_edit->setText(FromSjis(scene::CutToPaletteName(name)));
+    m_edit->setText(FromSjis(window_rules::CutToPaletteName(name)));
     m_edit->selectAll();
     du.Place(m_edit, 7, 19, 172, 13);
     du.Place(m_ok, 75, 37, 50, 14);

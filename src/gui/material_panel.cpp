@@ -65,23 +65,23 @@ CMaterialPanel::CMaterialPanel(scene::CMainDoc& doc, QWidget* parent)
     // The three swatches beside their labels; the group box frames the palette below.
     const char* const swatchTexts[] = {QT_TR_NOOP("ｵﾌﾞｼﾞｪｸﾄ"), QT_TR_NOOP("発光"), QT_TR_NOOP("反射ﾊｲﾗｲﾄ")};
     const int swatchIds[] = {kIdObjectSwatch, kIdEmissiveSwatch, kIdSpecularSwatch};
-    const scene::MaterialSwatch swatchKinds[] = {scene::MaterialSwatch::Object, scene::MaterialSwatch::Emissive,
-                                                 scene::MaterialSwatch::Specular};
+    const window_rules::MaterialSwatch swatchKinds[] = {window_rules::MaterialSwatch::Object, window_rules::MaterialSwatch::Emissive,
+                                                 window_rules::MaterialSwatch::Specular};
     QLabel* labels[6];
     for (int i = 0; i < 3; ++i) {
         labels[i] = Label(tr(swatchTexts[i]), this);
         Put(labels[i], 6, 123 + 18 * i, 50, 12);
         m_swatches[i]->setObjectName(Id(swatchIds[i]));
         Put(m_swatches[i], 60, 122 + 18 * i, 40, 14);
-        const scene::MaterialSwatch kind = swatchKinds[i];
+        const window_rules::MaterialSwatch kind = swatchKinds[i];
         connect(m_swatches[i], &QAbstractButton::clicked, this, [this, kind] { SwatchPressed(kind); });
     }
     labels[3] = Label(tr("ﾊｲﾗｲﾄの強さ"), this);
     Put(labels[3], 6, 176, 94, 10);
     m_slider->setObjectName(Id(kIdStrength));
     m_slider->setTickPosition(QSlider::NoTicks);
-    m_slider->setRange(scene::kStrengthMin, scene::kStrengthMax);
-    m_slider->setPageStep(scene::kStrengthPageStep);
+    m_slider->setRange(window_rules::kStrengthMin, window_rules::kStrengthMax);
+    m_slider->setPageStep(window_rules::kStrengthPageStep);
     Put(m_slider, 4, 187, 97, 14);
     labels[4] = Label(tr("強い"), this);
     Put(labels[4], 6, 202, 30, 10);
@@ -133,7 +133,7 @@ void CMaterialPanel::resizeEvent(QResizeEvent* event) {
     for (const auto& [control, units] : m_layout) PlaceControl(control, units);
 }
 
-CColorButton* CMaterialPanel::Swatch(scene::MaterialSwatch swatch) const { return m_swatches[int(swatch)]; }
+CColorButton* CMaterialPanel::Swatch(window_rules::MaterialSwatch swatch) const { return m_swatches[int(swatch)]; }
 
 void CMaterialPanel::Refresh(ui::TreeItem item) {
     m_rules.Refresh(ui::PartsTree(), item);
@@ -147,7 +147,7 @@ void CMaterialPanel::OnWindowMessage(unsigned message, uintptr_t wParam, intptr_
 }
 
 void CMaterialPanel::Show() {
-    const scene::MaterialPanelView& view = m_rules.View();
+    const window_rules::MaterialPanelView& view = m_rules.View();
     m_showing = true;
     m_tree->clear();
     for (const std::string& line : view.lines) {
@@ -162,15 +162,15 @@ void CMaterialPanel::Show() {
 }
 
 void CMaterialPanel::ShowSwatches(bool withSlider) {
-    const scene::MaterialPanelView& view = m_rules.View();
+    const window_rules::MaterialPanelView& view = m_rules.View();
     if (view.selected < 0) return;
-    m_swatches[int(scene::MaterialSwatch::Object)]->SetColor(view.objectColor);
-    m_swatches[int(scene::MaterialSwatch::Emissive)]->SetColor(view.emissiveColor);
-    m_swatches[int(scene::MaterialSwatch::Specular)]->SetColor(view.specularColor);
+    m_swatches[int(window_rules::MaterialSwatch::Object)]->SetColor(view.objectColor);
+    m_swatches[int(window_rules::MaterialSwatch::Emissive)]->SetColor(view.emissiveColor);
+    m_swatches[int(window_rules::MaterialSwatch::Specular)]->SetColor(view.specularColor);
     if (withSlider) m_slider->setValue(view.strength);
 }
 
-void CMaterialPanel::SwatchPressed(scene::MaterialSwatch swatch) {
+void CMaterialPanel::SwatchPressed(window_rules::MaterialSwatch swatch) {
     const std::optional<uint32_t> start = m_rules.SwatchColor(swatch);
     if (!start) return;
     const std::optional<uint32_t> chosen = ChooseColorWithDialog(this, *start);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gui/panel_page.h"
-#include "scene/material_panel_rules.h"
+#include "window_rules/material_panel.h"
 
 class QGroupBox;
 class QLabel;
@@ -64,9 +64,9 @@ public:
     // Shows the materials of the part of this parts-tree item (none: the page is disabled).
     void Refresh(ui::TreeItem item);
 
-    const scene::MaterialPanelRules& Rules() const { return m_rules; }
+    const window_rules::MaterialPanelRules& Rules() const { return m_rules; }
     QTreeWidget* Materials() const { return m_tree; }
-    CColorButton* Swatch(scene::MaterialSwatch swatch) const;
+    CColorButton* Swatch(window_rules::MaterialSwatch swatch) const;
     QSlider* Strength() const { return m_slider; }
     QListWidget* PaletteList() const { return m_list; }
     QPushButton* SaveButton() const { return m_save; }
@@ -87,13 +87,13 @@ private:
     void PlaceControl(QWidget* control, const QRect& units) const;
     void Show();
     void ShowSwatches(bool withSlider);
-    void SwatchPressed(scene::MaterialSwatch swatch);
+    void SwatchPressed(window_rules::MaterialSwatch swatch);
     void SliderReleased();
     void SavePressed();
     void LoadPressed();
     void DeletePressed();
 
-    scene::MaterialPanelRules m_rules;
+    window_rules::MaterialPanelRules m_rules;
     QTreeWidget* m_tree;
     CColorButton* m_swatches[3];
     CReleaseSlider* m_slider;

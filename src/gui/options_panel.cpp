@@ -7,13 +7,13 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/file_filter.h"
 #include "gui/dialog_units.h"
 #include "gui/owner_drawn.h"
 #include "gui/text_seam.h"
-#include "scene/picture_check.h"
 #include "platform/ui/ports.h"
 #include "scene/context.h"
+#include "scene/picture_check.h"
+#include "window_rules/file_filter.h"
 
 namespace corvina::gui {
 
@@ -38,9 +38,9 @@ std::unique_ptr<QFileDialog> MakePictureFileDialog(QWidget* parent, const Pictur
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     QStringList filters;
-    for (const app::FileFilter& filter : app::ParseFileFilters(request.filter)) {
+    for (const window_rules::FileFilter& filter : window_rules::ParseFileFilters(request.filter)) {
         QStringList patterns;
-        for (const std::string& pattern : filter.patterns) patterns << FromSjis(app::CaseInsensitivePattern(pattern));
+        for (const std::string& pattern : filter.patterns) patterns << FromSjis(window_rules::CaseInsensitivePattern(pattern));
         filters << FromCoreText(filter.description) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
                        QLatin1Char(')');
     }
@@ -98,31 +98,31 @@ COptionsPanel::COptionsPanel(scene::CMainDoc* doc, bool hasHardware, QWidget* pa
     for (QGroupBox* group : {m_bgGroup, m_leftGroup, m_rightGroup, m_dxGroup}) group->lower();
 
     connect(m_lens, &QComboBox::activated, this, [this](int index) {
-        scene::ChooseLens(index);
+        window_rules::ChooseLens(index);
         emit SceneSettingChanged();
     });
     connect(m_render, &QCheckBox::clicked, this, [this] {
-        scene::ToggleBackgroundForRender();
+        window_rules::ToggleBackgroundForRender();
         ShowBackgroundControls();
         emit SceneSettingChanged();
     });
     connect(m_edit, &QCheckBox::clicked, this, [this] {
-        scene::ToggleBackgroundWhileEditing();
+        window_rules::ToggleBackgroundWhileEditing();
         ShowBackgroundControls();
         emit SceneSettingChanged();
     });
     connect(m_bgButton, &QPushButton::clicked, this, [this] { ChooseBackground(); });
-    connect(m_leftButton, &QPushButton::clicked, this, [this] { ChooseEye(scene::Eye::Left); });
-    connect(m_rightButton, &QPushButton::clicked, this, [this] { ChooseEye(scene::Eye::Right); });
-    connect(m_hardware, &QCheckBox::clicked, this, [this](bool checked) { scene::SetHardwareAllowed(checked); });
+    connect(m_leftButton, &QPushButton::clicked, this, [this] { ChooseEye(window_rules::Eye::Left); });
+    connect(m_rightButton, &QPushButton::clicked, this, [this] { ChooseEye(window_rules::Eye::Right); });
+    connect(m_hardware, &QCheckBox::clicked, this, [this](bool checked) { window_rules::SetHardwareAllowed(checked); });
 
     Layout();
     Refresh();
 }
 
-void COptionsPanel::Refresh() { Show(scene::RefreshOptions(m_doc, m_hasHardware), true); }
+void COptionsPanel::Refresh() { Show(window_rules::RefreshOptions(m_doc, m_hasHardware), true); }
 
-void COptionsPanel::Show(const scene::OptionsView& view, bool withPictures) {
+void COptionsPanel::Show(const window_rules::OptionsView& view, bool withPictures) {
     m_render->setChecked(view.backgroundForRender);
     m_edit->setChecked(view.backgroundWhileEditing);
     m_bgPreview->setEnabled(view.backgroundEnabled);
@@ -137,25 +137,25 @@ void COptionsPanel::Show(const scene::OptionsView& view, bool withPictures) {
     }
 }
 
-void COptionsPanel::ShowBackgroundControls() { Show(scene::UpdateBackgroundControls(), false); }
+void COptionsPanel::ShowBackgroundControls() { Show(window_rules::UpdateBackgroundControls(), false); }
 
 void COptionsPanel::ChooseBackground() {
-    const PictureFileRequest request{scene::BackgroundFilter(), scene::kBackgroundDefaultExtension,
-                                     scene::ReadSetting(app::kBackgroundPicture)};
+    const PictureFileRequest request{window_rules::BackgroundFilter(), window_rules::kBackgroundDefaultExtension,
+                                     scene::ReadSetting(services::kBackgroundPicture)};
     const std::optional<std::string> chosen = m_choose ? m_choose(this, request) : std::nullopt;
     if (!chosen || !Loads(*chosen)) return;
-    scene::SetBackgroundPicture(*chosen);
+    window_rules::SetBackgroundPicture(*chosen);
     m_bgPreview->SetPath(*chosen);
     emit SceneSettingChanged();
 }
 
-void COptionsPanel::ChooseEye(scene::Eye eye) {
-    const PictureFileRequest request{scene::EyeFilter(), scene::kEyeDefaultExtension,
-                                     scene::ReadSetting(scene::EyeSetting(eye))};
+void COptionsPanel::ChooseEye(window_rules::Eye eye) {
+    const PictureFileRequest request{window_rules::EyeFilter(), window_rules::kEyeDefaultExtension,
+                                     scene::ReadSetting(window_rules::EyeSetting(eye))};
     const std::optional<std::string> chosen = m_choose ? m_choose(this, request) : std::nullopt;
     if (!chosen || !Loads(*chosen)) return;
     ui::WaitCursor wait;
-    scene::SetEyePicture(m_doc, eye, *chosen);
+    window_rules::SetEyePicture(m_doc, eye, *chosen);
     EyePreview(eye)->SetPath(*chosen);
     emit SceneSettingChanged();
 }

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "gui/panel_page.h"
-#include "scene/options_panel_rules.h"
+#include "window_rules/options_panel.h"
 
 class QCheckBox;
 class QComboBox;
@@ -59,9 +59,9 @@ public:
     QCheckBox* EditBox() const { return m_edit; }
     QCheckBox* HardwareBox() const { return m_hardware; }
     CPictureButton* BackgroundPreview() const { return m_bgPreview; }
-    CPictureButton* EyePreview(scene::Eye eye) const { return eye == scene::Eye::Left ? m_leftPreview : m_rightPreview; }
+    CPictureButton* EyePreview(window_rules::Eye eye) const { return eye == window_rules::Eye::Left ? m_leftPreview : m_rightPreview; }
     QPushButton* BackgroundButton() const { return m_bgButton; }
-    QPushButton* EyeButton(scene::Eye eye) const { return eye == scene::Eye::Left ? m_leftButton : m_rightButton; }
+    QPushButton* EyeButton(window_rules::Eye eye) const { return eye == window_rules::Eye::Left ? m_leftButton : m_rightButton; }
 
 signals:
     // A choice that is part of the scene (lens, background, eyes) was made.
@@ -72,10 +72,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void Show(const scene::OptionsView& view, bool withPictures);
+    void Show(const window_rules::OptionsView& view, bool withPictures);
     void ShowBackgroundControls();
     void ChooseBackground();
-    void ChooseEye(scene::Eye eye);
+    void ChooseEye(window_rules::Eye eye);
     void Layout();
 
     scene::CMainDoc* m_doc;

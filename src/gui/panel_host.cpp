@@ -6,14 +6,14 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "app/panel_scroll.h"
+#include "window_rules/panel_scroll.h"
 
 namespace corvina::gui {
 
 namespace {
 
-app::PanelScrollAction ToAction(int action) {
-    using A = app::PanelScrollAction;
+window_rules::PanelScrollAction ToAction(int action) {
+    using A = window_rules::PanelScrollAction;
     switch (action) {
     case QAbstractSlider::SliderSingleStepSub: return A::LineUp;
     case QAbstractSlider::SliderSingleStepAdd: return A::LineDown;
@@ -30,7 +30,7 @@ app::PanelScrollAction ToAction(int action) {
 
 CPanelHost::CPanelHost(QWidget* parent) : QWidget(parent), m_bar(new QScrollBar(Qt::Vertical, this)) {
     m_bar->setObjectName(QStringLiteral("panelScrollBar"));
-    m_bar->setSingleStep(app::kPanelLineStep);
+    m_bar->setSingleStep(window_rules::kPanelLineStep);
     // Replaced as soon as a page is shown.
     m_bar->setRange(0, 100);
     m_bar->setValue(10);
@@ -48,9 +48,9 @@ void CPanelHost::ShowPage(QWidget* page) {
     m_current = page;
     if (!page) return;
     const int hostHeight = height();
-    page->setGeometry(0, 0, std::max(0, width() - app::kPanelPageMargin), page->height());
+    page->setGeometry(0, 0, std::max(0, width() - window_rules::kPanelPageMargin), page->height());
     page->show();
-    const app::PanelScrollBar bar = app::ScrollBarForPage(page->height(), hostHeight);
+    const window_rules::PanelScrollBar bar = window_rules::ScrollBarForPage(page->height(), hostHeight);
     m_bar->setEnabled(bar.enabled);
     if (bar.enabled) {
         // Qt's range is the thumb's positions, the system's is the page's pixels.
@@ -67,7 +67,7 @@ void CPanelHost::OnAction(int action) {
     if (!m_current || !m_bar->isEnabled()) return;
     // The slider has applied the action to its position already; the page's own rule
     // decides the final position, which the slider then takes as its value.
-    const int top = app::ScrolledTop(ToAction(action), m_current->y(), m_current->height(), height(),
+    const int top = window_rules::ScrolledTop(ToAction(action), m_current->y(), m_current->height(), height(),
                                      m_bar->sliderPosition());
     m_current->move(0, top);
     m_bar->setSliderPosition(-top);
@@ -75,7 +75,7 @@ void CPanelHost::OnAction(int action) {
 
 void CPanelHost::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    m_bar->setGeometry(width() - app::kPanelScrollBarWidth, 0, app::kPanelScrollBarWidth, height());
+    m_bar->setGeometry(width() - window_rules::kPanelScrollBarWidth, 0, window_rules::kPanelScrollBarWidth, height());
     m_bar->show();
     m_bar->raise();
     if (m_current) ShowPage(m_current);

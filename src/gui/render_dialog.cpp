@@ -12,10 +12,10 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
-#include "app/frame_commands.h"
 #include "gui/artwork.h"
 #include "gui/dialog_units.h"
 #include "gui/text_seam.h"
+#include "window_rules/frame_commands.h"
 
 namespace corvina::gui {
 
@@ -39,7 +39,7 @@ std::unique_ptr<QFileDialog> MakeRenderSaveDialog(QWidget* parent, const QString
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setNameFilters({QString::fromLatin1(kBmpFilter), QString::fromLatin1(kPngFilter)});
     dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
-    const bool png = app::IsPngName(PathToSetting(current));
+    const bool png = window_rules::IsPngName(PathToSetting(current));
     dialog->selectNameFilter(QString::fromLatin1(png ? kPngFilter : kBmpFilter));
     dialog->setDefaultSuffix(png ? QStringLiteral("PNG") : QStringLiteral("BMP"));
     QFileDialog* d = dialog.get();
@@ -83,7 +83,7 @@ CRenderDialog::CRenderDialog(const ui::RenderChoices& current, QWidget* parent)
     group(QT_TR_NOOP("出力イメージサイズ"), du.Rect(7, 42, 218, 36));
     group(QT_TR_NOOP("オプション"), du.Rect(7, 82, 218, 48));
 
-    m_files = new QPushButton(CommandIcon(app::kIdFileOpen), QStringLiteral("Files..."), this);
+    m_files = new QPushButton(CommandIcon(services::kIdFileOpen), QStringLiteral("Files..."), this);
     m_files->setGeometry(du.Rect(14, 17, 50, 15));
     m_files->setAutoDefault(false);
     m_path = new QLineEdit(this);
@@ -107,7 +107,7 @@ CRenderDialog::CRenderDialog(const ui::RenderChoices& current, QWidget* parent)
     heightLabel->setBuddy(m_height);
     m_preset = new QComboBox(this);
     m_preset->setGeometry(du.Rect(152, 55, 66, 14));
-    for (const app::RenderSizePreset& p : app::kRenderSizePresets) m_preset->addItem(QString::fromLatin1(p.text));
+    for (const window_rules::RenderSizePreset& p : window_rules::kRenderSizePresets) m_preset->addItem(QString::fromLatin1(p.text));
     // The row was drawn for the Japanese labels. A longer one (a translation) takes the room
     // it needs from the controls after it, and the size list at the row's end gives it up.
     auto makeRoom = [&](QLabel* label, std::initializer_list<QWidget*> after) {
@@ -165,7 +165,7 @@ CRenderDialog::CRenderDialog(const ui::RenderChoices& current, QWidget* parent)
 }
 
 void CRenderDialog::TakeFromControls() {
-    app::RenderDialogFields& f = m_rules.Fields();
+    window_rules::RenderDialogFields& f = m_rules.Fields();
     f.smooth = m_smooth->isChecked();
     f.preset = m_preset->currentIndex();
     f.path = PathToSetting(m_path->text());
@@ -176,7 +176,7 @@ void CRenderDialog::TakeFromControls() {
 }
 
 void CRenderDialog::ShowFields() {
-    const app::RenderDialogFields& f = m_rules.Fields();
+    const window_rules::RenderDialogFields& f = m_rules.Fields();
     // A text set only when it differs, so the caret stays where the user is typing.
     auto setText = [](QLineEdit* edit, const QString& text) {
         if (edit->text() != text) edit->setText(text);
@@ -194,15 +194,15 @@ void CRenderDialog::ShowFields() {
 void CRenderDialog::ShowTransparency() {
     // A box that cannot be ticked says why where the user looks: on the box itself.
     switch (m_rules.TransparencyState()) {
-    case app::RenderDialogRules::Transparency::Possible:
+    case window_rules::RenderDialogRules::Transparency::Possible:
         m_transparent->setEnabled(true);
         m_transparent->setToolTip(tr("フィギュアのない部分を透明にしたPNGファイルを書き出します。"));
         break;
-    case app::RenderDialogRules::Transparency::NotPng:
+    case window_rules::RenderDialogRules::Transparency::NotPng:
         m_transparent->setEnabled(false);
         m_transparent->setToolTip(tr("透過できるのはPNGファイル（.png）だけです。"));
         break;
-    case app::RenderDialogRules::Transparency::BackgroundPicture:
+    case window_rules::RenderDialogRules::Transparency::BackgroundPicture:
         m_transparent->setEnabled(false);
         m_transparent->setToolTip(
             tr("レンダリングに背景画像を使う設定になっているため、透過できません。\n"

@@ -1,14 +1,14 @@
 #pragma once
 // The render dialog: output file, picture size, antialiasing, joint smoothing and the
 // transparent background for PNG files. Every decision is the core rules'
-// (app::RenderDialogRules); this window shows their fields and hands them the user's edits.
+// (window_rules::RenderDialogRules); this window shows their fields and hands them the user's edits.
 #include <QDialog>
 #include <QPointer>
 #include <functional>
 #include <memory>
 
-#include "app/render_dialog.h"
 #include "platform/ui/ports.h"
+#include "window_rules/render_dialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -52,7 +52,7 @@ private:
     void ShowFields();
     void OnFiles();
 
-    app::RenderDialogRules m_rules;
+    window_rules::RenderDialogRules m_rules;
     QLineEdit* m_path;
     QLineEdit* m_width;
     QLineEdit* m_height;

@@ -13,7 +13,7 @@ QtPorts& RegisterMainView(QtPorts& ports, CMainFrame& frame) {
 
 }  // namespace
 
-WindowSet::WindowSet(app::CCommunicator& comm, CMainFrame::Splash splash)
+WindowSet::WindowSet(services::CCommunicator& comm, CMainFrame::Splash splash)
     : m_frame(comm, splash), m_ports(&m_frame), m_controller(m_frame, RegisterMainView(m_ports, m_frame), comm) {}
 
 void WindowSet::Show() {

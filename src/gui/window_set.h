@@ -3,16 +3,16 @@
 // make it the owner of message boxes and progress dialogs, the main view registered among
 // them, then the controller between the windows and the document. The program, the window
 // tests and the benchmark all start their windows here; members go in reverse order.
-#include "app/communicator.h"
 #include "gui/document_controller.h"
 #include "gui/main_frame.h"
 #include "gui/qt_ports.h"
+#include "services/communicator.h"
 
 namespace corvina::gui {
 
 class WindowSet {
 public:
-    explicit WindowSet(app::CCommunicator& comm, CMainFrame::Splash splash = CMainFrame::Splash::Skip);
+    explicit WindowSet(services::CCommunicator& comm, CMainFrame::Splash splash = CMainFrame::Splash::Skip);
     WindowSet(const WindowSet&) = delete;
     WindowSet& operator=(const WindowSet&) = delete;
 

@@ -4,16 +4,16 @@
 
 namespace corvina::render {
 
-app::StartOptions HeadlessCore::Options(const std::string& baseDir, const std::string& setupPath) {
-    app::StartOptions options;
-    options.mode = app::StartMode::Headless;
+services::StartOptions HeadlessCore::Options(const std::string& baseDir, const std::string& setupPath) {
+    services::StartOptions options;
+    options.mode = services::StartMode::Headless;
     options.commandLine.baseDir = baseDir;
     options.setupPath = setupPath;
     return options;
 }
 
 HeadlessCore::HeadlessCore(const std::string& baseDir, const std::string& setupPath)
-    : m_startup(app::GetCommunicator(), Options(baseDir, setupPath)), m_rm(rm::RetainedMode::Create()) {
+    : m_startup(services::GetCommunicator(), Options(baseDir, setupPath)), m_rm(rm::RetainedMode::Create()) {
     rm::SetTextureFileLoader(imaging::LoadTexturePicture);
     Comm().m_lpD3DRM3 = m_rm.Get();
     m_savedPorts = ui::GetPorts();

@@ -5,11 +5,11 @@
 // picture loader behind textures. All of it is undone when the object goes.
 #include <string>
 
-#include "app/communicator.h"
-#include "app/core_startup.h"
 #include "platform/base/ref.h"
 #include "platform/rm/retained_mode.h"
 #include "platform/ui/memory_ports.h"
+#include "services/communicator.h"
+#include "services/core_startup.h"
 
 namespace corvina::render {
 
@@ -20,13 +20,13 @@ public:
     HeadlessCore(const HeadlessCore&) = delete;
     HeadlessCore& operator=(const HeadlessCore&) = delete;
 
-    app::CCommunicator& Comm() { return m_startup.Comm(); }
+    services::CCommunicator& Comm() { return m_startup.Comm(); }
     rm::RetainedMode& Rm() { return *m_rm; }
 
 private:
-    static app::StartOptions Options(const std::string& baseDir, const std::string& setupPath);
+    static services::StartOptions Options(const std::string& baseDir, const std::string& setupPath);
 
-    app::CoreStartup m_startup;
+    services::CoreStartup m_startup;
     Ref<rm::RetainedMode> m_rm;
     ui::MemoryTree m_tree;
     ui::Ports m_savedPorts;

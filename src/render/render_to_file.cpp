@@ -14,18 +14,18 @@
 #include "platform/dd/draw.h"
 #include "platform/os/files.h"
 #include "platform/os/system.h"
-#include "platform/text/sjis.h"
 #include "platform/rm/device.h"
 #include "platform/rm/retained_mode.h"
 #include "platform/rm/viewport.h"
+#include "platform/text/sjis.h"
 #include "platform/ui/ports.h"
 #include "render/messages.h"
 #include "render/smoothing.h"
 #include "scene/context.h"
 #include "scene/main_doc.h"
-#include "scene/options_panel_rules.h"
 #include "scene/messages.h"
 #include "view3d/devices.h"
+#include "window_rules/options_panel.h"
 
 namespace corvina::render {
 
@@ -65,15 +65,15 @@ bool CanOpen(const std::string& path) {
 // Stretches the background picture over the whole surface; a picture that cannot be used
 // is left out without a word. True when the picture now fills the surface.
 bool DrawBackground(dd::Surface& surface) {
-    const std::string path = scene::ReadSetting(app::kBackgroundPicture);
+    const std::string path = scene::ReadSetting(services::kBackgroundPicture);
     // Unlike the options panel, the renderer takes a missing switch as on: a picture named
     // by hand or by an older file is drawn.
-    const app::IntSetting& forRender = app::kBackgroundForRender;
+    const services::IntSetting& forRender = services::kBackgroundForRender;
     if (path.empty() || scene::ReadSettingInt(forRender.section, forRender.name, 1) != 1 || !CanOpen(path)) return false;
     Ref<dd::Surface> picture = imaging::LoadPicture(path);
     if (!picture) return false;
     bool done = false;
-    if (scene::ReadSetting(app::kNoHardware2D) == 0)
+    if (scene::ReadSetting(services::kNoHardware2D) == 0)
         done = dd::StretchCopy(surface, surface.Bounds(), *picture, picture->Bounds());
     if (!done) done = dd::StretchBlt(surface, surface.Bounds(), *picture, picture->Bounds(), dd::RasterOp::SrcCopy);
     return done;
@@ -202,7 +202,7 @@ RenderResult RenderToFile(scene::CMainDoc& doc, const RenderView* view, std::err
     if (!rmObject || !doc.m_lpfRoot) return RenderResult::Failed;
 
     // A file that cannot be written is told before the work, not after it.
-    const std::string output = scene::ReadSetting(app::kRenderFile);
+    const std::string output = scene::ReadSetting(services::kRenderFile);
     if (output.empty()) {
         ReportFailure(NoOutputText());
         return RenderResult::Failed;
@@ -213,17 +213,17 @@ RenderResult RenderToFile(scene::CMainDoc& doc, const RenderView* view, std::err
         return RenderResult::Failed;
     }
 
-    if (scene::ReadSetting(app::kRenderSmooth) == 1) {
+    if (scene::ReadSetting(services::kRenderSmooth) == 1) {
         SmoothJoints(kSmoothingTolerance, doc);
         if (ui::IsShiftDown()) return RenderResult::Abandoned;
     }
 
-    const bool antialias = scene::ReadSetting(app::kRenderAntialias) == 1;
-    const int width = scene::ReadSetting(app::kRenderWidth);
-    const int height = scene::ReadSetting(app::kRenderHeight);
+    const bool antialias = scene::ReadSetting(services::kRenderAntialias) == 1;
+    const int width = scene::ReadSetting(services::kRenderWidth);
+    const int height = scene::ReadSetting(services::kRenderHeight);
     const int scale = antialias ? 2 : 1;
     // A PNG can keep what the scene does not cover transparent; a BMP has no alpha.
-    const bool transparent = scene::ReadSetting(app::kRenderTransparent) == 1 && imaging::IsPngPath(output);
+    const bool transparent = scene::ReadSetting(services::kRenderTransparent) == 1 && imaging::IsPngPath(output);
 
     bool ok = false;
     std::error_code written;  // the system's reason when the file could not be written
@@ -252,10 +252,10 @@ RenderResult RenderToFile(scene::CMainDoc& doc, const RenderView* view, std::err
             device ? rmObject->CreateViewport(device, Ref<rm::Frame>(camera), 0, 0, surface->Width(), surface->Height())
                    : nullptr;
         if (viewport) {
-            viewport->SetFront(scene::ReadSetting(app::kFrontClip));
-            viewport->SetBack(scene::ReadSetting(app::kBackClip));
-            viewport->SetField(scene::ReadSetting(app::kLensField));
-            device->SetQuality(view3d::PictureQualityForMode(scene::ReadSetting(app::kShadingMode)));
+            viewport->SetFront(scene::ReadSetting(services::kFrontClip));
+            viewport->SetBack(scene::ReadSetting(services::kBackClip));
+            viewport->SetField(scene::ReadSetting(services::kLensField));
+            device->SetQuality(view3d::PictureQualityForMode(scene::ReadSetting(services::kShadingMode)));
             device->SetDither(false);
             device->SetTextureQuality(rm::TextureQuality::MipLinear);
             device->SetShades(256);

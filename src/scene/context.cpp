@@ -2,15 +2,15 @@
 
 #include <cstring>
 
-#include "app/communicator.h"
 #include "scene/main_doc.h"
+#include "services/communicator.h"
 
 namespace corvina::scene {
 
-rm::RetainedMode* SceneRm() { return app::GetCommunicator().m_lpD3DRM3; }
+rm::RetainedMode* SceneRm() { return services::GetCommunicator().m_lpD3DRM3; }
 
 void PublishDocument(CMainDoc* doc) {
-    app::CCommunicator& c = app::GetCommunicator();
+    services::CCommunicator& c = services::GetCommunicator();
     c.m_pDoc = doc;
     c.m_lpfRoot = doc ? doc->m_lpfRoot.Get() : nullptr;
     c.m_lpfScene = doc ? doc->m_lpfScene.Get() : nullptr;
@@ -18,39 +18,39 @@ void PublishDocument(CMainDoc* doc) {
 }
 
 std::string ReadSettingString(std::string_view section, std::string_view name, std::string_view defaultValue) {
-    return app::GetCommunicator().ReadSettingString(section, name, defaultValue);
+    return services::GetCommunicator().ReadSettingString(section, name, defaultValue);
 }
 
 int ReadSettingInt(std::string_view section, std::string_view name, int defaultValue) {
-    return app::GetCommunicator().ReadSettingInt(section, name, defaultValue);
+    return services::GetCommunicator().ReadSettingInt(section, name, defaultValue);
 }
 
 float ReadSettingFloat(std::string_view section, std::string_view name, float defaultValue) {
-    return app::GetCommunicator().ReadSettingFloat(section, name, defaultValue);
+    return services::GetCommunicator().ReadSettingFloat(section, name, defaultValue);
 }
 
 void WriteSettingString(std::string_view section, std::string_view name, std::string_view value) {
-    app::GetCommunicator().WriteSettingString(section, name, value);
+    services::GetCommunicator().WriteSettingString(section, name, value);
 }
 
 void WriteSettingInt(std::string_view section, std::string_view name, int value) {
-    app::GetCommunicator().WriteSettingInt(section, name, value);
+    services::GetCommunicator().WriteSettingInt(section, name, value);
 }
 
 void WriteSettingFloat(std::string_view section, std::string_view name, float value) {
-    app::GetCommunicator().WriteSettingFloat(section, name, value);
+    services::GetCommunicator().WriteSettingFloat(section, name, value);
 }
 
-int ReadSetting(const app::IntSetting& s) { return app::GetCommunicator().Read(s); }
-float ReadSetting(const app::FloatSetting& s) { return app::GetCommunicator().Read(s); }
-std::string ReadSetting(const app::StringSetting& s) { return app::GetCommunicator().Read(s); }
-void WriteSetting(const app::IntSetting& s, int value) { app::GetCommunicator().Write(s, value); }
-void WriteSetting(const app::FloatSetting& s, float value) { app::GetCommunicator().Write(s, value); }
-void WriteSetting(const app::StringSetting& s, std::string_view text) { app::GetCommunicator().Write(s, text); }
+int ReadSetting(const services::IntSetting& s) { return services::GetCommunicator().Read(s); }
+float ReadSetting(const services::FloatSetting& s) { return services::GetCommunicator().Read(s); }
+std::string ReadSetting(const services::StringSetting& s) { return services::GetCommunicator().Read(s); }
+void WriteSetting(const services::IntSetting& s, int value) { services::GetCommunicator().Write(s, value); }
+void WriteSetting(const services::FloatSetting& s, float value) { services::GetCommunicator().Write(s, value); }
+void WriteSetting(const services::StringSetting& s, std::string_view text) { services::GetCommunicator().Write(s, text); }
 
 std::optional<std::vector<char>> ReadArchiveEntry(std::string_view name) {
     uint32_t size = 0;
-    const uint8_t* data = app::GetCommunicator().ReadEntry(name, &size);
+    const uint8_t* data = services::GetCommunicator().ReadEntry(name, &size);
     if (!data) return std::nullopt;
     std::vector<char> copy(size + 1u);
     std::memcpy(copy.data(), data, size);
@@ -59,12 +59,12 @@ std::optional<std::vector<char>> ReadArchiveEntry(std::string_view name) {
 }
 
 std::string TakeStartupFile() {
-    app::CCommunicator& c = app::GetCommunicator();
+    services::CCommunicator& c = services::GetCommunicator();
     std::string file = c.GetStartupFile();
     c.SetStartupFile("");
     return file;
 }
 
-std::string BaseDirectory() { return app::GetCommunicator().GetBaseDirectory(); }
+std::string BaseDirectory() { return services::GetCommunicator().GetBaseDirectory(); }
 
 }  // namespace corvina::scene

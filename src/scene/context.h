@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/setting_keys.h"
 #include "platform/rm/retained_mode.h"
 #include "platform/ui/ports.h"
+#include "services/setting_keys.h"
 
 namespace corvina::scene {
 
@@ -27,13 +27,13 @@ float ReadSettingFloat(std::string_view section, std::string_view name, float de
 void WriteSettingString(std::string_view section, std::string_view name, std::string_view value);
 void WriteSettingInt(std::string_view section, std::string_view name, int value);
 void WriteSettingFloat(std::string_view section, std::string_view name, float value);
-// A declared setting (app/setting_keys.h) of the shared services object.
-int ReadSetting(const app::IntSetting& s);
-float ReadSetting(const app::FloatSetting& s);
-std::string ReadSetting(const app::StringSetting& s);
-void WriteSetting(const app::IntSetting& s, int value);
-void WriteSetting(const app::FloatSetting& s, float value);
-void WriteSetting(const app::StringSetting& s, std::string_view text);
+// A declared setting (services/setting_keys.h) of the shared services object.
+int ReadSetting(const services::IntSetting& s);
+float ReadSetting(const services::FloatSetting& s);
+std::string ReadSetting(const services::StringSetting& s);
+void WriteSetting(const services::IntSetting& s, int value);
+void WriteSetting(const services::FloatSetting& s, float value);
+void WriteSetting(const services::StringSetting& s, std::string_view text);
 
 // An archive entry copied into a buffer of its own with a zero byte after it (readers cut
 // it in place); nullopt when no source holds it.

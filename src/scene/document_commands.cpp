@@ -46,7 +46,7 @@ ui::IDocumentWindows& Windows() { return *ui::GetPorts().documentWindows; }
 
 }  // namespace
 
-DocumentCommands::DocumentCommands(CMainDoc& doc, app::RecentFileList& recent) : m_doc(doc), m_recent(recent) {
+DocumentCommands::DocumentCommands(CMainDoc& doc, services::RecentFileList& recent) : m_doc(doc), m_recent(recent) {
     if (m_doc.GetTitle().empty()) m_doc.SetTitle(kDefaultTitle);
 }
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "app/recent_files.h"
+#include "services/recent_files.h"
 
 namespace corvina::scene {
 
@@ -23,7 +23,7 @@ inline constexpr const char* kSceneExtension = ".cvn";
 // What the commands ask of the windows goes through the ports (ui::IDocumentWindows).
 class DocumentCommands {
 public:
-    DocumentCommands(CMainDoc& doc, app::RecentFileList& recent);
+    DocumentCommands(CMainDoc& doc, services::RecentFileList& recent);
 
     void New();
     bool Open();
@@ -48,7 +48,7 @@ private:
     void Changed();
 
     CMainDoc& m_doc;
-    app::RecentFileList& m_recent;
+    services::RecentFileList& m_recent;
     std::filesystem::path m_path;
 };
 

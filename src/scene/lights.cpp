@@ -7,7 +7,7 @@
 #include "platform/ui/ports.h"
 #include "scene/context.h"
 #include "scene/frame_search.h"
-#include "scene/light_panel_rules.h"
+#include "scene/light_colors.h"
 #include "scene/main_doc.h"
 #include "scene/messages.h"
 #include "scene/names.h"
@@ -104,8 +104,8 @@ void CMainDoc::ApplyEyeTextures(CPartObject* part) {
     rm::RetainedMode* rmObject = SceneRm();
     for (const auto& object : part->m_colorObjects) {
         object->Apply();
-        const app::StringSetting* eye = object->generalName == msg::LeftEye()    ? &app::kEyeLeft
-                                        : object->generalName == msg::RightEye() ? &app::kEyeRight
+        const services::StringSetting* eye = object->generalName == msg::LeftEye()    ? &services::kEyeLeft
+                                        : object->generalName == msg::RightEye() ? &services::kEyeRight
                                                                                  : nullptr;
         if (!eye || !rmObject) continue;
         const std::string file = ReadSetting(*eye);
@@ -139,7 +139,7 @@ std::string ResolvePicturePath(const std::string& path) {
 }
 
 void ResolveRenderPictures() {
-    for (const app::StringSetting* picture : {&app::kEyeLeft, &app::kEyeRight, &app::kBackgroundPicture})
+    for (const services::StringSetting* picture : {&services::kEyeLeft, &services::kEyeRight, &services::kBackgroundPicture})
         WriteSetting(*picture, ResolvePicturePath(ReadSetting(*picture)));
 }
 

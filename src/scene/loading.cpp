@@ -136,7 +136,7 @@ void CMainDoc::LoadBasePose(const std::string& path) {
         CreateSceneLights(false);
         ui::GetPorts().windows->Send(ui::WindowId::MainView, ui::UM_SELECT_PART, m_hCharacterItem);
     }
-    WriteSetting(app::kLensField, 4.0f);
+    WriteSetting(services::kLensField, 4.0f);
     ui::GetPorts().windows->Send(ui::WindowId::OptionPanel, ui::UM_SCENE_CHANGED);
     ui::GetPorts().windows->Send(ui::WindowId::LightPanel, ui::UM_SCENE_CHANGED);
     ui::GetPorts().windows->Post(ui::WindowId::View3D, ui::UM_SETTINGS_CHANGED);

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "app/communicator.h"
 #include "platform/ui/ports.h"
 #include "scene/context.h"
 #include "scene/frame_search.h"
 #include "scene/messages.h"
 #include "scene/names.h"
 #include "scene/scene_file.h"
+#include "services/communicator.h"
 
 namespace corvina::scene {
 
@@ -34,7 +34,7 @@ CMainDoc::~CMainDoc() {
     m_allParts.clear();
     m_unplacedParts.clear();
     m_rootParts.clear();
-    if (app::GetCommunicator().m_pDoc == this) PublishDocument(nullptr);
+    if (services::GetCommunicator().m_pDoc == this) PublishDocument(nullptr);
 }
 
 bool CMainDoc::ResetScene() {
@@ -42,12 +42,12 @@ bool CMainDoc::ResetScene() {
     ClearParts();
     m_completeness = Completeness::Whole;
 
-    WriteSetting(app::kRenderMask, 0);
-    WriteSetting(app::kEyeLeft, "eye_01a.bmp");
-    WriteSetting(app::kEyeRight, "eye_01a.bmp");
-    WriteSetting(app::kBackgroundPicture, "");
-    WriteSetting(app::kBackgroundWhileEditing, 0);
-    WriteSetting(app::kBackgroundForRender, 0);
+    WriteSetting(services::kRenderMask, 0);
+    WriteSetting(services::kEyeLeft, "eye_01a.bmp");
+    WriteSetting(services::kEyeRight, "eye_01a.bmp");
+    WriteSetting(services::kBackgroundPicture, "");
+    WriteSetting(services::kBackgroundWhileEditing, 0);
+    WriteSetting(services::kBackgroundForRender, 0);
     ResolveRenderPictures();
     ui::Requests().RefreshToolbar();
 

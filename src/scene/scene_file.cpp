@@ -9,7 +9,7 @@
 #include "platform/ui/ports.h"
 #include "scene/context.h"
 #include "scene/frame_search.h"
-#include "scene/light_panel_rules.h"
+#include "scene/light_colors.h"
 #include "scene/main_doc.h"
 #include "scene/messages.h"
 #include "scene/picture_check.h"
@@ -37,9 +37,9 @@ constexpr SettingKey KeyOf(const Setting& s) {
     return {s.section, s.name};
 }
 constexpr SettingKey kSceneSettings[] = {
-    KeyOf(app::kEyeLeft),        KeyOf(app::kEyeRight),           KeyOf(app::kBackgroundPicture),
-    KeyOf(app::kBackgroundWhileEditing), KeyOf(app::kBackgroundForRender), KeyOf(app::kBackgroundDisabled),
-    KeyOf(app::kLensField),
+    KeyOf(services::kEyeLeft),        KeyOf(services::kEyeRight),           KeyOf(services::kBackgroundPicture),
+    KeyOf(services::kBackgroundWhileEditing), KeyOf(services::kBackgroundForRender), KeyOf(services::kBackgroundDisabled),
+    KeyOf(services::kLensField),
 };
 
 bool IsSceneSetting(const std::string& section, const std::string& name) {

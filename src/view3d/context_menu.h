@@ -4,19 +4,19 @@
 #include <string>
 #include <vector>
 
-#include "app/command_ids.h"
 #include "platform/text/listed_text.h"
+#include "services/command_ids.h"
 
 namespace corvina::view3d {
 
 // The menu's command ids live with all the others.
-using app::kCmdCentre;
-using app::kCmdDelete;
-using app::kCmdMirrorPose;
-using app::kCmdResetAllPoses;
-using app::kCmdResetPose;
-using app::kCmdSelectCamera;
-using app::kCmdUndo;
+using services::kCmdCentre;
+using services::kCmdDelete;
+using services::kCmdMirrorPose;
+using services::kCmdResetAllPoses;
+using services::kCmdResetPose;
+using services::kCmdSelectCamera;
+using services::kCmdUndo;
 
 struct MenuItem {
     int command = 0;   // 0: a separator

@@ -3,10 +3,10 @@
 // mouse movement, under the edit operation and axis lock chosen on the toolbar.
 #include <optional>
 
-#include "app/command_ids.h"
 #include "platform/rm/frame.h"
 #include "platform/rm/math.h"
 #include "platform/rm/viewport.h"
+#include "services/command_ids.h"
 
 namespace corvina::view3d {
 
@@ -14,11 +14,11 @@ namespace corvina::view3d {
 enum EditOp : int { kEditMove = 0, kEditRotate = 1 };
 enum AxisLock : int { kAxisX = 0, kAxisY = 1, kAxisZ = 2, kAxisFree = 3 };
 
-// The context menu's three operations (app/command_ids.h), each with its axis lock. (The
-// main frame's axis buttons keep the operation: app/frame_commands.h.)
-using app::kCmdPlaneMove;
-using app::kCmdRotate;
-using app::kCmdZMove;
+// The context menu's three operations (services/command_ids.h), each with its axis lock. (The
+// main frame's axis buttons keep the operation: window_rules/frame_commands.h.)
+using services::kCmdPlaneMove;
+using services::kCmdRotate;
+using services::kCmdZMove;
 
 struct EditState {
     int op = kEditMove;

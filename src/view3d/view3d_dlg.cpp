@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 
-#include "app/communicator.h"
 #include "imaging/picture.h"
 #include "platform/dd/draw.h"
 #include "platform/rm/retained_mode.h"
@@ -11,9 +10,10 @@
 #include "platform/ui/ports.h"
 #include "scene/context.h"
 #include "scene/main_doc.h"
-#include "scene/options_panel_rules.h"
 #include "scene/pose.h"
+#include "services/communicator.h"
 #include "view3d/devices.h"
+#include "window_rules/options_panel.h"
 
 namespace corvina::view3d {
 
@@ -21,7 +21,7 @@ namespace {
 
 std::atomic<int> g_nProxyCounter{0};
 
-scene::CMainDoc* Doc() { return app::GetCommunicator().m_pDoc; }
+scene::CMainDoc* Doc() { return services::GetCommunicator().m_pDoc; }
 
 void PostSceneChanged() { ui::GetPorts().windows->Post(ui::WindowId::MainView, ui::UM_SCENE_CHANGED); }
 
@@ -41,7 +41,7 @@ void CopyPlacement(rm::Frame& to, const rm::Frame& from) {
 
 int NextProxyNumber() { return g_nProxyCounter.load(); }
 
-bool IsJointModeOn() { return scene::ReadSetting(app::kJointMode) != 0; }
+bool IsJointModeOn() { return scene::ReadSetting(services::kJointMode) != 0; }
 
 C3DViewDlg::C3DViewDlg() = default;
 
@@ -62,8 +62,8 @@ C3DViewDlg::~C3DViewDlg() {
 
 void C3DViewDlg::OnInitDialog(ViewSize size) {
     m_size = size;
-    m_limits.nearLimit = scene::ReadSetting(app::kDragNearLimit);
-    m_limits.farLimit = scene::ReadSetting(app::kDragFarLimit);
+    m_limits.nearLimit = scene::ReadSetting(services::kDragNearLimit);
+    m_limits.farLimit = scene::ReadSetting(services::kDragFarLimit);
     rm::RetainedMode* rmObject = scene::SceneRm();
     if (!rmObject) return;
     m_lpfRoot = rmObject->CreateFrame(nullptr);
@@ -104,12 +104,12 @@ void C3DViewDlg::CreateViewDevice() {
             m_lpDevice = rmObject->CreateDeviceForWindow(m_size.width, m_size.height,
                                                          &table.records[static_cast<size_t>(index)].guid);
     };
-    if (scene::ReadSetting(app::kNoHardware3D) == 0) create(FindDevice("HAL"));
+    if (scene::ReadSetting(services::kNoHardware3D) == 0) create(FindDevice("HAL"));
     create(FindDevice("RGB E"));
     if (table.count > 0) create(0);
     if (!m_lpDevice) return;
 
-    m_lpDevice->SetQuality(ViewQualityForMode(scene::ReadSetting(app::kShadingMode)));
+    m_lpDevice->SetQuality(ViewQualityForMode(scene::ReadSetting(services::kShadingMode)));
     m_lpDevice->SetTextureQuality(rm::TextureQuality::MipLinear);
     m_lpDevice->SetShades(256);
     m_lpDevice->SetRenderMode(rm::kRenderModeBlendedTransparency | rm::kRenderModeSortedTransparency);
@@ -117,22 +117,22 @@ void C3DViewDlg::CreateViewDevice() {
     m_lpDevice->SetPresentHook(
         [](const dd::Surface& picture, const dd::Rect& area) { ui::GetPorts().presenter->Present(picture, area); });
     m_lpRenderTarget = m_lpDevice->GetRenderTarget();
-    app::GetCommunicator().m_lpRenderTarget = m_lpRenderTarget.Get();
+    services::GetCommunicator().m_lpRenderTarget = m_lpRenderTarget.Get();
     m_grayPixel = dd::MatchSurfaceColor(*m_lpRenderTarget, kGrayColor);
 }
 
 void C3DViewDlg::ReleaseRenderTarget() {
     // Nobody may reach the surface through the communicator once the device has let it go.
-    app::CCommunicator& comm = app::GetCommunicator();
+    services::CCommunicator& comm = services::GetCommunicator();
     if (m_lpRenderTarget && comm.m_lpRenderTarget == m_lpRenderTarget.Get()) comm.m_lpRenderTarget = nullptr;
     m_lpRenderTarget.Reset();
 }
 
 void C3DViewDlg::CreateViewports() {
     ViewSettings settings;
-    settings.mask = scene::ReadSetting(app::kRenderMask);
-    settings.backgroundWhileEditing = scene::ReadSetting(app::kBackgroundWhileEditing);
-    const std::string backgroundPath = scene::ReadSetting(app::kBackgroundPicture);
+    settings.mask = scene::ReadSetting(services::kRenderMask);
+    settings.backgroundWhileEditing = scene::ReadSetting(services::kBackgroundWhileEditing);
+    const std::string backgroundPath = scene::ReadSetting(services::kBackgroundPicture);
     settings.hasBackgroundPath = !backgroundPath.empty();
     const std::optional<ViewportLayout> layout = LayoutViewports(m_size.width, m_size.height, settings);
     if (!m_bInitialised || !layout) return;
@@ -155,9 +155,9 @@ void C3DViewDlg::CreateViewports() {
         m_lpBackground = imaging::LoadPicture(backgroundPath, m_pictureArea.Width(), m_pictureArea.Height());
     }
     if (m_lpViewport) {
-        m_lpViewport->SetFront(scene::ReadSetting(app::kFrontClip));
-        m_lpViewport->SetBack(scene::ReadSetting(app::kBackClip));
-        m_lpViewport->SetField(scene::ReadSetting(app::kLensField));
+        m_lpViewport->SetFront(scene::ReadSetting(services::kFrontClip));
+        m_lpViewport->SetBack(scene::ReadSetting(services::kBackClip));
+        m_lpViewport->SetField(scene::ReadSetting(services::kLensField));
         m_lpViewport->SetBackground(rm::ArgbFromColor({96.0f / 255.0f, 96.0f / 255.0f, 96.0f / 255.0f}));
     }
     for (rm::Frame* frame : {m_lpfCamera.Get(), m_lpfRoot.Get()}) {
@@ -222,7 +222,7 @@ void C3DViewDlg::OnLButtonDown(MousePoint p, bool control) {
     m_last = p;
     m_bDragging = true;
     m_lpfBoundingBox.Reset();
-    if (m_lpfDragged && scene::ReadSetting(app::kSimpleDisplay) == 1) {
+    if (m_lpfDragged && scene::ReadSetting(services::kSimpleDisplay) == 1) {
         if (rm::RetainedMode* rmObject = scene::SceneRm()) {
             m_lpfBoundingBox = rmObject->CreateFrame(nullptr);
             std::string name = kProxyNameFormat;
@@ -298,7 +298,7 @@ ContextMenuState C3DViewDlg::MenuState() const {
 }
 
 bool C3DViewDlg::OnCommand(int command) {
-    app::CCommunicator& comm = app::GetCommunicator();
+    services::CCommunicator& comm = services::GetCommunicator();
     if (const std::optional<EditState> state = EditStateOfCommand(command)) {
         comm.m_nEditOp = state->op;
         comm.m_nAxisLock = state->axis;
@@ -341,7 +341,7 @@ void C3DViewDlg::ApplyDrag(MousePoint p) {
     m_last = p;
     if (!m_lpfDragged) return;
     const rm::Matrix before = m_lpfDragged->GetTransform();
-    app::CCommunicator& comm = app::GetCommunicator();
+    services::CCommunicator& comm = services::GetCommunicator();
     if (m_bJointDrag) {
         // A joint only turns, whatever the operation: the part stays hung where it is.
         if (std::optional<Turn> turn = TurnForDrag(dx, dy, comm.m_nAxisLock))

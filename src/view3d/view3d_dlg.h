@@ -43,7 +43,7 @@ struct MouseEvent {
     bool control = false;  // Ctrl held: a left press turns the selected body part at its joint
 };
 
-// Joint mode (app::kJointMode): drags of a selected body part turn it at its joint.
+// Joint mode (services::kJointMode): drags of a selected body part turn it at its joint.
 bool IsJointModeOn();
 
 // The client area in device pixels.

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/communicator.h"
 #include "platform/dd/draw.h"
 #include "platform/ui/ports.h"
 #include "scene/context.h"
 #include "scene/main_doc.h"
+#include "services/communicator.h"
 #include "view3d/view3d_dlg.h"
 
 namespace corvina::view3d {
@@ -52,7 +52,7 @@ void C3DViewDlg::DrawFrameBox(dd::Surface& target, const rm::Frame& frame, const
 
 void C3DViewDlg::DrawOutlines() {
     dd::Surface& target = *m_lpRenderTarget;
-    if (scene::CMainDoc* doc = app::GetCommunicator().m_pDoc)
+    if (scene::CMainDoc* doc = services::GetCommunicator().m_pDoc)
         for (const scene::CPartObject* part : doc->m_allParts)
             if (part->IsShown() && part->GetModel())
                 DrawFrameBox(target, *part->GetModel(), part->m_box, kPartOutlineColor, 1);
@@ -74,18 +74,18 @@ void C3DViewDlg::DrawOutlines() {
 }
 
 void C3DViewDlg::RenderScene() {
-    rm::Frame* docRoot = app::GetCommunicator().m_lpfRoot;
+    rm::Frame* docRoot = services::GetCommunicator().m_lpfRoot;
     const bool wholeScene = m_lpfPivot && !IsItemSelected();
     const Ref<rm::Frame> scene = wholeScene ? m_lpfPivot : Ref<rm::Frame>(docRoot);
     std::optional<ui::WaitCursor> wait;
-    if (scene::ReadSetting(app::kSimpleDisplay) != 0) wait.emplace();
+    if (scene::ReadSetting(services::kSimpleDisplay) != 0) wait.emplace();
     m_lpfRoot->AddChild(scene);
     m_lpViewport->Render(*m_lpfRoot);
     m_lpfRoot->DeleteChild(scene.Get());
 }
 
 void C3DViewDlg::Redraw() {
-    if (!m_bInitialised || !m_lpViewport || !app::GetCommunicator().m_lpfRoot) return;
+    if (!m_bInitialised || !m_lpViewport || !services::GetCommunicator().m_lpfRoot) return;
     m_lpViewport->ForceUpdate(0, 0, m_lpViewport->GetWidth(), m_lpViewport->GetHeight());
     m_lpViewport->Clear(rm::Viewport::kClearAll);
     if (m_lpMaskViewport) {

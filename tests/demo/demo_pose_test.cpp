@@ -14,7 +14,6 @@
 
 #include <unistd.h>
 
-#include "app/communicator.h"
 #include "imaging/png.h"
 #include "platform/dd/surface.h"
 #include "platform/rm/device.h"
@@ -25,10 +24,11 @@
 #include "platform/text/mbstring.h"
 #include "platform/text/sjis.h"
 #include "platform/ui/memory_ports.h"
+#include "render/smoothing.h"
 #include "scene/frame_search.h"
 #include "scene/main_doc.h"
 #include "scene/part_object.h"
-#include "render/smoothing.h"
+#include "services/communicator.h"
 #include "support/demo_entries.h"
 #include "support/demo_scene.h"
 
@@ -66,7 +66,7 @@ rm::Vector Unit(rm::Vector v) {
 class DemoPoses : public ::testing::Test {
 protected:
     void SetUp() override {
-        app::CCommunicator& c = services.emplace(kBase).Comm();
+        services::CCommunicator& c = services.emplace(kBase).Comm();
         corvina::testing::StartDemoScene(c, rmObject.Get(), ports, doc);
     }
     void TearDown() override { corvina::testing::EndDemoScene(services, doc); }

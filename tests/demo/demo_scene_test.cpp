@@ -11,10 +11,10 @@
 
 #include <unistd.h>
 
-#include "app/communicator.h"
 #include "imaging/jpeg.h"
 #include "imaging/picture.h"
 #include "platform/os/files.h"
+#include "platform/os/user_profile.h"
 #include "platform/rm/frame.h"
 #include "platform/rm/mesh_builder.h"
 #include "platform/rm/retained_mode.h"
@@ -23,13 +23,13 @@
 #include "platform/ui/memory_ports.h"
 #include "platform/ui/ports.h"
 #include "scene/color_object.h"
-#include "app/recent_files.h"
-#include "platform/os/user_profile.h"
 #include "scene/context.h"
 #include "scene/document_commands.h"
 #include "scene/main_doc.h"
 #include "scene/names.h"
 #include "scene/part_object.h"
+#include "services/communicator.h"
+#include "services/recent_files.h"
 #include "support/demo_entries.h"
 #include "support/demo_scene.h"
 
@@ -47,7 +47,7 @@ using test::Rows;
 class DemoScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        app::CCommunicator& c = services.emplace(kBase).Comm();
+        services::CCommunicator& c = services.emplace(kBase).Comm();
         corvina::testing::StartDemoScene(c, rmObject.Get(), ports, doc);
     }
     void TearDown() override {
@@ -255,7 +255,7 @@ TEST_F(DemoScene, DamagedDisk1ReplacedByItsFolderLeavesDisk2Reachable) {
     // The program started again on that base directory.
     doc.ClearParts();
     services.reset();
-    app::CCommunicator& c = services.emplace(base.string() + "/").Comm();
+    services::CCommunicator& c = services.emplace(base.string() + "/").Comm();
     c.m_lpD3DRM3 = rmObject.Get();
     doc.OnNewDocument();
     doc.InitCharacterItem();
@@ -306,14 +306,14 @@ TEST_F(DemoScene, ASceneOpenedWithPartsMissingIsNeverSavedOverItsFileUnasked) {
 
     doc.ClearParts();
     services.reset();
-    app::CCommunicator& c = services.emplace(base.string() + "/").Comm();
+    services::CCommunicator& c = services.emplace(base.string() + "/").Comm();
     c.m_lpD3DRM3 = rmObject.Get();
     doc.OnNewDocument();
     doc.InitCharacterItem();
     ports.messageBox.shown.clear();
 
     os::UserProfile profile(base / "profile.ini");
-    app::RecentFileList recent(profile);
+    services::RecentFileList recent(profile);
     std::optional<fs::path> saveChoice;
     struct Windows final : ui::IDocumentWindows {
         std::optional<fs::path>* save;

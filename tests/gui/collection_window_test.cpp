@@ -10,8 +10,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
-#include "app/communicator.h"
-#include "app/frame_commands.h"
 #include "archive/folder_source.h"
 #include "gui/about_dialog.h"
 #include "gui/collection_window.h"
@@ -20,13 +18,15 @@
 #include "gui/main_view.h"
 #include "gui/parts_tree.h"
 #include "gui/qt_ports.h"
-#include "gui/window_set.h"
 #include "gui/view3d_widget.h"
+#include "gui/window_set.h"
 #include "imaging/jpeg.h"
 #include "platform/os/user_profile.h"
 #include "platform/text/sjis.h"
 #include "scene/main_doc.h"
+#include "services/communicator.h"
 #include "support/demo_services.h"
+#include "window_rules/frame_commands.h"
 
 namespace corvina::gui {
 namespace {
@@ -41,7 +41,7 @@ QPoint ThumbCentre(int band) { return QPoint(33, 2 + 65 * band + 33); }
 // A thumbnail as our decoder gives it, opaque.
 QImage Decoded(const std::string& entry) {
     uint32_t size = 0;
-    const uint8_t* bytes = app::GetCommunicator().ReadEntry(entry, &size);
+    const uint8_t* bytes = services::GetCommunicator().ReadEntry(entry, &size);
     if (!bytes) return {};
     const Ref<dd::Surface> s = imaging::DecodeJpeg(std::span(bytes, size), dd::kFormatXrgb32);
     if (!s) return {};
@@ -57,7 +57,7 @@ protected:
         scene::g_bBasePoseLoaded = false;
         os::SetUserProfilePath(std::filesystem::temp_directory_path() /
                                ("corvina-collection-test-" + std::to_string(::getpid()) + ".ini"));
-        app::CCommunicator& c = services.emplace(kBase).Comm();
+        services::CCommunicator& c = services.emplace(kBase).Comm();
         set = std::make_unique<WindowSet>(c);
         frame = &set->Frame();
         ports = &set->Ports();
@@ -145,7 +145,7 @@ TEST_F(CollectionWindowTest, CharactersHeadsDragAndApply) {
 
     // The apply command puts in the selected entry.
     QTest::mouseClick(collection, Qt::LeftButton, {}, QPoint(100, 2 + 130 + 20));
-    frame->OnCommand(app::kIdApplyCollection);
+    frame->OnCommand(services::kIdApplyCollection);
     EXPECT_EQ(HeadPath(), "STD\\NECK\\HEAD\\head3.x");
 
     // A part without a list hides the window.
@@ -189,7 +189,7 @@ TEST_F(CollectionWindowTest, BadListAndThumbnailsNeverCrash) {
         std::filesystem::temp_directory_path() / ("corvina-collection-bad-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder / "BAD");
     uint32_t size = 0;
-    const uint8_t* jpeg = app::GetCommunicator().ReadEntry("STD\\std.jpg", &size);
+    const uint8_t* jpeg = services::GetCommunicator().ReadEntry("STD\\std.jpg", &size);
     ASSERT_NE(jpeg, nullptr);
     const std::string good(reinterpret_cast<const char*>(jpeg), size);
     std::ofstream(folder / "BAD" / "good.jpg", std::ios::binary) << good;
@@ -198,7 +198,7 @@ TEST_F(CollectionWindowTest, BadListAndThumbnailsNeverCrash) {
         << "a.x|good.jpg|good\r\nb.x|cut.jpg|cut\r\nonly|two\r\nc.x|missing.jpg|missing\r\n|||\r\n";
     auto source = std::make_unique<archive::CFolderSource>();
     ASSERT_TRUE(source->Open("", (folder.string() + "/"), ""));
-    app::GetCommunicator().m_sources.Append(std::move(source));
+    services::GetCommunicator().m_sources.Append(std::move(source));
 
     ASSERT_TRUE(collection->LoadDirectory("BAD\\"));
     frame->MainView()->RefreshPanel(CMainView::kTabCollection);
@@ -255,7 +255,7 @@ TEST_F(CollectionWindowTest, AStaleListIsNeverApplied) {
         EXPECT_FALSE(collection->isVisible());
         EXPECT_TRUE(collection->Strip().Entries().empty());
         Doc().SetModifiedFlag(false);
-        frame->OnCommand(app::kIdApplyCollection);
+        frame->OnCommand(services::kIdApplyCollection);
         EXPECT_EQ(paths(), before);
         EXPECT_FALSE(Doc().IsModified());
         for (const QString& text : boxes) ADD_FAILURE() << text.toStdString();

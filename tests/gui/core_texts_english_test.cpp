@@ -11,7 +11,6 @@
 #include <QTranslator>
 #include <gtest/gtest.h>
 
-#include "app/recent_files.h"
 #include "gui/core_texts.h"
 #include "gui/progress_dialog.h"
 #include "gui/qt_ports.h"
@@ -23,6 +22,7 @@
 #include "scene/main_doc.h"
 #include "scene/messages.h"
 #include "scene/picture_check.h"
+#include "services/recent_files.h"
 
 // Failures print the texts, not their UTF-16 units.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -85,7 +85,7 @@ protected:
         };
         scene::CMainDoc doc;
         os::UserProfile profile(std::filesystem::path(dir.path().toStdString()) / "profile.ini");
-        app::RecentFileList recent(profile);
+        services::RecentFileList recent(profile);
         scene::DocumentCommands commands(doc, recent);
         doc.SetModifiedFlag(true);
         EXPECT_FALSE(commands.OpenFile(path));

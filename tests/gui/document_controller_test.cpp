@@ -9,7 +9,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "app/communicator.h"
 #include "gui/document_controller.h"
 #include "gui/main_frame.h"
 #include "gui/main_view.h"
@@ -18,6 +17,7 @@
 #include "gui/window_set.h"
 #include "platform/os/user_profile.h"
 #include "platform/text/sjis.h"
+#include "services/communicator.h"
 #include "support/demo_services.h"
 
 namespace corvina::gui {
@@ -30,7 +30,7 @@ protected:
     void SetUp() override {
         os::SetUserProfilePath(std::filesystem::temp_directory_path() /
                                ("corvina-windows-test-" + std::to_string(::getpid()) + ".ini"));
-        app::CCommunicator& c = services.emplace(kBase).Comm();
+        services::CCommunicator& c = services.emplace(kBase).Comm();
         set = std::make_unique<WindowSet>(c);
         frame = &set->Frame();
         ports = &set->Ports();

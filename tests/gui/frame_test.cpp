@@ -19,8 +19,6 @@
 #include <QTranslator>
 #include <fstream>
 
-#include "app/frame_commands.h"
-#include "app/main_view_layout.h"
 #include "gui/command_texts.h"
 #include "gui/gui_application.h"
 #include "gui/main_frame.h"
@@ -28,9 +26,12 @@
 #include "gui/splash_window.h"
 #include "gui/text_seam.h"
 #include "platform/ui/memory_ports.h"
+#include "window_rules/frame_commands.h"
+#include "window_rules/main_view_layout.h"
 
 using namespace corvina;
-using namespace corvina::app;
+using namespace corvina::services;
+using namespace corvina::window_rules;
 using corvina::gui::CMainFrame;
 
 // Stands in for the desktop's handler of file URLs, so the help test opens nothing.

@@ -20,7 +20,6 @@
 #include <memory>
 #include <optional>
 
-#include "app/frame_commands.h"
 #include "gui/gui_application.h"
 #include "gui/main_view.h"
 #include "gui/material_name_dialog.h"
@@ -29,12 +28,14 @@
 #include "platform/os/user_profile.h"
 #include "scene/context.h"
 #include "support/demo_services.h"
+#include "window_rules/frame_commands.h"
 
 namespace corvina::gui {
 namespace {
 
 using ui::InterfaceLanguage;
-using namespace app;
+using namespace services;
+using namespace window_rules;
 
 const std::string kBase = std::string(CORVINA_DEMO_DIR) + "/";
 

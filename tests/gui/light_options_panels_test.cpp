@@ -18,7 +18,6 @@
 
 #include <filesystem>
 
-#include "app/communicator.h"
 #include "gui/light_panel.h"
 #include "gui/options_panel.h"
 #include "gui/owner_drawn.h"
@@ -29,6 +28,7 @@
 #include "scene/frame_search.h"
 #include "scene/main_doc.h"
 #include "scene/part_object.h"
+#include "services/communicator.h"
 #include "support/demo_scene.h"
 
 namespace corvina::gui {
@@ -44,7 +44,7 @@ void SendSceneChanged(QWidget* panel) {
 class PanelsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        app::CCommunicator& c = services.emplace(kBase).Comm();
+        services::CCommunicator& c = services.emplace(kBase).Comm();
         corvina::testing::StartDemoScene(c, rmObject.Get(), ports, doc);
     }
     void TearDown() override {
@@ -158,7 +158,7 @@ TEST_F(PanelsTest, TheSystemColourDialogAnswersTheSwatch) {
 }
 
 TEST_F(PanelsTest, OptionsWithNoSettingsShow50mmAndTheBackgroundOff) {
-    app::GetCommunicator().m_mapSettings.Clear();
+    services::GetCommunicator().m_mapSettings.Clear();
     COptionsPanel panel(&doc, false);
     Show(panel);
     EXPECT_EQ(panel.LensList()->currentText(), QStringLiteral("50mm"));
@@ -223,14 +223,14 @@ TEST_F(PanelsTest, APictureThatDoesNotLoadKeepsThePreviousOne) {
     ASSERT_FALSE(before.empty());
 
     answer = good;
-    Click(panel.EyeButton(scene::Eye::Left));
+    Click(panel.EyeButton(window_rules::Eye::Left));
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].filter, "BITMAP (*.BMP)|*.BMP||");
     EXPECT_EQ(asked[0].defaultExtension, ".BMP");
     EXPECT_EQ(asked[0].current, before);
     EXPECT_EQ(scene::ReadSettingString("render", "eye_L", ""), good);
-    EXPECT_EQ(panel.EyePreview(scene::Eye::Left)->Path(), good);
-    EXPECT_TRUE(panel.EyePreview(scene::Eye::Left)->HasPicture());
+    EXPECT_EQ(panel.EyePreview(window_rules::Eye::Left)->Path(), good);
+    EXPECT_TRUE(panel.EyePreview(window_rules::Eye::Left)->HasPicture());
 
     // Each refusal keeps the picture and tells the user which file and why; a cancelled
     // dialog says nothing. The FIFO is never opened in a way that waits for a writer.
@@ -252,9 +252,9 @@ TEST_F(PanelsTest, APictureThatDoesNotLoadKeepsThePreviousOne) {
         SCOPED_TRACE(r.chosen.value_or("(cancelled)"));
         ports.messageBox.shown.clear();
         answer = r.chosen;
-        Click(panel.EyeButton(scene::Eye::Left));
+        Click(panel.EyeButton(window_rules::Eye::Left));
         EXPECT_EQ(scene::ReadSettingString("render", "eye_L", ""), good);
-        EXPECT_EQ(panel.EyePreview(scene::Eye::Left)->Path(), good);
+        EXPECT_EQ(panel.EyePreview(window_rules::Eye::Left)->Path(), good);
         if (!r.reason) {
             EXPECT_TRUE(ports.messageBox.shown.empty());
             continue;

@@ -21,7 +21,6 @@
 #include <functional>
 #include <optional>
 
-#include "app/communicator.h"
 #include "gui/material_name_dialog.h"
 #include "gui/material_panel.h"
 #include "gui/owner_drawn.h"
@@ -32,12 +31,13 @@
 #include "platform/ui/memory_ports.h"
 #include "scene/context.h"
 #include "scene/main_doc.h"
+#include "services/communicator.h"
 #include "support/demo_scene.h"
 
 namespace corvina::gui {
 namespace {
 
-using scene::MaterialSwatch;
+using window_rules::MaterialSwatch;
 
 const std::string kBase = std::string(CORVINA_DEMO_DIR) + "/";
 
@@ -75,7 +75,7 @@ void Type(QWidget* field, const QString& text) {
 class MaterialPanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        app::CCommunicator& c = services.emplace(kBase).Comm();
+        services::CCommunicator& c = services.emplace(kBase).Comm();
         corvina::testing::StartDemoScene(c, rmObject.Get(), ports, doc);
         ports.tree.SelectItem(doc.m_hCharacterItem);
         doc.OpenCollectionFile("STD\\std.OBJ", Sjis("標準体型"));
@@ -164,7 +164,7 @@ TEST_F(MaterialPanelTest, APartsMaterialsShowAndAGroupDisablesThePage) {
     EXPECT_TRUE(panel->Materials()->isEnabled());
     EXPECT_EQ(panel->Materials()->currentItem(), panel->Materials()->topLevelItem(0));
     for (QWidget* w : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) EXPECT_TRUE(w->isEnabled());
-    const scene::MaterialPanelView& view = panel->Rules().View();
+    const window_rules::MaterialPanelView& view = panel->Rules().View();
     EXPECT_EQ(panel->Swatch(MaterialSwatch::Object)->Color(), view.objectColor);
     EXPECT_EQ(panel->Strength()->value(), view.strength);
 

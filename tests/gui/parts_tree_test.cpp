@@ -61,14 +61,14 @@ TEST_F(PartsTreeEvents, UserSelectionIsSignalledCoresIsNot) {
 
 TEST_F(PartsTreeEvents, ClickOnCheckBoxTogglesItAndLeavesTheMarkForLater) {
     tree.SetCheck(hat, true);
-    corvina::app::RecordCheckMarks(tree);
+    corvina::window_rules::RecordCheckMarks(tree);
     QSignalSpy clicked(&tree, &CPartsTree::Clicked);
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, CheckBox(hat));
     EXPECT_EQ(clicked.count(), 1);
     EXPECT_FALSE(tree.GetCheck(hat));
     EXPECT_EQ(tree.GetItemData(hat), 1u);  // the view compares box and mark when its message comes
     std::vector<ui::TreeItem> told;
-    EXPECT_EQ(corvina::app::PropagateCheckMarks(tree, [&](ui::TreeItem i, int) { told.push_back(i); }), hat);
+    EXPECT_EQ(corvina::window_rules::PropagateCheckMarks(tree, [&](ui::TreeItem i, int) { told.push_back(i); }), hat);
     EXPECT_EQ(told, std::vector<ui::TreeItem>{hat});
 }
 

@@ -15,8 +15,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "app/communicator.h"
-#include "app/frame_commands.h"
 #include "gui/collection_window.h"
 #include "gui/document_controller.h"
 #include "gui/light_panel.h"
@@ -28,15 +26,17 @@
 #include "gui/panel_host.h"
 #include "gui/parts_tree.h"
 #include "gui/qt_ports.h"
-#include "gui/window_set.h"
 #include "gui/view3d_widget.h"
+#include "gui/window_set.h"
 #include "platform/os/user_profile.h"
 #include "platform/text/sjis.h"
 #include "scene/context.h"
-#include "scene/light_panel_rules.h"
+#include "scene/light_colors.h"
 #include "scene/main_doc.h"
+#include "services/communicator.h"
 #include "support/demo_services.h"
 #include "view3d/context_menu.h"
+#include "window_rules/frame_commands.h"
 
 namespace corvina::gui {
 namespace {
@@ -49,7 +49,7 @@ protected:
         scene::g_bBasePoseLoaded = false;
         os::SetUserProfilePath(std::filesystem::temp_directory_path() /
                                ("corvina-edits-test-" + std::to_string(::getpid()) + ".ini"));
-        app::CCommunicator& c = services.emplace(kBase).Comm();
+        services::CCommunicator& c = services.emplace(kBase).Comm();
         set = std::make_unique<WindowSet>(c);
         frame = &set->Frame();
         ports = &set->Ports();
@@ -87,11 +87,11 @@ protected:
         Select(Doc().m_hOptionItem);
         const auto& entries = windows->Collection().Strip().Entries();
         const auto ball = std::find_if(entries.begin(), entries.end(),
-                                       [](const app::StripEntry& e) { return e.model == "OPTION\\ball.x"; });
+                                       [](const window_rules::StripEntry& e) { return e.model == "OPTION\\ball.x"; });
         EXPECT_NE(ball, entries.end());
         QTest::mouseClick(&windows->Collection(), Qt::LeftButton, {},
                           QPoint(100, 2 + 65 * int(ball - entries.begin()) + 20));
-        frame->OnCommand(app::kIdApplyCollection);
+        frame->OnCommand(services::kIdApplyCollection);
         QCoreApplication::processEvents();
         const ui::TreeItem item = windows->Tree().GetSelectedItem();
         EXPECT_EQ(windows->Tree().GetParentItem(item), Doc().m_hOptionItem);
@@ -167,10 +167,10 @@ TEST_F(SceneEditsTest, OnlyWhatChangesTheSceneMarksItModified) {
          [&] {
              Select(Item("頭"));
              ChooseInMenu(view3d::kCmdSelectCamera);
-             frame->OnCommand(app::kIdApplyCollection);
+             frame->OnCommand(services::kIdApplyCollection);
          },
          false},
-        {"applying an entry", [&] { Select(Item("頭")); frame->OnCommand(app::kIdApplyCollection); }, true},
+        {"applying an entry", [&] { Select(Item("頭")); frame->OnCommand(services::kIdApplyCollection); }, true},
         {"a light given the colour it has", [&] { clickLightSwatch(scene::ReadLightColor(&Doc(), scene::kSunLight)); },
          false},
         {"a light given another colour", [&] { clickLightSwatch(0x123456); }, true},

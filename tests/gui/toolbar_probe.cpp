@@ -12,16 +12,16 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/communicator.h"
 #include "gui/gui_application.h"
 #include "gui/main_frame.h"
 #include "gui/main_view.h"
+#include "services/communicator.h"
 
 int main(int argc, char** argv) {
     corvina::gui::GuiApplication app(argc, argv);
     const bool tab = argc == 3 && std::strcmp(argv[1], "tab") == 0;
     if (argc != 2 && !tab) return 2;
-    corvina::app::CCommunicator comm;
+    corvina::services::CCommunicator comm;
     corvina::gui::CMainFrame frame(comm);
     frame.show();
     QApplication::processEvents();

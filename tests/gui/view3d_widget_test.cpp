@@ -9,7 +9,6 @@
 
 #include <cmath>
 
-#include "app/communicator.h"
 #include "gui/parts_tree.h"
 #include "gui/view3d_widget.h"
 #include "imaging/picture.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/memory_ports.h"
 #include "scene/context.h"
 #include "scene/main_doc.h"
+#include "services/communicator.h"
 #include "support/demo_scene.h"
 
 namespace corvina::gui {
@@ -28,7 +28,7 @@ const std::string kBase = std::string(CORVINA_DEMO_DIR) + "/";
 class View3DWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        app::CCommunicator& c = services.emplace(kBase).Comm();
+        services::CCommunicator& c = services.emplace(kBase).Comm();
         ui::GetPorts().tree = &tree;  // the window's own tree in place of the double's
         c.m_nEditOp = view3d::kEditMove;
         c.m_nAxisLock = view3d::kAxisFree;
@@ -164,11 +164,11 @@ TEST_F(View3DWidgetTest, ContextMenuGreysWhatCannotBeDone) {
     EXPECT_EQ(edited.count(), 0);
     // The menu's edit commands set the operation the next drag uses.
     RightClick(QPoint(30, 30), view3d::kCmdRotate);
-    EXPECT_EQ(app::GetCommunicator().m_nEditOp, view3d::kEditRotate);
+    EXPECT_EQ(services::GetCommunicator().m_nEditOp, view3d::kEditRotate);
 }
 
 TEST_F(View3DWidgetTest, MouseMovesOfADragAreRenderedOncePerPaint) {
-    app::GetCommunicator().WriteSettingInt("view", "s_mode", 1);
+    services::GetCommunicator().WriteSettingInt("view", "s_mode", 1);
     QCoreApplication::processEvents();
     const uint64_t before = view.RenderCount();
     QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(200, 150));

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "app/communicator.h"
+#include "../scene/scene_fixture.h"
 #include "imaging/bmp.h"
 #include "imaging/png.h"
 #include "platform/os/files.h"
@@ -15,9 +15,9 @@
 #include "platform/rm/retained_mode.h"
 #include "platform/rm/viewport.h"
 #include "platform/text/sjis.h"
-#include "view3d/devices.h"
+#include "services/communicator.h"
 #include "support/pnm_pipe.h"
-#include "../scene/scene_fixture.h"
+#include "view3d/devices.h"
 
 namespace corvina::render {
 namespace {
@@ -154,7 +154,7 @@ class RenderFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         f.LoadCharacter();
-        app::CCommunicator& c = app::GetCommunicator();
+        services::CCommunicator& c = services::GetCommunicator();
         c.WriteSettingInt("render", "width", 40);
         c.WriteSettingInt("render", "height", 30);
         c.WriteSettingFloat("view", "field", 0.5f);
@@ -166,7 +166,7 @@ protected:
 TEST_F(RenderFixture, WritesThePictureOfTheScene) {
     for (int antialias : {1, 0}) {
         SCOPED_TRACE(antialias);
-        app::GetCommunicator().WriteSettingInt("render", "antialias", antialias);
+        services::GetCommunicator().WriteSettingInt("render", "antialias", antialias);
         ASSERT_EQ(RenderToFile(f.doc), RenderResult::Written) << ::testing::PrintToString(f.ShownTexts());
         const auto bytes = os::ReadWholeFile(f.root / "out.bmp");
         ASSERT_TRUE(bytes);
@@ -201,7 +201,7 @@ TEST_F(RenderFixture, StartsTheViewerOnEachWrittenPicture) {
     EXPECT_EQ(f.ports.processes.started[0].arguments, std::vector<std::string>{(f.root / "out.bmp").string()});
     EXPECT_TRUE(f.ports.messageBox.shown.empty());
 
-    app::GetCommunicator().WriteSettingInt("render", "width", 0);
+    services::GetCommunicator().WriteSettingInt("render", "width", 0);
     EXPECT_EQ(RenderToFile(f.doc), RenderResult::Failed);
     EXPECT_EQ(f.ports.processes.started.size(), 1u);
 }
@@ -229,7 +229,7 @@ std::optional<PngPixels> ReadPngBack(const std::filesystem::path& path) {
 
 TEST_F(RenderFixture, TransparentPngCarriesCoverageAsAlpha) {
     if (!corvina::testing::HaveCommand("pngtopnm")) GTEST_SKIP() << "install the packages of deps/imaging.txt";
-    app::CCommunicator& c = app::GetCommunicator();
+    services::CCommunicator& c = services::GetCommunicator();
     // The samples: the same scene at twice the size without antialiasing, over black.
     c.WriteSettingInt("render", "antialias", 0);
     c.WriteSettingInt("render", "width", 80);
@@ -276,7 +276,7 @@ TEST_F(RenderFixture, TransparentPngCarriesCoverageAsAlpha) {
 
 TEST_F(RenderFixture, NothingIsTransparentWithABackgroundOrInABmp) {
     if (!corvina::testing::HaveCommand("pngtopnm")) GTEST_SKIP() << "install the packages of deps/imaging.txt";
-    app::CCommunicator& c = app::GetCommunicator();
+    services::CCommunicator& c = services::GetCommunicator();
     c.WriteSettingInt("render", "transparent", 1);
     // A BMP has no alpha: the transparent setting changes nothing.
     c.WriteSettingString("render", "name", (f.root / "plain.bmp").string());
@@ -348,8 +348,8 @@ TEST_F(RenderFixture, FailuresAreReportedForWhatTheyAreAndWriteNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         f.ports.messageBox.shown.clear();
-        app::GetCommunicator().WriteSettingInt("render", "width", c.width);
-        app::GetCommunicator().WriteSettingString("render", "name", c.name);
+        services::GetCommunicator().WriteSettingInt("render", "width", c.width);
+        services::GetCommunicator().WriteSettingString("render", "name", c.name);
         std::error_code writeError = std::make_error_code(std::errc::interrupted);  // stale from before
         EXPECT_EQ(RenderToFile(f.doc, nullptr, &writeError), RenderResult::Failed);
         EXPECT_EQ(writeError, c.writeError) << writeError.message();
@@ -366,7 +366,7 @@ TEST_F(RenderFixture, FailuresAreReportedForWhatTheyAreAndWriteNothing) {
 }
 
 TEST_F(RenderFixture, ShiftAfterSmoothingAbandonsSilently) {
-    app::GetCommunicator().WriteSettingInt("render", "smooth", 1);
+    services::GetCommunicator().WriteSettingInt("render", "smooth", 1);
     f.ports.keyboard.shiftDown = true;
     EXPECT_EQ(RenderToFile(f.doc), RenderResult::Abandoned);
     EXPECT_TRUE(f.ports.messageBox.shown.empty());

@@ -51,7 +51,7 @@ protected:
 
     SceneFixture f;
     os::UserProfile profile;
-    app::RecentFileList recent;
+    services::RecentFileList recent;
     std::optional<std::filesystem::path> openChoice, saveChoice;
     std::vector<std::filesystem::path> suggestions;
     int initialUpdates = 0, changes = 0;
@@ -185,7 +185,7 @@ TEST(RecentFiles, SixNewestFirstWithoutRepeatsKeptInTheProfile) {
         std::filesystem::temp_directory_path() / ("corvina-recent-" + std::to_string(::getpid()) + ".ini");
     {
         os::UserProfile profile(file);
-        app::RecentFileList list(profile);
+        services::RecentFileList list(profile);
         for (int i = 1; i <= 7; ++i) list.Add("/s/" + std::to_string(i) + ".cvn");
         list.Add("/s/4.cvn");
         EXPECT_EQ(list.Files(),
@@ -193,7 +193,7 @@ TEST(RecentFiles, SixNewestFirstWithoutRepeatsKeptInTheProfile) {
     }
     os::UserProfile again(file);
     again.Load();
-    app::RecentFileList list(again);
+    services::RecentFileList list(again);
     list.Load();
     EXPECT_EQ(list.Files().size(), 6u);
     EXPECT_EQ(list.Files().front(), "/s/4.cvn");

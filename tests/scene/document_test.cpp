@@ -5,13 +5,13 @@
 
 #include <algorithm>
 
-#include "app/communicator.h"
 #include "imaging/bmp.h"
 #include "platform/text/sjis.h"
 #include "scene/context.h"
 #include "scene/frame_search.h"
 #include "scene/messages.h"
 #include "scene_fixture.h"
+#include "services/communicator.h"
 
 namespace corvina::scene::testing {
 namespace {
@@ -35,7 +35,7 @@ std::vector<std::string> TopLevelLabels(const ui::MemoryTree& tree, TreeItem par
 TEST(ResetScene, BuildsTheFourFramesAndClearsEverything) {
     SceneFixture f;
     f.LoadCharacter();
-    app::CCommunicator& c = app::GetCommunicator();
+    services::CCommunicator& c = services::GetCommunicator();
     c.WriteSettingInt("view", "mask", 1);
     c.WriteSettingInt("bg", "render", 1);
     ASSERT_TRUE(f.doc.ResetScene());
@@ -430,7 +430,7 @@ TEST(EyeTextures, EyesGetTheTexturesOfTheSettings) {
     // A new right eye: only that eye changes.
     Ref<dd::Surface> other = dd::Surface::Create(3, 1, dd::kFormatXrgb32);
     f.AddBaseFile("IMAGE/eye_02.bmp", imaging::EncodeBmp24(*other));
-    app::GetCommunicator().WriteSettingString("render", "eye_R", ResolvePicturePath("eye_02.bmp"));
+    services::GetCommunicator().WriteSettingString("render", "eye_R", ResolvePicturePath("eye_02.bmp"));
     f.doc.ApplyEyeTextures(nullptr);
     EXPECT_EQ(textureOf("EYE_R")->GetWidth(), 3);
     EXPECT_EQ(textureOf("X3DS_EYE_L")->GetWidth(), 2);
@@ -498,7 +498,7 @@ TEST(GiveUniqueNames, NamesEveryFrameBelowOnceInWalkOrder) {
 // is not the published document leaves the published one alone.
 TEST(CMainDoc, DestructionTakesTheDocumentOutOfTheSharedServices) {
     SceneFixture f;
-    app::CCommunicator& c = app::GetCommunicator();
+    services::CCommunicator& c = services::GetCommunicator();
     {
         CMainDoc other;
         other.OnNewDocument();

@@ -12,13 +12,13 @@
 #include <functional>
 #include <stdexcept>
 
-#include "app/communicator.h"
 #include "platform/os/files.h"
 #include "platform/text/sjis.h"
 #include "scene/context.h"
 #include "scene/frame_search.h"
 #include "scene/record_io.h"
 #include "scene_fixture.h"
+#include "services/communicator.h"
 
 namespace corvina::scene::testing {
 namespace {
@@ -91,7 +91,7 @@ TEST(SceneFile, RoundTripRestoresPartsPosesColoursAndLights) {
     f.doc.OpenCollectionFile("OPTION\\cup.x", "cup");
     CPartObject* cup = f.doc.FindPartByPath("OPTION\\cup.x");
     cup->GetModel()->SetPosition(f.doc.m_lpfOption.Get(), {4, 5, 6});
-    app::GetCommunicator().WriteSettingFloat("view", "field", 2.0f);
+    services::GetCommunicator().WriteSettingFloat("view", "field", 2.0f);
 
     const std::vector<PartState> before = Snapshot(f.doc);
     const std::filesystem::path file = f.root / "scene.cvn";
@@ -99,14 +99,14 @@ TEST(SceneFile, RoundTripRestoresPartsPosesColoursAndLights) {
 
     // Something else in between: a new scene and other settings.
     f.doc.OnNewDocument();
-    app::GetCommunicator().WriteSettingFloat("view", "field", 7.0f);
+    services::GetCommunicator().WriteSettingFloat("view", "field", 7.0f);
     ASSERT_TRUE(f.doc.OnOpenDocument(file));
     EXPECT_TRUE(f.ports.messageBox.shown.empty()) << ::testing::PrintToString(f.ShownTexts());
     EXPECT_EQ(Snapshot(f.doc), before);
     EXPECT_EQ(LightColor(f, 0), 0x363636u);
     EXPECT_EQ(LightColor(f, 1), 0x888888u);
     EXPECT_EQ(LightColor(f, 2), 0xFF0000u);
-    EXPECT_EQ(app::GetCommunicator().ReadSettingFloat("view", "field", 0), 2.0f);
+    EXPECT_EQ(services::GetCommunicator().ReadSettingFloat("view", "field", 0), 2.0f);
     EXPECT_EQ(f.doc.GetTitle(), "scene");
     // The tree is back, with the added part under its item.
     EXPECT_EQ(text::SjisToUtf8(f.tree.GetItemText(f.doc.m_hOptionItem)), "小物");
@@ -425,7 +425,7 @@ TEST(SceneFile, StartupFileOpensOnceTheMainViewIsInitialised) {
     ASSERT_TRUE(f.doc.m_allParts.empty());
 
     // Before the main view's first initial update nothing is read, tree or not.
-    app::CCommunicator& c = app::GetCommunicator();
+    services::CCommunicator& c = services::GetCommunicator();
     f.ports.SetMainViewInitialised(false);
     EXPECT_TRUE(f.doc.OnOpenDocument(file));
     EXPECT_TRUE(f.doc.m_allParts.empty());

@@ -6,12 +6,12 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "app/communicator.h"
-#include "platform/os/files.h"
 #include "imaging/bmp.h"
 #include "imaging/picture.h"
+#include "platform/os/files.h"
 #include "platform/text/sjis.h"
 #include "scene/context.h"
+#include "services/communicator.h"
 
 namespace corvina::scene::testing {
 
@@ -106,13 +106,13 @@ SceneFixture::SceneFixture(bool withCharacter) : rmObject(rm::RetainedMode::Crea
     }
 
     rm::SetTextureFileLoader(imaging::LoadTexturePicture);
-    app::StartOptions options;
+    services::StartOptions options;
     options.commandLine.baseDir = root.string() + "/";
-    options.settings = app::SettingsStart::Empty;
+    options.settings = services::SettingsStart::Empty;
     options.openArchive = [this](archive::CDataSourceList& sources) {
         sources.Append(std::make_unique<EntryFolder>(entries));
     };
-    app::CCommunicator& c = startup.emplace(app::GetCommunicator(), std::move(options)).Comm();
+    services::CCommunicator& c = startup.emplace(services::GetCommunicator(), std::move(options)).Comm();
     c.m_lpD3DRM3 = rmObject.Get();
     ports.SetMainViewInitialised();
     g_bBasePoseLoaded = false;
@@ -122,7 +122,7 @@ SceneFixture::SceneFixture(bool withCharacter) : rmObject(rm::RetainedMode::Crea
 
 SceneFixture::~SceneFixture() {
     doc.ClearParts();
-    app::GetCommunicator().m_lpD3DRM3 = nullptr;
+    services::GetCommunicator().m_lpD3DRM3 = nullptr;
     PublishDocument(nullptr);
     startup.reset();
     std::error_code ec;

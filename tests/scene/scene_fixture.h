@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/core_startup.h"
 #include "platform/rm/retained_mode.h"
 #include "platform/ui/memory_ports.h"
 #include "platform/ui/ports.h"
 #include "scene/main_doc.h"
+#include "services/core_startup.h"
 
 namespace corvina::scene::testing {
 
@@ -51,7 +51,7 @@ public:
 
     ui::MemoryPorts ports;
     ui::MemoryTree& tree = ports.tree;
-    std::optional<app::CoreStartup> startup;
+    std::optional<services::CoreStartup> startup;
     Ref<rm::RetainedMode> rmObject;
     std::filesystem::path root;     // base directory
     std::filesystem::path entries;  // the folder standing for the archive

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/check_marks.h"
+#include "window_rules/check_marks.h"
 
 namespace corvina::testing {
 
@@ -26,10 +26,10 @@ struct CheckTree {
         hat = t.InsertItem("hat", 0, 0, ui::kTreeRoot);
         for (ui::TreeItem i : {body, arm, leg, hat}) t.SetCheck(i, true);
         t.Expand(body, ui::TreeExpand::Expand);
-        app::RecordCheckMarks(t);
+        window_rules::RecordCheckMarks(t);
     }
     ui::TreeItem Sync() {
-        return app::PropagateCheckMarks(t, [this](ui::TreeItem i, int shown) { told.emplace_back(i, shown); });
+        return window_rules::PropagateCheckMarks(t, [this](ui::TreeItem i, int shown) { told.emplace_back(i, shown); });
     }
     using Told = std::vector<std::pair<ui::TreeItem, int>>;
 };
@@ -101,7 +101,7 @@ inline const std::vector<CheckMarkCase>& CheckMarkCases() {
              c.t.SetCheck(c.arm, false);
              EXPECT_EQ(c.Sync(), 0u);
              EXPECT_TRUE(c.told.empty());
-             EXPECT_EQ(app::VisibleItems(c.t), (std::vector<ui::TreeItem>{c.body, c.hat}));
+             EXPECT_EQ(window_rules::VisibleItems(c.t), (std::vector<ui::TreeItem>{c.body, c.hat}));
              c.t.Expand(c.body, ui::TreeExpand::Expand);
              EXPECT_EQ(c.Sync(), c.arm);
          }},

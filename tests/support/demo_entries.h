@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "app/communicator.h"
 #include "platform/text/mbstring.h"
+#include "services/communicator.h"
 
 namespace corvina::test {
 
 inline std::optional<std::vector<uint8_t>> Entry(const std::string& name) {
     uint32_t size = 0;
-    const uint8_t* data = app::GetCommunicator().ReadEntry(name, &size);
+    const uint8_t* data = services::GetCommunicator().ReadEntry(name, &size);
     if (!data) return std::nullopt;
     return std::vector<uint8_t>(data, data + size);
 }

@@ -3,18 +3,18 @@
 // its end, for the fixtures that drive the document (and windows over it) directly.
 #include <optional>
 
-#include "app/communicator.h"
 #include "platform/rm/retained_mode.h"
 #include "platform/ui/memory_ports.h"
 #include "scene/context.h"
 #include "scene/main_doc.h"
+#include "services/communicator.h"
 #include "support/demo_services.h"
 
 namespace corvina::testing {
 
 // The retained-mode object published, the main view said initialised, no base pose loaded
 // yet in this run, and a new document with its "キャラクタ" item.
-inline void StartDemoScene(app::CCommunicator& comm, rm::RetainedMode* rmObject, ui::MemoryPorts& ports,
+inline void StartDemoScene(services::CCommunicator& comm, rm::RetainedMode* rmObject, ui::MemoryPorts& ports,
                            scene::CMainDoc& doc) {
     comm.m_lpD3DRM3 = rmObject;
     ports.SetMainViewInitialised();
@@ -27,7 +27,7 @@ inline void StartDemoScene(app::CCommunicator& comm, rm::RetainedMode* rmObject,
 // closed and the document unpublished.
 inline void EndDemoScene(std::optional<DemoServices>& services, scene::CMainDoc& doc) {
     doc.ClearParts();
-    app::GetCommunicator().m_lpD3DRM3 = nullptr;
+    services::GetCommunicator().m_lpD3DRM3 = nullptr;
     services.reset();
     scene::PublishDocument(nullptr);
 }

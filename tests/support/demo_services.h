@@ -4,28 +4,28 @@
 // load the demo character hold one for their life; everything is undone when it goes.
 #include <string>
 
-#include "app/communicator.h"
-#include "app/core_startup.h"
 #include "imaging/picture.h"
 #include "platform/rm/retained_mode.h"
+#include "services/communicator.h"
+#include "services/core_startup.h"
 
 namespace corvina::testing {
 
 class DemoServices {
 public:
-    explicit DemoServices(const std::string& base) : m_startup(app::GetCommunicator(), Options(base)) {
+    explicit DemoServices(const std::string& base) : m_startup(services::GetCommunicator(), Options(base)) {
         rm::SetTextureFileLoader(imaging::LoadTexturePicture);
     }
-    app::CCommunicator& Comm() { return m_startup.Comm(); }
+    services::CCommunicator& Comm() { return m_startup.Comm(); }
 
 private:
-    static app::StartOptions Options(const std::string& base) {
-        app::StartOptions options;
+    static services::StartOptions Options(const std::string& base) {
+        services::StartOptions options;
         options.commandLine.baseDir = base;
-        options.settings = app::SettingsStart::Empty;
+        options.settings = services::SettingsStart::Empty;
         return options;
     }
-    app::CoreStartup m_startup;
+    services::CoreStartup m_startup;
 };
 
 }  // namespace corvina::testing

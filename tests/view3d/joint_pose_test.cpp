@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "app/communicator.h"
 #include "platform/rm/retained_mode.h"
 #include "platform/text/sjis.h"
 #include "platform/ui/memory_ports.h"
 #include "scene/collection.h"
 #include "scene/main_doc.h"
 #include "scene/pose.h"
+#include "services/communicator.h"
 #include "support/demo_scene.h"
 #include "view3d/view3d_dlg.h"
 
@@ -47,7 +47,7 @@ rm::Vector ReflectPoint(rm::Vector p, const rm::Frame& character) {
 class JointPose : public ::testing::Test {
 protected:
     void SetUp() override {
-        app::CCommunicator& c = services.emplace(kBase).Comm();
+        services::CCommunicator& c = services.emplace(kBase).Comm();
         c.m_nEditOp = kEditMove;
         c.m_nAxisLock = kAxisFree;
         c.WriteSettingInt("view", "joint", 0);
@@ -72,9 +72,9 @@ protected:
         tree.SelectItem(doc.FindItemByLabel(text::Utf8ToSjis(label)));
         return Part(label);
     }
-    void SetJointMode(bool on) { app::GetCommunicator().WriteSettingInt("view", "joint", on ? 1 : 0); }
+    void SetJointMode(bool on) { services::GetCommunicator().WriteSettingInt("view", "joint", on ? 1 : 0); }
     void Drag(int op, int axis, int dx, int dy, bool control = false) {
-        app::CCommunicator& c = app::GetCommunicator();
+        services::CCommunicator& c = services::GetCommunicator();
         c.m_nEditOp = op;
         c.m_nAxisLock = axis;
         for (const MouseEvent& e : {Down(300, 200, control), Move(300 + dx / 2, 200 + dy / 2), Move(300 + dx, 200 + dy),

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/communicator.h"
 #include "imaging/picture.h"
 #include "platform/dd/draw.h"
 #include "platform/rm/retained_mode.h"
@@ -19,9 +18,10 @@
 #include "platform/ui/memory_ports.h"
 #include "scene/context.h"
 #include "scene/main_doc.h"
-#include "scene/options_panel_rules.h"
-#include "view3d/view3d_dlg.h"
+#include "services/communicator.h"
 #include "support/demo_scene.h"
+#include "view3d/view3d_dlg.h"
+#include "window_rules/options_panel.h"
 
 namespace corvina::view3d {
 namespace {
@@ -40,7 +40,7 @@ MouseEvent Up(int x, int y) { return {MouseAction::LeftUp, {x, y}}; }
 class ViewDemo : public ::testing::Test {
 protected:
     void SetUp() override {
-        app::CCommunicator& c = services.emplace(kBase).Comm();
+        services::CCommunicator& c = services.emplace(kBase).Comm();
         c.m_nEditOp = kEditMove;
         c.m_nAxisLock = kAxisFree;
         corvina::testing::StartDemoScene(c, rmObject.Get(), ports, doc);
@@ -83,7 +83,7 @@ protected:
         for (const MouseEvent& e : events) view.HandleMouse(e);
     }
     void Drag(int op, int axis, int dx, int dy) {
-        app::CCommunicator& c = app::GetCommunicator();
+        services::CCommunicator& c = services::GetCommunicator();
         c.m_nEditOp = op;
         c.m_nAxisLock = axis;
         Drive({Down(300, 200), Move(300 + dx / 2, 200 + dy / 2), Move(300 + dx, 200 + dy), Up(300 + dx, 200 + dy)});
@@ -192,7 +192,7 @@ TEST_F(ViewDemo, WithNothingSelectedTheWholeSceneTurnsAboutItsCentreAndComesBack
 
     for (int op : {kEditRotate, kEditMove}) {
         SCOPED_TRACE(op);
-        app::GetCommunicator().m_nEditOp = op;
+        services::GetCommunicator().m_nEditOp = op;
         view.HandleMouse(Down(300, 200));
         ASSERT_NE(view.GetPivotFrame(), nullptr);
         EXPECT_EQ(view.GetDraggedFrame(), view.GetPivotFrame());
@@ -222,7 +222,7 @@ TEST_F(ViewDemo, TurningTheSceneAboutItsCentreKeepsTheCentreInPlace) {
     rm::Frame* sceneFrame = doc.m_lpfScene.Get();
     const rm::Box box = *sceneFrame->GetHierarchyBox();
     const rm::Vector centre = sceneFrame->Transform((box.min + box.max) * 0.5f);
-    app::GetCommunicator().m_nEditOp = kEditRotate;
+    services::GetCommunicator().m_nEditOp = kEditRotate;
     Drive({Down(300, 200), Move(360, 200), Move(420, 240)});
     // The centre of the box, carried by the turned scene, is where it was.
     const rm::Vector carried = sceneFrame->Transform((box.min + box.max) * 0.5f);
@@ -236,7 +236,7 @@ TEST_F(ViewDemo, DepthLimitsHoldForASelectedPartOnly) {
     // The whole scene has no limits: it may come as near as it likes.
     tree.SelectItem(0);
     rm::Frame* sceneFrame = doc.m_lpfScene.Get();
-    app::GetCommunicator().m_nAxisLock = kAxisZ;
+    services::GetCommunicator().m_nAxisLock = kAxisZ;
     Drive({Down(300, 200), Move(0, 0)});  // 62.5 units towards the camera
     EXPECT_LT(view.GetPivotFrame()->GetPosition(nullptr).z, 15.0f);
     EXPECT_LT(sceneFrame->GetWorldMatrix().Position().z, 0.0f);
@@ -281,7 +281,7 @@ TEST_F(ViewDemo, MouseSequences) {
         {"two drags", {Down(100, 100), Move(120, 100), Up(120, 100), Down(100, 100), Move(90, 100), Up(90, 100)}, 2, 2,
          true, true, false, 2},
     };
-    app::GetCommunicator().m_nAxisLock = kAxisX;
+    services::GetCommunicator().m_nAxisLock = kAxisX;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         while (!view.GetUndoList().Empty()) view.OnCommand(kCmdUndo);
@@ -343,7 +343,7 @@ TEST_F(ViewDemo, ProxiesAreNumberedOverTheWholeRun) {
     EXPECT_EQ(view.GetProxyFrame()->GetName(), name(first + 1));
     view.HandleMouse(Up(10, 10));
     // Without simple display there is no proxy, and the drag renders the scene.
-    app::GetCommunicator().WriteSettingInt("view", "s_mode", 0);
+    services::GetCommunicator().WriteSettingInt("view", "s_mode", 0);
     view.HandleMouse(Down(10, 10));
     EXPECT_EQ(view.GetProxyFrame(), nullptr);
     view.HandleMouse(Up(10, 10));
@@ -372,7 +372,7 @@ int CountColour(const dd::Surface& s, const dd::Rect& r, uint32_t rgb) {
 
 TEST_F(ViewDemo, ADragInSimpleDisplayDrawsOutlinesInsteadOfTheScene) {
     LoadCharacter();
-    app::GetCommunicator().WriteSettingInt("view", "mask", 1);
+    services::GetCommunicator().WriteSettingInt("view", "mask", 1);
     view.OnInitDialog({800, 400});
     Select("頭");
     view.Redraw();
@@ -468,7 +468,7 @@ TEST_F(ViewDemo, TheOptionFrameIsUndoneOnlyWithPropsOnIt) {
 TEST_F(ViewDemo, CommandsOfTheMenu) {
     LoadCharacter();
     view.OnInitDialog({640, 480});
-    app::CCommunicator& c = app::GetCommunicator();
+    services::CCommunicator& c = services::GetCommunicator();
     ports.requests.calls.clear();
     struct EditCase {
         int command;
@@ -554,7 +554,7 @@ TEST_F(ViewDemo, CentringPutsTheTargetInFrontOfTheCamera) {
 }
 
 TEST_F(ViewDemo, RebuildsFollowTheSizeAndTheSettings) {
-    app::CCommunicator& c = app::GetCommunicator();
+    services::CCommunicator& c = services::GetCommunicator();
     view.OnInitDialog({640, 480});
     rm::Device* device = view.GetDevice();
     ASSERT_NE(device, nullptr);
@@ -601,7 +601,7 @@ TEST_F(ViewDemo, RebuildsFollowTheSizeAndTheSettings) {
 }
 
 TEST_F(ViewDemo, TheRenderTargetIsPublishedWhileTheDeviceLives) {
-    app::CCommunicator& c = app::GetCommunicator();
+    services::CCommunicator& c = services::GetCommunicator();
     {
         C3DViewDlg other;
         other.OnInitDialog({640, 480});
@@ -621,7 +621,7 @@ TEST_F(ViewDemo, TheRenderTargetIsPublishedWhileTheDeviceLives) {
 }
 
 TEST_F(ViewDemo, TheBackgroundPictureShowsOnlyWithTheMaskAndTheEditingUse) {
-    app::CCommunicator& c = app::GetCommunicator();
+    services::CCommunicator& c = services::GetCommunicator();
     // A real picture of the demo content.
     const std::string picture = kBase + "BACKGROUND/bg_sky.jpg";
     ASSERT_TRUE(std::filesystem::exists(picture));
@@ -660,7 +660,7 @@ TEST_F(ViewDemo, ASceneDragLeftOpenIsClosedByTheNextPressOrByTheViewGoing) {
     {
         C3DViewDlg other;
         other.OnInitDialog({640, 480});
-        app::GetCommunicator().m_nEditOp = kEditRotate;
+        services::GetCommunicator().m_nEditOp = kEditRotate;
         other.HandleMouse(Down(300, 200));
         other.HandleMouse(Move(350, 200));
         // The release went elsewhere; the next press finds the scene under the pivot.
@@ -676,7 +676,7 @@ TEST_F(ViewDemo, ASceneDragLeftOpenIsClosedByTheNextPressOrByTheViewGoing) {
 
 TEST_F(ViewDemo, ASceneDragWithoutSimpleDisplayShowsTheSceneUnderThePivot) {
     LoadCharacter();
-    app::GetCommunicator().WriteSettingInt("view", "s_mode", 0);
+    services::GetCommunicator().WriteSettingInt("view", "s_mode", 0);
     view.OnInitDialog({320, 240});
     tree.SelectItem(0);
     const dd::Surface& picture = *view.Picture();
@@ -684,7 +684,7 @@ TEST_F(ViewDemo, ASceneDragWithoutSimpleDisplayShowsTheSceneUnderThePivot) {
     view.Redraw();
     const int grayAtRest = CountColour(picture, all, 0x606060);
     ASSERT_LT(grayAtRest, 320 * 240);  // the figure is in the picture
-    app::GetCommunicator().m_nEditOp = kEditRotate;
+    services::GetCommunicator().m_nEditOp = kEditRotate;
     Drive({Down(160, 120), Move(170, 120)});
     ASSERT_NE(view.GetPivotFrame(), nullptr);
     EXPECT_EQ(view.GetProxyFrame(), nullptr);

@@ -8,9 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/data_folder.h"
-#include "app/communicator.h"
-#include "app/startup.h"
 #include "imaging/picture.h"
 #include "model/model_reader.h"
 #include "platform/os/files.h"
@@ -19,8 +16,8 @@
 #include "platform/rm/retained_mode.h"
 #include "platform/text/format.h"
 #include "platform/text/sjis.h"
-#include "platform/ui/system_ports.h"
 #include "platform/ui/ports.h"
+#include "platform/ui/system_ports.h"
 #include "render/headless_core.h"
 #include "render/render_to_file.h"
 #include "scene/context.h"
@@ -28,6 +25,9 @@
 #include "scene/main_doc.h"
 #include "scene/messages.h"
 #include "scene/names.h"
+#include "services/communicator.h"
+#include "services/data_folder.h"
+#include "services/startup.h"
 
 namespace {
 
@@ -194,11 +194,11 @@ int main(int argc, char** argv) {
     ui::ConsolePorts ports("corvina-render");
 
     const char* home = std::getenv("CORVINA_HOME");
-    std::string baseDir = !o.baseDir.empty() ? o.baseDir : home && *home ? home : app::DataFolderFor(os::ProgramDirectory()).string();
-    baseDir = app::WithTrailingSlash(std::filesystem::absolute(baseDir).lexically_normal().string());
+    std::string baseDir = !o.baseDir.empty() ? o.baseDir : home && *home ? home : services::DataFolderFor(os::ProgramDirectory()).string();
+    baseDir = services::WithTrailingSlash(std::filesystem::absolute(baseDir).lexically_normal().string());
 
     render::HeadlessCore core(baseDir, os::GetUserProfile().GetString("setup", "setup-path", "?"));
-    app::CCommunicator& comm = core.Comm();
+    services::CCommunicator& comm = core.Comm();
 
     int status = 0;
     {
@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
         if (!o.modelFile.empty()) {
             ready = LoadModelFile(o.modelFile, core.Rm(), doc);
             // The lens a base pose sets.
-            comm.Write(app::kLensField, 4.0f);
+            comm.Write(services::kLensField, 4.0f);
             doc.SetTitle(std::filesystem::path(o.modelFile).stem().string());
         } else if (std::filesystem::path(o.input).extension() == ".cvn" ||
                    std::filesystem::path(o.input).extension() == ".CVN") {
@@ -237,17 +237,17 @@ int main(int argc, char** argv) {
                     std::fprintf(stderr, "corvina-render: warning: no colour object named %s\n", text::SjisToUtf8(name).c_str());
             }
             if (!o.saveScene.empty() && !doc.OnSaveDocument(o.saveScene)) status = 1;
-            comm.Write(app::kRenderWidth, o.width);
-            comm.Write(app::kRenderHeight, o.height);
-            comm.Write(app::kRenderAntialias, o.antialias);
-            comm.Write(app::kRenderSmooth, o.smooth);
-            comm.Write(app::kRenderTransparent, o.transparent ? 1 : 0);
-            comm.Write(app::kShadingMode, o.mode);
-            comm.Write(app::kRenderFile, std::filesystem::absolute(o.out).string());
-            if (o.field > 0) comm.Write(app::kLensField, o.field);
+            comm.Write(services::kRenderWidth, o.width);
+            comm.Write(services::kRenderHeight, o.height);
+            comm.Write(services::kRenderAntialias, o.antialias);
+            comm.Write(services::kRenderSmooth, o.smooth);
+            comm.Write(services::kRenderTransparent, o.transparent ? 1 : 0);
+            comm.Write(services::kShadingMode, o.mode);
+            comm.Write(services::kRenderFile, std::filesystem::absolute(o.out).string());
+            if (o.field > 0) comm.Write(services::kLensField, o.field);
             if (!o.background.empty()) {
-                comm.Write(app::kBackgroundPicture, std::filesystem::absolute(o.background).string());
-                comm.Write(app::kBackgroundForRender, 1);
+                comm.Write(services::kBackgroundPicture, std::filesystem::absolute(o.background).string());
+                comm.Write(services::kBackgroundForRender, 1);
             }
             const uint32_t start = os::GetTickCount();
             std::error_code writeError;

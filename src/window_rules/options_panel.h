@@ -1,0 +1,57 @@
+#pragma once
+// The options panel's rules, without its window: the lens chosen, the background switches
+// and the "bg"/"disable" they imply, the pictures of the background and the eyes, and the
+// permission of the hardware device. Every choice is written to the settings at once and
+// the 3D view is told to rebuild (UM_SETTINGS_CHANGED, posted); the panel keeps nothing of
+// its own and reads OptionsView again after each call.
+#include <array>
+#include <string>
+
+#include "scene/lenses.h"
+#include "services/setting_keys.h"
+
+namespace corvina::scene {
+class CMainDoc;
+}
+
+namespace corvina::window_rules {
+
+// The file dialogs' filters (Shift-JIS, in the window system's "desc|patterns||" form).
+const std::string& BackgroundFilter();
+const std::string& EyeFilter();
+inline constexpr const char* kBackgroundDefaultExtension = ".JPG";
+inline constexpr const char* kEyeDefaultExtension = ".BMP";
+
+enum class Eye { Left, Right };
+const services::StringSetting& EyeSetting(Eye eye);  // services::kEyeLeft / services::kEyeRight
+const char* EyeKey(Eye eye);                    // their names, "eye_L" / "eye_R"
+
+// What the panel shows.
+struct OptionsView {
+    int lens = scene::kDefaultLens;
+    bool backgroundForRender = false;
+    bool backgroundWhileEditing = false;
+    bool backgroundEnabled = false;  // the preview and its choose button
+    std::string background, eyeLeft, eyeRight;  // paths of the previews
+    bool hardwareEnabled = false, hardwareChecked = false;
+};
+
+// Writes "bg"/"disable" from the two switches (1 when neither is on; missing counts as off)
+// and returns what the background controls show.
+OptionsView UpdateBackgroundControls();
+
+// Everything read again from the settings; the colours and eye textures are put onto every
+// part of the document again (the lights' markers keep their tint). hasHardware: whether
+// a hardware device exists; without one the box is unchecked and disabled.
+OptionsView RefreshOptions(scene::CMainDoc* doc, bool hasHardware);
+
+void ChooseLens(int index);
+void ToggleBackgroundForRender();
+// Turning it on while the rendering-size display is off switches that display on through
+// the frame's command, which also tells the 3D view.
+void ToggleBackgroundWhileEditing();
+void SetBackgroundPicture(const std::string& path);
+void SetEyePicture(scene::CMainDoc* doc, Eye eye, const std::string& path);
+void SetHardwareAllowed(bool allowed);
+
+}  // namespace corvina::window_rules

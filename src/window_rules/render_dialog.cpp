@@ -1,0 +1,207 @@
+#include "window_rules/render_dialog.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/os/user_profile.h"
+#include "platform/text/sjis.h"
+#include "platform/ui/ports.h"
+
+namespace corvina::window_rules {
+
+namespace {
+
+
+// The dialog rules' messages; the window side translates them, so a text added here needs
+// its English in the catalogue.
+#define CORVINA_RENDER_DIALOG_TEXTS(X)                                                    \
+    X(NotAnInteger, "整数を入力してください。")                                           \
+    X(SmoothingQuestion, "断面スムージングは処理に時間がかかります。\n続行しますか？") \
+    X(ConfirmCaption, "確認")
+
+#define CORVINA_MESSAGE(name, utf8)                              \
+    const std::string& name() {                                  \
+        static const std::string text = text::Utf8ToSjis(utf8);  \
+        return text;                                             \
+    }
+CORVINA_RENDER_DIALOG_TEXTS(CORVINA_MESSAGE)
+#undef CORVINA_MESSAGE
+
+// Digits to a number; a number beyond any limit saturates rather than wrapping, so the
+// field's clamp brings it back to the limit.
+bool ParseSize(std::string_view text, int* value) {
+    if (text.empty() || !IsDigitsOnly(text)) return false;
+    long long n = 0;
+    for (char c : text) n = std::min<long long>(n * 10 + (c - '0'), 1'000'000'000);
+    *value = static_cast<int>(n);
+    return true;
+}
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+text::TextList RenderDialogTexts() {
+    static constexpr text::ListedText kTexts[] = {
+#define CORVINA_LISTED(name, utf8) {#name, utf8},
+        CORVINA_RENDER_DIALOG_TEXTS(CORVINA_LISTED)
+#undef CORVINA_LISTED
+    };
+    return kTexts;
+}
+
+bool IsDigitsOnly(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool IsPngName(std::string_view path) {
+    constexpr std::string_view png = ".png";
+    if (path.size() < png.size()) return false;
+    const std::string_view tail = path.substr(path.size() - png.size());
+    return std::equal(tail.begin(), tail.end(), png.begin(), [](char a, char b) { return Lower(a) == b; });
+}
+
+std::string WithDefaultExtension(std::string_view path, std::string_view extension) {
+    const size_t slash = path.find_last_of('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.find_last_of('.');
+    if (name.empty() || (dot != std::string_view::npos && dot > 0 && dot + 1 < name.size())) return std::string(path);
+    std::string out(path);
+    if (!out.empty() && out.back() == '.') out.pop_back();
+    return out.append(extension);
+}
+
+std::string ProposedRenderPath() {
+    const std::filesystem::path folder = os::UserPicturesFolder();
+    return folder.empty() ? std::string(kProposedRenderName) : (folder / kProposedRenderName).string();
+}
+
+ui::RenderChoices ReadRenderChoices(const services::CCommunicator& comm) {
+    ui::RenderChoices c;
+    c.width = comm.Read(services::kRenderWidth);
+    c.height = comm.Read(services::kRenderHeight);
+    c.antialias = comm.Read(services::kRenderAntialias) != 0;
+    c.smooth = comm.Read(services::kRenderSmooth) != 0;
+    c.name = comm.Read(services::kRenderFile);
+    if (c.name.empty()) c.name = ProposedRenderPath();
+    c.transparent = comm.Read(services::kRenderTransparent) != 0;
+    // As the render decides it: a missing "bg"/"render" counts as on.
+    c.backgroundPicture = !comm.Read(services::kBackgroundPicture).empty() &&
+                          comm.ReadSettingInt(services::kBackgroundForRender.section, services::kBackgroundForRender.name, 1) == 1;
+    return c;
+}
+
+void WriteRenderChoices(services::CCommunicator& comm, const ui::RenderChoices& c) {
+    comm.Write(services::kRenderWidth, c.width);
+    comm.Write(services::kRenderHeight, c.height);
+    comm.Write(services::kRenderAntialias, c.antialias ? 1 : 0);
+    comm.Write(services::kRenderSmooth, c.smooth ? 1 : 0);
+    comm.Write(services::kRenderFile, c.name);
+    comm.Write(services::kRenderTransparent, c.transparent && IsPngName(c.name) ? 1 : 0);
+}
+
+void RenderDialogRules::Init(const ui::RenderChoices& current) {
+    m_values.width = current.width;
+    m_values.height = current.height;
+    m_values.antialias = current.antialias ? 1 : 0;
+    m_values.smooth = current.smooth ? 1 : 0;
+    m_values.path = current.name;
+    m_values.transparent = current.transparent ? 1 : 0;
+    m_backgroundPicture = current.backgroundPicture;
+    m_values.preset = 0;
+    ShowInFields();
+    MatchPreset();
+}
+
+void RenderDialogRules::WidthEdited() {
+    TakeFromFields();
+    m_values.width = std::clamp(m_values.width, 0, kMaxRenderWidth);
+    m_values.height = m_values.width * 480 / 640;
+    ShowInFields();
+    MatchPreset();
+}
+
+void RenderDialogRules::HeightEdited() {
+    TakeFromFields();
+    m_values.height = std::clamp(m_values.height, 0, kMaxRenderHeight);
+    m_values.width = m_values.height * 640 / 480;
+    ShowInFields();
+    MatchPreset();
+}
+
+void RenderDialogRules::PresetChosen() {
+    TakeFromFields();
+    if (m_values.preset >= 1 && m_values.preset < static_cast<int>(kRenderSizePresets.size())) {
+        m_values.width = kRenderSizePresets[m_values.preset].width;
+        m_values.height = kRenderSizePresets[m_values.preset].height;
+    }
+    ShowInFields();
+}
+
+void RenderDialogRules::FileChosen(std::string path) {
+    m_values.path = std::move(path);
+    m_fields.path = m_values.path;
+}
+
+bool RenderDialogRules::Confirm() {
+    if (!TakeFromFields()) return false;
+    if (m_values.smooth &&
+        ui::MessageBox(SmoothingQuestion(), ConfirmCaption(), ui::MsgButtons::OkCancel, ui::MsgIcon::Warning) !=
+            ui::MsgAnswer::Ok)
+        return false;
+    return true;
+}
+
+ui::RenderChoices RenderDialogRules::Choices() const {
+    ui::RenderChoices c;
+    c.name = m_values.path;
+    c.width = m_values.width;
+    c.height = m_values.height;
+    c.antialias = m_values.antialias != 0;
+    c.smooth = m_values.smooth != 0;
+    c.transparent = m_values.transparent != 0;
+    return c;
+}
+
+bool RenderDialogRules::TakeFromFields() {
+    m_values.smooth = m_fields.smooth ? 1 : 0;
+    m_values.preset = m_fields.preset;
+    m_values.path = m_fields.path;
+    int width = 0, height = 0;
+    if (!ParseSize(m_fields.width, &width)) {
+        ui::MessageBox(NotAnInteger(), "Corvina", ui::MsgButtons::Ok, ui::MsgIcon::Warning);
+        return false;
+    }
+    m_values.width = width;
+    if (!ParseSize(m_fields.height, &height)) {
+        ui::MessageBox(NotAnInteger(), "Corvina", ui::MsgButtons::Ok, ui::MsgIcon::Warning);
+        return false;
+    }
+    m_values.height = height;
+    m_values.antialias = m_fields.antialias ? 1 : 0;
+    m_values.transparent = m_fields.transparent ? 1 : 0;
+    return true;
+}
+
+void RenderDialogRules::ShowInFields() {
+    m_fields.smooth = m_values.smooth != 0;
+    m_fields.preset = m_values.preset;
+    m_fields.path = m_values.path;
+    m_fields.width = std::to_string(m_values.width);
+    m_fields.height = std::to_string(m_values.height);
+    m_fields.antialias = m_values.antialias != 0;
+    m_fields.transparent = m_values.transparent != 0;
+}
+
+void RenderDialogRules::MatchPreset() {
+    int index = 0;
+    for (int i = 1; i < static_cast<int>(kRenderSizePresets.size()); ++i) {
+        if (kRenderSizePresets[i].width == m_values.width && kRenderSizePresets[i].height == m_values.height) index = i;
+    }
+    if (index != m_values.preset) {
+        m_values.preset = index;
+        ShowInFields();
+    }
+}
+
+}  // namespace corvina::window_rules
