@@ -9,6 +9,7 @@
 #include "scene/messages.h"
 #include "view3d/context_menu.h"
 #include "window_rules/about_fortune.h"
+#include "window_rules/light_panel.h"
 #include "window_rules/render_dialog.h"
 
 namespace corvina::gui {
@@ -16,7 +17,7 @@ namespace corvina::gui {
 std::vector<text::ListedText> AllCoreTexts() {
     std::vector<text::ListedText> all;
     for (text::TextList list : {scene::msg::AllTexts(), render::msg::AllTexts(), view3d::ContextMenuTexts(),
-                                archive::msg::AllTexts(), services::RenderDialogTexts(), services::FortuneTexts()})
+                                archive::msg::AllTexts(), window_rules::RenderDialogTexts(), window_rules::FortuneTexts()})
         all.insert(all.end(), list.begin(), list.end());
     for (const window_rules::LightSwatch& swatch : window_rules::kLightSwatches) all.push_back({"LightSwatch", swatch.label});
     return all;

@@ -5,7 +5,6 @@
 #include <QScreen>
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
-#include <QTreeWidget>
 #include <algorithm>
 
 #include "gui/panel_host.h"
@@ -17,6 +16,7 @@ namespace corvina::gui {
 namespace {
 
 void Place(QWidget* w, const window_rules::LayoutRect& r) {
+    if (!w) return;  // not installed yet
     w->setGeometry(r.x, r.y, r.width, r.height);
     w->show();
 }
@@ -65,21 +65,9 @@ void TabArea::paintEvent(QPaintEvent*) {
 }
 
 CMainView::CMainView(QWidget* parent)
-    : QWidget(parent), m_tree(new QTreeWidget(this)), m_view3d(new QWidget(this)), m_tabArea(new TabArea(this)),
-      m_host(new CPanelHost(m_tabArea)) {
-    m_tree->setObjectName(QStringLiteral("partsTree"));
-    static_cast<QTreeWidget*>(m_tree)->setHeaderHidden(true);
-    m_view3d->setObjectName(QStringLiteral("view3d"));
-    m_view3d->setAutoFillBackground(true);
-    QPalette pal = m_view3d->palette();
-    pal.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
-    m_view3d->setPalette(pal);
+    : QWidget(parent), m_tabArea(new TabArea(this)), m_host(new CPanelHost(m_tabArea)) {
     m_tabArea->setObjectName(QStringLiteral("tabControl"));
     m_host->setObjectName(QStringLiteral("panelHost"));
-    for (size_t i = 0; i < m_panels.size(); ++i) {
-        m_panels[i] = new QWidget(m_host);
-        m_host->AddPage(m_panels[i]);
-    }
     setMinimumSize(window_rules::kMainViewMinWidth, window_rules::kMainViewMinHeight);
     connect(m_tabArea->Tabs(), &QTabBar::currentChanged, this, [this](int tab) {
         if (!m_firstDone) return;
@@ -92,32 +80,31 @@ QTabBar* CMainView::Tabs() const { return m_tabArea->Tabs(); }
 
 int CMainView::TallestPanelHeight() const {
     int tallest = 0;
-    for (const QWidget* panel : m_panels) tallest = std::max(tallest, panel->height());
+    for (const QWidget* panel : m_panels)
+        if (panel) tallest = std::max(tallest, panel->height());
     return tallest;
 }
 
-void CMainView::Replace(QWidget** slot, QWidget* widget, QWidget* parent) {
-    const QRect geometry = (*slot)->geometry();
-    const bool visible = (*slot)->isVisible();
-    const QString name = (*slot)->objectName();
-    delete *slot;
-    *slot = widget;
-    widget->setParent(parent);
-    if (widget->objectName().isEmpty()) widget->setObjectName(name);
-    widget->setGeometry(geometry);
-    widget->setVisible(visible);
+void CMainView::Install(QWidget*& slot, QWidget* widget, const char* name) {
+    delete slot;
+    slot = widget;
+    widget->setParent(this);
+    if (widget->objectName().isEmpty()) widget->setObjectName(QString::fromLatin1(name));
+    Relayout();
 }
 
-void CMainView::SetPartsTree(QWidget* tree) { Replace(&m_tree, tree, this); }
-void CMainView::SetView3D(QWidget* view3d) { Replace(&m_view3d, view3d, this); }
+void CMainView::SetPartsTree(QWidget* tree) { Install(m_tree, tree, "partsTree"); }
+void CMainView::SetView3D(QWidget* view3d) { Install(m_view3d, view3d, "view3d"); }
 
 void CMainView::SetPanel(int tab, QWidget* panel) {
     QWidget*& slot = m_panels[size_t(tab)];
-    const bool current = m_host->CurrentPage() == slot;
+    const bool current = slot && m_host->CurrentPage() == slot;
     delete slot;
     slot = panel;
     m_host->AddPage(panel);
-    if (current) m_host->ShowPage(panel);
+    // A panel installed after the first initial update waits hidden for its tab.
+    if (m_firstDone) panel->hide();
+    if (current || (m_firstDone && Tabs()->currentIndex() == tab)) m_host->ShowPage(panel);
 }
 
 void CMainView::RefreshPanel(int tab) {
@@ -132,7 +119,8 @@ void CMainView::OnInitialUpdate() {
         m_tabArea->FitTabs();
         m_host->move(window_rules::kHostFirstX, window_rules::kHostFirstY);
         m_host->show();
-        for (QWidget* panel : m_panels) panel->hide();
+        for (QWidget* panel : m_panels)
+            if (panel) panel->hide();
         m_firstDone = true;
     }
     m_tabArea->Tabs()->setCurrentIndex(kTabCollection);

@@ -48,7 +48,8 @@ public:
     // The height of the tallest panel as it stands (the collection follows its list).
     int TallestPanelHeight() const;
 
-    // Put the real widgets in place of the stand-ins (the view takes ownership).
+    // The view starts with none of these; the window set installs them (the view takes
+    // ownership, and lays out each as it comes). Until then the accessors give null.
     void SetPartsTree(QWidget* tree);
     void SetView3D(QWidget* view3d);
     void SetPanel(int tab, QWidget* panel);
@@ -75,10 +76,10 @@ protected:
 
 private:
     void ShowPanel(int tab);
-    void Replace(QWidget** slot, QWidget* widget, QWidget* parent);
+    void Install(QWidget*& slot, QWidget* widget, const char* name);
 
-    QWidget* m_tree;
-    QWidget* m_view3d;
+    QWidget* m_tree = nullptr;
+    QWidget* m_view3d = nullptr;
     TabArea* m_tabArea;
     CPanelHost* m_host;
     std::array<QWidget*, 4> m_panels{};

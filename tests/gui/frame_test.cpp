@@ -17,6 +17,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTranslator>
+#include <QTreeWidget>
 #include <fstream>
 
 #include "gui/command_texts.h"
@@ -51,6 +52,14 @@ public:
         return false;
     }
 };
+
+// The main view's children as the window set would install them, plain widgets in their
+// places: these tests look at the frame alone.
+void InstallChildren(gui::CMainView* view) {
+    view->SetPartsTree(new QTreeWidget);
+    view->SetView3D(new QWidget);
+    for (int tab = 0; tab < 4; ++tab) view->SetPanel(tab, new QWidget);
+}
 
 class FrameTest : public QObject {
     Q_OBJECT
@@ -294,6 +303,7 @@ void FrameTest::ControllerHandlersAreCalled() {
 void FrameTest::TabChangeUpdatesTheToolbar() {
     CCommunicator comm;
     CMainFrame frame(comm);
+    InstallChildren(frame.MainView());
     frame.MainView()->OnInitialUpdate();
     frame.show();
     // Changed behind the frame's back (as the options panel does), seen at the next tab change.
@@ -430,6 +440,7 @@ void FrameTest::Layout() {
     QFETCH(QSize, client);
     CCommunicator comm;
     CMainFrame frame(comm);
+    InstallChildren(frame.MainView());
     gui::CMainView* view = frame.MainView();
     view->OnInitialUpdate();
     frame.show();
@@ -474,6 +485,7 @@ void FrameTest::TabsAndTheirLabels() {
 void FrameTest::SplashSwallowsTheFirstKeyAndClick() {
     CCommunicator comm;
     CMainFrame frame(comm, CMainFrame::Splash::Show);
+    InstallChildren(frame.MainView());
     int renders = 0;
     frame.SetCommandHandler(kIdRenderMenu, [&] { ++renders; });
     frame.show();
