@@ -20,3 +20,7 @@ mkdir -m 700 "$work/run"
 mkdir "$work/config"
 export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config
 fail() { echo "$test_name: $*" >&2; exit 1; }
+# The tests find windows by their Japanese captions and type Japanese, which needs a UTF-8
+# locale that exists: where LANG names one not generated on the machine, Qt gives the X
+# server captions xdotool cannot match. The windows' language is CORVINA_LANG's, not this.
+export LC_ALL=C.UTF-8
