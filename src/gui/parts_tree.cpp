@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gui/text_seam.h"
+#include "scene/messages.h"
 
 namespace corvina::gui {
 
@@ -15,6 +16,20 @@ constexpr int kRoleHandle = Qt::UserRole + 1;
 constexpr int kRoleImage = Qt::UserRole + 2;
 constexpr int kRoleSelectedImage = Qt::UserRole + 3;
 constexpr int kRoleExpanded = Qt::UserRole + 4;  // said by core or the user, children or not
+constexpr int kRoleText = Qt::UserRole + 5;      // the text as core gave it, Shift-JIS
+
+// Core names two items itself, and those are shown in the interface language; every other
+// item is named by the archive or the scene file and is shown as it is. Core finds items
+// by their text, so it always gets back the bytes it gave, whatever is shown.
+QString Shown(std::string_view sjis) {
+    if (sjis == scene::msg::CharacterLabel() || sjis == scene::msg::Processing()) return FromCoreText(sjis);
+    return FromSjis(sjis);
+}
+
+void SetText(QTreeWidgetItem* item, std::string_view sjis) {
+    item->setData(0, kRoleText, QByteArray(sjis.data(), qsizetype(sjis.size())));
+    item->setText(0, Shown(sjis));
+}
 
 }  // namespace
 
@@ -85,7 +100,7 @@ ui::TreeItem CPartsTree::InsertItem(std::string_view text, int image, int select
     }
     auto* item = new QTreeWidgetItem;
     const ui::TreeItem handle = m_next++;
-    item->setText(0, FromSjis(text));
+    SetText(item, text);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setCheckState(0, Qt::Unchecked);
     item->setData(0, kRoleHandle, QVariant::fromValue<quintptr>(handle));
@@ -138,13 +153,13 @@ void CPartsTree::DeleteAllItems() {
 
 std::string CPartsTree::GetItemText(ui::TreeItem item) const {
     const QTreeWidgetItem* i = ItemOf(item);
-    return i ? ToSjis(i->text(0)) : std::string();
+    return i ? i->data(0, kRoleText).toByteArray().toStdString() : std::string();
 }
 
 bool CPartsTree::SetItemText(ui::TreeItem item, std::string_view text) {
     QTreeWidgetItem* i = ItemOf(item);
     if (!i) return false;
-    i->setText(0, FromSjis(text));
+    SetText(i, text);
     return true;
 }
 

@@ -9,9 +9,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTranslator>
+#include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
 #include "gui/core_texts.h"
+#include "gui/parts_tree.h"
 #include "gui/progress_dialog.h"
 #include "gui/qt_ports.h"
 #include "gui/text_seam.h"
@@ -152,6 +154,38 @@ TEST_F(CoreTextsShown, JapaneseAsEverWithoutACatalogue) {
     // Byte for byte: the Shift-JIS core handed over, read back from the windows.
     EXPECT_EQ(ToSjis(boxes[1].caption), scene::msg::SceneFileCaption());
     EXPECT_EQ(ToSjis(progress.caption), render::msg::SmoothingStopCaption());
+}
+
+// The parts tree: core's own labels in the interface language, names from the archive as
+// they are, and core gets back exactly the bytes it gave in either language.
+TEST(CoreTextsInTheTree, CoreLabelsFollowTheLanguageArchiveNamesDoNot) {
+    const std::string character = scene::msg::CharacterLabel(), working = scene::msg::Processing();
+    const std::string sun = text::Utf8ToSjis("太陽光"), head = text::Utf8ToSjis("頭");
+    struct Case {
+        bool english;
+        QStringList shown;  // in the tree's order: the character, its two children, the sun
+    } const cases[] = {
+        {false, {U("キャラクタ"), U("処理中"), U("頭"), U("太陽光")}},
+        {true, {QStringLiteral("Character"), QStringLiteral("Working"), U("頭"), U("太陽光")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.english);
+        QTranslator english;
+        ASSERT_TRUE(english.load(CataloguePath()));
+        if (c.english) QCoreApplication::installTranslator(&english);
+        CPartsTree tree(nullptr);
+        const ui::TreeItem root = tree.InsertItem(character, 6, 6, ui::kTreeRoot);
+        const ui::TreeItem items[] = {root, tree.InsertItem(working, 8, 8, root),
+                                      tree.InsertItem(text::Utf8ToSjis("首"), 8, 8, root),
+                                      tree.InsertItem(sun, 8, 8, ui::kTreeRoot)};
+        ASSERT_TRUE(tree.SetItemText(items[2], head));
+        QStringList shown;
+        for (QTreeWidgetItemIterator it(&tree); *it; ++it) shown << (*it)->text(0);
+        QCoreApplication::removeTranslator(&english);
+        EXPECT_EQ(shown, c.shown);
+        const std::string given[] = {character, working, head, sun};
+        for (size_t i = 0; i < std::size(items); ++i) EXPECT_EQ(tree.GetItemText(items[i]), given[i]);
+    }
 }
 
 }  // namespace
