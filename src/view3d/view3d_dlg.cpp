@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 #include "imaging/picture.h"
 #include "platform/dd/draw.h"
@@ -463,15 +464,48 @@ UndoSnapshot StepOf(const std::vector<scene::CPartObject*>& parts) {
     return step;
 }
 
+// Which model each part wears and where its model frame stands: resetting a part already at
+// rest, or mirroring a side that already is the other's mirror image, changes nothing, and
+// then counts as no edit and leaves no undo step that would undo nothing.
+struct PartState {
+    std::string model;
+    rm::Matrix placement;
+};
+std::vector<PartState> StatesOf(const std::vector<scene::CPartObject*>& parts) {
+    std::vector<PartState> out;
+    for (const scene::CPartObject* part : parts)
+        if (part->GetModel()) out.push_back({part->GetModel()->GetName(), part->GetModel()->GetTransform()});
+    return out;
+}
+// A mirror computes the same turn again through the character's frame: rounding is no move.
+bool SameStates(const std::vector<PartState>& a, const std::vector<PartState>& b) {
+    constexpr float kNoMove = 1e-5f;
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].model != b[i].model) return false;
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                if (!(std::abs(a[i].placement.m[r][c] - b[i].placement.m[r][c]) <= kNoMove)) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+void C3DViewDlg::CommitPoseStep(UndoSnapshot step, bool changed) {
+    if (!changed) return;
+    m_undo.Push(std::move(step));
+    ++m_editCount;
+    PostSceneChanged();
+}
 
 void C3DViewDlg::ResetPose() {
     scene::CPartObject* part = SelectedJointPart();
     if (!part) return;
-    m_undo.Push(SnapshotOf(*part->GetModel()));
+    const std::vector<PartState> before = StatesOf({part});
+    UndoSnapshot step = SnapshotOf(*part->GetModel());
     scene::ResetPose(*part);
-    ++m_editCount;
-    PostSceneChanged();
+    CommitPoseStep(std::move(step), !SameStates(StatesOf({part}), before));
 }
 
 void C3DViewDlg::ResetAllPoses() {
@@ -479,10 +513,10 @@ void C3DViewDlg::ResetAllPoses() {
     if (!doc) return;
     const std::vector<scene::CPartObject*> body = scene::BodyParts(*doc);
     if (body.empty()) return;
-    m_undo.Push(StepOf(body));
+    const std::vector<PartState> before = StatesOf(body);
+    UndoSnapshot step = StepOf(body);
     for (scene::CPartObject* part : body) scene::ResetPose(*part);
-    ++m_editCount;
-    PostSceneChanged();
+    CommitPoseStep(std::move(step), !SameStates(StatesOf(body), before));
 }
 
 void C3DViewDlg::MirrorPose() {
@@ -500,6 +534,7 @@ void C3DViewDlg::MirrorPose() {
         for (scene::CPartObject* part : below)
             if (std::find(touched.begin(), touched.end(), part) == touched.end()) touched.push_back(part);
     }
+    const std::vector<PartState> before = StatesOf(touched);
     UndoSnapshot step = StepOf(touched);
     auto snapshotOf = [&](const scene::CPartObject* part) -> UndoSnapshot* {
         const std::string& name = part->GetModel()->GetName();
@@ -521,9 +556,7 @@ void C3DViewDlg::MirrorPose() {
         }
     }
     for (const scene::MirrorPair& pair : pairs) scene::MirrorTurn(*pair.source, *pair.target, doc->m_lpfCharacter.Get());
-    m_undo.Push(std::move(step));
-    ++m_editCount;
-    PostSceneChanged();
+    CommitPoseStep(std::move(step), !SameStates(StatesOf(touched), before));
 }
 
 }  // namespace corvina::view3d

@@ -115,6 +115,8 @@ public:
     void ResetPose();
     void ResetAllPoses();
     void MirrorPose();
+    // A pose command's undo step, kept and counted as an edit only when it changed something.
+    void CommitPoseStep(UndoSnapshot step, bool changed);
 
     // --- state, for the window and the tests ---
     bool IsInitialised() const { return m_bInitialised; }

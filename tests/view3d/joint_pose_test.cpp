@@ -264,6 +264,38 @@ TEST_F(JointPose, PosesGoBackOneOrAllInOneUndoStep) {
     EXPECT_FALSE(view.HandleMouse({MouseAction::RightUp, {5, 5}})->Find(kCmdResetPose));
 }
 
+TEST_F(JointPose, APoseCommandThatChangesNothingIsNoEdit) {
+    SetJointMode(true);
+    // The figure as it comes: every part at rest, both sides alike.
+    struct Case {
+        const char* what;
+        const char* selected;
+        int command;
+    };
+    const Case cases[] = {
+        {"reset a part at rest", "左前腕", kCmdResetPose},
+        {"reset everything at rest", "右すね", kCmdResetAllPoses},
+        {"mirror onto a side that already matches", "左上腕", kCmdMirrorPose},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Select(c.selected);
+        const uint64_t edits = view.GetEditCount();
+        const size_t steps = view.GetUndoList().Size();
+        EXPECT_TRUE(view.OnCommand(c.command));
+        EXPECT_EQ(view.GetEditCount(), edits);
+        EXPECT_EQ(view.GetUndoList().Size(), steps);
+    }
+    // Once the part is turned, the same reset is an edit with its step.
+    Select("左前腕");
+    Drag(kEditRotate, kAxisFree, 40, -30);
+    const uint64_t edits = view.GetEditCount();
+    const size_t steps = view.GetUndoList().Size();
+    EXPECT_TRUE(view.OnCommand(kCmdResetPose));
+    EXPECT_EQ(view.GetEditCount(), edits + 1);
+    EXPECT_EQ(view.GetUndoList().Size(), steps + 1);
+}
+
 TEST_F(JointPose, MirroringCopiesTheLimbOntoTheOtherSideReflected) {
     SetJointMode(true);
     struct Case {
