@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # corvina on an English desktop in a real X server (Xvfb): LANG=en_US.UTF-8 and no
-# CORVINA_LANG, so the locale alone chooses English. Each tab of the main window is shown
-# and the render dialog opened (its caption must read "Render"); the screenshots are left
-# in OUT_DIR to be looked at.
+# CORVINA_LANG, so the locale alone chooses English. With the head selected, each tab of
+# the main window is shown; the render dialog (its caption must read "Render") and the
+# About box (reached through the English menu's mnemonics) are opened; the screenshots are
+# left in OUT_DIR to be looked at.
 #   english_window_test.sh BIN_DIR OUT_DIR      (run under xvfb-run)
 set -euo pipefail
 source "$(dirname "$0")/window_test_env.sh" english_window_test "$@"
@@ -22,6 +23,8 @@ sleep 3  # the splash goes after 1.5 s
 eval "$(xdotool getwindowgeometry --shell "$win")"
 if grep -q catalogue "$work/corvina.log"; then fail "$(cat "$work/corvina.log")"; fi
 
+xdotool mousemove $((X + 98)) $((Y + 215)) click 1  # the head, among the demo's parts in the tree
+sleep 1
 shots=()
 names=(models colour light options)
 for tab in 0 1 2 3; do
@@ -39,6 +42,22 @@ dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Render$' | head
 sleep 0.5
 shot="$out/corvina-english-render-dialog.png"
 import -window "$dialog" "$shot"
+shots+=("$shot")
+xdotool key Escape
+sleep 0.5
+
+xdotool mousemove $((X + 300)) $((Y + HEIGHT - 8)) click 1  # the status bar: the focus back on the frame
+sleep 0.3
+xdotool key alt+h
+sleep 0.5
+import -window root "$out/corvina-english-help-menu.png"
+shots+=("$out/corvina-english-help-menu.png")
+xdotool key a
+about=$(timeout 20 xdotool search --sync --onlyvisible --name '^About Corvina$' | head -1) || true
+[[ -n $about ]] || fail "no About box captioned in English"
+sleep 0.5
+shot="$out/corvina-english-about.png"
+import -window "$about" "$shot"
 shots+=("$shot")
 xdotool key Escape
 echo "screenshots: ${shots[*]}"
