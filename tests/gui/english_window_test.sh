@@ -35,6 +35,11 @@ for tab in 0 1 2 3; do
     import -window "$win" "$shot"
     shots+=("$shot")
 done
+# The head's models were listed, the one in the scene marked in the selection's navy.
+marked=$(convert "$out/corvina-english-models-tab.png" -crop "200x$((HEIGHT - 120))+$((WIDTH - 206))+90" \
+         -fill black +opaque 'rgb(0,0,128)' -fill white -opaque 'rgb(0,0,128)' -colorspace Gray \
+         -format '%[fx:round(mean*w*h)]' info:)
+(( marked > 2000 )) || fail "the models tab lists no model of the head ($marked marked pixels)"
 
 xdotool mousemove $((X + bx)) $((Y + by)) click 1
 dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Render$' | head -1) || true
