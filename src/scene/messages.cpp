@@ -24,6 +24,15 @@ text::TextList AllTexts() {
     return kTexts;
 }
 
+text::TextList AllNames() {
+    static constexpr text::ListedText kNames[] = {
+#define CORVINA_LISTED(name, utf8) {#name, utf8},
+        CORVINA_SCENE_NAMES(CORVINA_LISTED)
+#undef CORVINA_LISTED
+    };
+    return kNames;
+}
+
 std::string Format(const std::string& format, std::initializer_list<std::string> args) {
     std::string out;
     auto next = args.begin();

@@ -66,6 +66,8 @@ CORVINA_SCENE_NAMES(CORVINA_SJIS)
 
 // Every text of CORVINA_SCENE_TEXTS, in its order.
 text::TextList AllTexts();
+// Every name of CORVINA_SCENE_NAMES: Japanese in the code on purpose, never shown as a text.
+text::TextList AllNames();
 
 // printf-style "%s" / "%d" filled in order; only the two directives the texts use.
 std::string Format(const std::string& format, std::initializer_list<std::string> args);

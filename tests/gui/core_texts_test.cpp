@@ -4,7 +4,13 @@
 #include <QCoreApplication>
 #include <QTranslator>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <set>
+#include <sstream>
 
 #include "gui/core_texts.h"
 #include "gui/text_seam.h"
@@ -199,6 +205,102 @@ TEST(CoreTextTable, WithoutTranslatorsEveryCoreTextComesBackAsItsBytes) {
         const std::string sjis = text::Utf8ToSjis(scene::msg::Format(listed.utf8, {"x.cvn", "why"}));
         EXPECT_EQ(FromCoreText(sjis).toUtf8().toStdString(), text::SjisToUtf8(sjis));
     }
+}
+
+// The string literals of a C++ source, unescaped, adjacent ones joined as the compiler
+// joins them; comments, character literals and digit separators are passed over.
+std::vector<std::string> StringLiterals(const std::string& s) {
+    std::vector<std::string> out;
+    std::string current;
+    bool open = false;  // a literal was just closed and the next may continue it
+    size_t i = 0;
+    auto close = [&] {
+        if (open) out.push_back(current);
+        current.clear();
+        open = false;
+    };
+    while (i < s.size()) {
+        const char c = s[i];
+        if (c == '/' && s.compare(i, 2, "//") == 0) {
+            i = s.find('\n', i);
+        } else if (c == '/' && s.compare(i, 2, "/*") == 0) {
+            i = s.find("*/", i + 2);
+            if (i != std::string::npos) i += 2;
+        } else if (c == '\'' && !(i > 0 && std::isdigit(static_cast<unsigned char>(s[i - 1])))) {
+            close();
+            for (++i; i < s.size() && s[i] != '\''; ++i)
+                if (s[i] == '\\') ++i;
+            ++i;
+        } else if (c == '"' && i > 0 && s[i - 1] == 'R') {
+            const size_t paren = s.find('(', i);
+            const std::string end = ")" + s.substr(i + 1, paren - i - 1) + "\"";
+            const size_t stop = s.find(end, paren);
+            current += s.substr(paren + 1, stop - paren - 1);
+            open = true;
+            i = stop == std::string::npos ? stop : stop + end.size();
+        } else if (c == '"') {
+            for (++i; i < s.size() && s[i] != '"'; ++i) {
+                if (s[i] != '\\') {
+                    current += s[i];
+                    continue;
+                }
+                const char e = s[++i];
+                if (e == 'x') {
+                    int value = 0, digits = 0;
+                    while (digits < 2 && i + 1 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])))
+                        value = value * 16 + std::stoi(std::string(1, s[++i]), nullptr, 16), ++digits;
+                    current += char(value);
+                } else {
+                    current += e == 'n' ? '\n' : e == 't' ? '\t' : e == 'r' ? '\r' : e == '0' ? '\0' : e;
+                }
+            }
+            ++i;
+            open = true;
+        } else if (std::isspace(static_cast<unsigned char>(c)) || (c == '\\' && s[i + 1] == '\n')) {
+            ++i;  // between two parts of one literal
+        } else {
+            close();
+            ++i;
+        }
+    }
+    close();
+    return out;
+}
+
+TEST(CoreTexts, LiteralsAreReadAsTheCompilerReadsThem) {
+    const std::string source =
+        "// \"in a comment\"\n"
+        "/* \"in a block\" */ f('\"', 1'000'000, \"a\\\"b\\n\"\n"
+        "    \"c\\x41\" \\\n \"d\");\n"
+        "g(R\"x(raw \"text\")x\", \"e\");";
+    EXPECT_EQ(StringLiterals(source), (std::vector<std::string>{"a\"b\ncAd", "raw \"text\"", "e"}));
+}
+
+// Every Japanese literal of core is a listed text, or a name core looks for in the data:
+// a text written straight into the code would reach the user untranslated.
+TEST(CoreTexts, EveryJapaneseLiteralOfCoreIsListed) {
+    std::set<std::string> listed;
+    for (const text::ListedText& t : AllCoreTexts()) listed.insert(t.utf8);
+    for (const text::ListedText& t : scene::msg::AllNames()) listed.insert(t.utf8);
+    // The side markers the pose swaps in part labels ("左上腕" and "右上腕").
+    listed.insert({"左", "右"});
+    const std::filesystem::path src = std::filesystem::path(CORVINA_SOURCE_DIR) / "src";
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
+        const std::filesystem::path& path = entry.path();
+        if (path.lexically_relative(src).begin()->string() == "gui") continue;  // tr() there
+        if (path.extension() != ".cpp" && path.extension() != ".h") continue;
+        ++files;
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        for (const std::string& literal : StringLiterals(text.str())) {
+            const bool ascii = std::all_of(literal.begin(), literal.end(), [](char c) { return (c & 0x80) == 0; });
+            if (!ascii) EXPECT_TRUE(listed.count(literal)) << path.lexically_relative(src).string() << ": \"" << literal
+                                                          << "\" is in no list of core's texts";
+        }
+    }
+    EXPECT_GT(files, 50u);  // the sources were found
 }
 
 }  // namespace
