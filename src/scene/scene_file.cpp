@@ -48,7 +48,6 @@ bool IsSceneSetting(const std::string& section, const std::string& name) {
     return false;
 }
 
-
 // --- writing ---
 
 void WriteVector(os::SerialWriter& out, rm::Vector v) {

@@ -6,7 +6,6 @@ namespace corvina::window_rules {
 
 namespace {
 
-
 struct ShadingButton {
     int id;
     int mode;

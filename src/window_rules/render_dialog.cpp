@@ -11,7 +11,6 @@ namespace corvina::window_rules {
 
 namespace {
 
-
 // The dialog rules' messages; the window side translates them, so a text added here needs
 // its English in the catalogue.
 #define CORVINA_RENDER_DIALOG_TEXTS(X)                                                    \
