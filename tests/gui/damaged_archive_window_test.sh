@@ -13,9 +13,10 @@ others() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$wi
 # Waits for a window of that exact title and prints its id.
 wait_for() {
     local id
-    timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" > /dev/null || true
+    find_window 30 --name "^$1\$" > /dev/null
     sleep 0.5  # a box may be made again as it settles
-    id=$(xdotool search --onlyvisible --name "^$1\$" | tail -1) || true
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -1) || true
+    [[ -n $id ]] || id=$(find_window 5 --name "^$1\$")
     [[ -n $id ]] || fail "no window \"$1\" (shown: $(for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do xdotool getwindowname "$w"; done | tr '\n' '|'))"
     echo "$id"
 }
@@ -46,7 +47,7 @@ answer "$damaged" Return
 prompt=$(wait_for 'Corvina')
 sleep 2  # the splash goes after 1.5 s
 import -window root "$out/corvina-damaged-prompt.png"
-win=$(timeout 30 xdotool search --sync --onlyvisible --name 'Moldravol.1' | head -1)
+win=$(find_window 30 --name 'Moldravol.1')
 [[ -n $win ]] || fail "no main window"
 answer "$prompt" Escape
 for i in $(seq 100); do [[ $(xdotool getwindowname "$win") == 'demo* - Moldravol.1' ]] && break; sleep 0.1; done

@@ -17,7 +17,7 @@ for tab in 0 1 2 3; do tabs+=("$("$bin/toolbar_probe" tab "$tab")"); done
 read -r bx by < <("$bin/toolbar_probe" 32785)
 "$bin/corvina" "$work/demo.cvn" > "$work/corvina.log" 2>&1 &
 pid=$!
-win=$(timeout 60 xdotool search --sync --onlyvisible --name 'demo - Moldravol.1' | head -1)
+win=$(find_window 60 --name 'demo - Moldravol.1')
 [[ -n $win ]] || fail "no window"
 sleep 3  # the splash goes after 1.5 s
 eval "$(xdotool getwindowgeometry --shell "$win")"
@@ -42,7 +42,7 @@ marked=$(convert "$out/corvina-english-models-tab.png" -crop "200x$((HEIGHT - 12
 (( marked > 2000 )) || fail "the models tab lists no model of the head ($marked marked pixels)"
 
 xdotool mousemove $((X + bx)) $((Y + by)) click 1
-dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Render$' | head -1) || true
+dialog=$(find_window 20 --name '^Render$')
 [[ -n $dialog ]] || fail "no render dialog captioned in English"
 sleep 0.5
 shot="$out/corvina-english-render-dialog.png"
@@ -58,7 +58,7 @@ sleep 0.5
 import -window root "$out/corvina-english-help-menu.png"
 shots+=("$out/corvina-english-help-menu.png")
 xdotool key a
-about=$(timeout 20 xdotool search --sync --onlyvisible --name '^About Corvina$' | head -1) || true
+about=$(find_window 20 --name '^About Corvina$')
 [[ -n $about ]] || fail "no About box captioned in English"
 sleep 0.5
 shot="$out/corvina-english-about.png"

@@ -15,7 +15,7 @@ grep -q 'LFARM' "$work/before.txt" || fail "the demo scene has no left forearm"
 
 "$bin/corvina" "$work/demo.cvn" > "$work/corvina.log" 2>&1 &
 pid=$!
-win=$(timeout 60 xdotool search --sync --onlyvisible --name 'demo - Moldravol.1' | head -1)
+win=$(find_window 60 --name 'demo - Moldravol.1')
 [[ -n $win ]] || fail "no window"
 sleep 3  # the splash goes after 1.5 s
 eval "$(xdotool getwindowgeometry --shell "$win")"

@@ -16,7 +16,7 @@ count() {  # file geometry colour
 cp "$bin/demo.cvn" "$work/demo.cvn"
 "$bin/corvina" "$work/demo.cvn" > "$work/corvina.log" 2>&1 &
 pid=$!
-win=$(timeout 60 xdotool search --sync --onlyvisible --name 'demo - Moldravol.1' | head -1)
+win=$(find_window 60 --name 'demo - Moldravol.1')
 [[ -n $win ]] || fail "no window"
 sleep 3  # the splash goes after 1.5 s
 eval "$(xdotool getwindowgeometry --shell "$win")"
@@ -39,7 +39,7 @@ done
 # Swatches stand in a column 1.75 dialog units a pixel across, 2.125 down, from the page's
 # top left; the fourth is at 88 units down.
 xdotool mousemove $((X + WIDTH - 151)) $((Y + 298)) click 1
-dialog=$(timeout 10 xdotool search --sync --onlyvisible --class corvina | grep -v "^$win\$" | head -1) || true
+dialog=$(find_window 10 --except "$win" --class corvina)
 import -window root "$out/corvina-light-dialog.png"
 [[ -n $dialog ]] || fail "no colour dialog"
 sleep 0.5

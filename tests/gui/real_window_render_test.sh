@@ -13,7 +13,7 @@ cp "$bin/demo.cvn" "$work/demo.cvn"
 read -r bx by < <("$bin/toolbar_probe" 32785)  # the render button
 "$bin/corvina" "$work/demo.cvn" > "$work/corvina.log" 2>&1 &
 pids+=($!)
-win=$(timeout 60 xdotool search --sync --onlyvisible --name 'demo - Moldravol.1' | head -1)
+win=$(find_window 60 --name 'demo - Moldravol.1')
 [[ -n $win ]] || fail "no window"
 sleep 3  # the splash goes after 1.5 s
 eval "$(xdotool getwindowgeometry --shell "$win")"
@@ -24,7 +24,7 @@ render() {
     local path=$1 transparent=$2 shot=$3
     xdotool mousemove $((X + bx)) $((Y + by)) click 1
     local dialog
-    dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^レンダリング$' | head -1)
+    dialog=$(find_window 20 --name '^レンダリング$')
     [[ -n $dialog ]] || fail "no render dialog"
     sleep 0.5
     xdotool key Tab ctrl+a
@@ -41,7 +41,7 @@ render() {
 # it shows the picture centred, pixel for pixel; prints the window id.
 viewer_on() {
     local picture=$1 shot=$2 sv
-    sv=$(timeout 60 xdotool search --sync --onlyvisible --name "^${picture//./\\.}\$" | head -1)
+    sv=$(find_window 60 --name "^${picture//./\\.}\$")
     [[ -n $sv ]] || fail "snapview did not show $picture"
     pids+=("$(xdotool getwindowpid "$sv")")
     sleep 1

@@ -13,7 +13,7 @@ before=$("$bin/scene_probe" "$work/demo.cvn")
 
 "$bin/corvina" "$work/demo.cvn" > "$work/corvina.log" 2>&1 &
 pid=$!
-win=$(timeout 60 xdotool search --sync --onlyvisible --name 'demo - Moldravol.1' | head -1)
+win=$(find_window 60 --name 'demo - Moldravol.1')
 [[ -n $win ]] || fail "no window"
 sleep 3  # the splash goes after 1.5 s
 eval "$(xdotool getwindowgeometry --shell "$win")"

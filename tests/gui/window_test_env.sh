@@ -24,3 +24,20 @@ fail() { echo "$test_name: $*" >&2; exit 1; }
 # locale that exists: where LANG names one not generated on the machine, Qt gives the X
 # server captions xdotool cannot match. The windows' language is CORVINA_LANG's, not this.
 export LC_ALL=C.UTF-8
+# find_window SECONDS [--except ID] SEARCH_ARGS...: the first visible window xdotool's search
+# finds with SEARCH_ARGS (other than ID), waiting up to SECONDS; prints nothing when none came.
+# The search runs again and again rather than once with --sync: a window that goes while the
+# search reads its name (the splash, a tooltip, a closing dialog) makes xdotool die of an X
+# BadWindow error, and with it a single search.
+find_window() {
+    local seconds=$1 except= id
+    shift
+    if [[ ${1:-} == --except ]]; then except=$2; shift 2; fi
+    local deadline=$((SECONDS + seconds))
+    while :; do
+        id=$(xdotool search --onlyvisible "$@" 2>/dev/null | grep -vx "${except:-none}" | head -1 || true)
+        if [[ -n $id ]]; then echo "$id"; return 0; fi
+        ((SECONDS < deadline)) || return 0
+        sleep 0.1
+    done
+}
