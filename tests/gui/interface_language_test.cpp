@@ -23,10 +23,14 @@
 #include "gui/gui_application.h"
 #include "gui/main_view.h"
 #include "gui/material_name_dialog.h"
+#include "gui/progress_dialog.h"
 #include "gui/render_dialog.h"
+#include "gui/text_seam.h"
 #include "gui/window_set.h"
 #include "platform/os/user_profile.h"
+#include "render/messages.h"
 #include "scene/context.h"
+#include "scene/messages.h"
 #include "support/demo_services.h"
 #include "window_rules/frame_commands.h"
 
@@ -227,6 +231,19 @@ TEST_P(InterfaceLanguageTest, EveryPanelAndDialogHasRoomForItsTexts) {
     ExpectTextsFit(&render, "render dialog");
     CMaterialNameDialog name("skin", &Frame());
     ExpectTextsFit(&name, "material name dialog");
+
+    // The progress dialog's one line holds every progress text core sends, at its longest
+    // (100 %, and a scene title of a common length).
+    CProgressDlg progress(&Frame());
+    const std::string title = "character_pose_01";
+    for (const std::string& text :
+         {scene::msg::FormatPercent(scene::msg::LoadingObjectsPercent(), 100),
+          scene::msg::FormatPercent(scene::msg::ReadingObjectsPercent(), 100), scene::msg::LoadingObjects3D(),
+          render::msg::PreparingText(), scene::msg::Format(render::msg::RenderingFileText(), {title}),
+          render::msg::ReadingMeshes(), scene::msg::FormatPercent(render::msg::WorkingPercent(), 100)}) {
+        progress.SetText(FromCoreText(text));
+        ExpectTextsFit(&progress, "progress dialog");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, InterfaceLanguageTest,
