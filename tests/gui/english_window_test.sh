@@ -2,8 +2,9 @@
 # corvina on an English desktop in a real X server (Xvfb): LANG=en_US.UTF-8 and no
 # CORVINA_LANG, so the locale alone chooses English. With the head selected, each tab of
 # the main window is shown; the render dialog (its caption must read "Render") and the
-# About box (reached through the English menu's mnemonics) are opened; the screenshots are
-# left in OUT_DIR to be looked at.
+# About box (reached through the English menu's mnemonics) are opened; then Snapview, asked
+# to show a folder, says why it cannot, and its open dialog offers its files. The
+# screenshots are left in OUT_DIR to be looked at.
 #   english_window_test.sh BIN_DIR OUT_DIR      (run under xvfb-run)
 set -euo pipefail
 source "$(dirname "$0")/window_test_env.sh" english_window_test "$@"
@@ -63,6 +64,35 @@ about=$(find_window 20 --name '^About Corvina$')
 sleep 0.5
 shot="$out/corvina-english-about.png"
 import -window "$about" "$shot"
+shots+=("$shot")
+xdotool key Escape
+
+kill "$pid"  # the keyboard is Snapview's from here
+wait "$pid" 2>/dev/null || true
+pid=
+"$bin/snapview" "$work" > "$work/snapview.log" 2>&1 &
+pids+=($!)
+# The message comes before Snapview's window.
+box=$(find_window 30 --pid "${pids[-1]}" --name '^Snapview$')
+[[ -n $box ]] || fail "snapview did not say why the folder cannot be shown"
+sleep 0.5
+shot="$out/snapview-english-not-a-file.png"
+import -window "$box" "$shot"
+shots+=("$shot")
+eval "$(xdotool getwindowgeometry --shell "$box")"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + 10)) click 1 key Return  # Snapview ends with its message
+"$bin/snapview" > "$work/snapview.log" 2>&1 &
+pids+=($!)
+sv=$(find_window 30 --pid "${pids[-1]}" --name '^Snapview$')
+[[ -n $sv ]] || fail "snapview showed no window"
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$sv")"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1 key ctrl+o
+dialog=$(find_window 20 --except "$sv" --pid "${pids[-1]}" --name .)
+[[ -n $dialog ]] || fail "no open dialog in snapview"
+sleep 1
+shot="$out/snapview-english-open.png"
+import -window "$dialog" "$shot"
 shots+=("$shot")
 xdotool key Escape
 echo "screenshots: ${shots[*]}"
