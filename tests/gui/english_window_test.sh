@@ -19,7 +19,7 @@ read -r bx by < <("$bin/toolbar_probe" 32785)
 "$bin/corvina" "$work/demo.cvn" > "$work/corvina.log" 2>&1 &
 pid=$!
 win=$(find_window 60 --name 'demo - Moldravol.1')
-[[ -n $win ]] || fail "no window"
+[[ -n $win ]] || fail "no window: $(cat "$work/corvina.log")"
 sleep 3  # the splash goes after 1.5 s
 eval "$(xdotool getwindowgeometry --shell "$win")"
 if grep -q catalogue "$work/corvina.log"; then fail "$(cat "$work/corvina.log")"; fi
@@ -74,7 +74,7 @@ pid=
 pids+=($!)
 # The message comes before Snapview's window.
 box=$(find_window 30 --pid "${pids[-1]}" --name '^Snapview$')
-[[ -n $box ]] || fail "snapview did not say why the folder cannot be shown"
+[[ -n $box ]] || fail "snapview did not say why the folder cannot be shown: $(cat "$work/snapview.log")"
 sleep 0.5
 shot="$out/snapview-english-not-a-file.png"
 import -window "$box" "$shot"
@@ -84,7 +84,7 @@ xdotool mousemove $((X + WIDTH / 2)) $((Y + 10)) click 1 key Return  # Snapview 
 "$bin/snapview" > "$work/snapview.log" 2>&1 &
 pids+=($!)
 sv=$(find_window 30 --pid "${pids[-1]}" --name '^Snapview$')
-[[ -n $sv ]] || fail "snapview showed no window"
+[[ -n $sv ]] || fail "snapview showed no window: $(cat "$work/snapview.log")"
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$sv")"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1 key ctrl+o
