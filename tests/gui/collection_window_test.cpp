@@ -25,7 +25,7 @@
 #include "platform/text/sjis.h"
 #include "scene/main_doc.h"
 #include "services/communicator.h"
-#include "support/demo_services.h"
+#include "support/demo_window_set.h"
 #include "window_rules/frame_commands.h"
 
 namespace corvina::gui {
@@ -55,10 +55,7 @@ class CollectionWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         scene::g_bBasePoseLoaded = false;
-        os::SetUserProfilePath(std::filesystem::temp_directory_path() /
-                               ("corvina-collection-test-" + std::to_string(::getpid()) + ".ini"));
-        services::CCommunicator& c = services.emplace(kBase).Comm();
-        set = std::make_unique<WindowSet>(c);
+        set = &demo.emplace(kBase, "collection").Set();
         frame = &set->Frame();
         ports = &set->Ports();
         windows = &set->Controller();
@@ -67,11 +64,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
         collection = &windows->Collection();
     }
-    void TearDown() override {
-        set.reset();
-        services.reset();
-        std::filesystem::remove(os::GetUserProfile().GetPath());
-    }
+    void TearDown() override { demo.reset(); }
     scene::CMainDoc& Doc() { return windows->Document(); }
     // What a click in the parts tree does.
     void Select(ui::TreeItem item) {
@@ -93,8 +86,8 @@ protected:
         EXPECT_EQ(shot.copy(1, 2 + 65 * band + 1, 64, 64), expected) << entry;
     }
 
-    std::optional<corvina::testing::DemoServices> services;
-    std::unique_ptr<WindowSet> set;
+    std::optional<corvina::testing::DemoWindowSet> demo;
+    WindowSet* set = nullptr;
     CMainFrame* frame = nullptr;
     QtPorts* ports = nullptr;
     DocumentController* windows = nullptr;

@@ -18,7 +18,7 @@
 #include "platform/os/user_profile.h"
 #include "platform/text/sjis.h"
 #include "services/communicator.h"
-#include "support/demo_services.h"
+#include "support/demo_window_set.h"
 
 namespace corvina::gui {
 namespace {
@@ -28,21 +28,14 @@ const std::string kBase = std::string(CORVINA_DEMO_DIR) + "/";
 class DocumentControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        os::SetUserProfilePath(std::filesystem::temp_directory_path() /
-                               ("corvina-windows-test-" + std::to_string(::getpid()) + ".ini"));
-        services::CCommunicator& c = services.emplace(kBase).Comm();
-        set = std::make_unique<WindowSet>(c);
+        set = &demo.emplace(kBase, "windows").Set();
         frame = &set->Frame();
         ports = &set->Ports();
         windows = &set->Controller();
         set->Show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
     }
-    void TearDown() override {
-        set.reset();
-        services.reset();
-        std::filesystem::remove(os::GetUserProfile().GetPath());
-    }
+    void TearDown() override { demo.reset(); }
     // The next message box gets `answer`; its text is kept.
     void Answer(QMessageBox::StandardButton answer) {
         ports->messageBox.onShow = [this, answer](QMessageBox& box) {
@@ -56,8 +49,8 @@ protected:
         doc.OpenCollectionFile("STD\\std.OBJ", text::Utf8ToSjis("標準体型"));
     }
 
-    std::optional<corvina::testing::DemoServices> services;
-    std::unique_ptr<WindowSet> set;
+    std::optional<corvina::testing::DemoWindowSet> demo;
+    WindowSet* set = nullptr;
     CMainFrame* frame = nullptr;
     QtPorts* ports = nullptr;
     DocumentController* windows = nullptr;

@@ -31,7 +31,7 @@
 #include "render/messages.h"
 #include "scene/context.h"
 #include "scene/messages.h"
-#include "support/demo_services.h"
+#include "support/demo_window_set.h"
 #include "window_rules/frame_commands.h"
 
 namespace corvina::gui {
@@ -63,25 +63,19 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(translators.Install(GetParam(), {CORVINA_CATALOGUE_DIR}));
         scene::g_bBasePoseLoaded = false;
-        os::SetUserProfilePath(std::filesystem::temp_directory_path() /
-                               ("corvina-language-test-" + std::to_string(::getpid()) + ".ini"));
-        set = std::make_unique<WindowSet>(services.emplace(kBase).Comm());
+        set = &demo.emplace(kBase, "language").Set();
         set->Show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
     }
-    void TearDown() override {
-        set.reset();
-        services.reset();
-        std::filesystem::remove(os::GetUserProfile().GetPath());
-    }
+    void TearDown() override { demo.reset(); }
     bool English() const { return GetParam() == InterfaceLanguage::English; }
     QString Expected(const Texts& t) const { return QString::fromUtf8(English() ? t.en : t.ja); }
     CMainFrame& Frame() { return set->Frame(); }
     CMainView& View() { return *Frame().MainView(); }
 
     InterfaceTranslators translators;  // outlives the windows
-    std::optional<corvina::testing::DemoServices> services;
-    std::unique_ptr<WindowSet> set;
+    std::optional<corvina::testing::DemoWindowSet> demo;
+    WindowSet* set = nullptr;
 };
 
 TEST_P(InterfaceLanguageTest, MenusToolbarAndTabsSpeakTheLanguage) {

@@ -34,7 +34,7 @@
 #include "scene/light_colors.h"
 #include "scene/main_doc.h"
 #include "services/communicator.h"
-#include "support/demo_services.h"
+#include "support/demo_window_set.h"
 #include "view3d/context_menu.h"
 #include "window_rules/frame_commands.h"
 
@@ -47,10 +47,7 @@ class SceneEditsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         scene::g_bBasePoseLoaded = false;
-        os::SetUserProfilePath(std::filesystem::temp_directory_path() /
-                               ("corvina-edits-test-" + std::to_string(::getpid()) + ".ini"));
-        services::CCommunicator& c = services.emplace(kBase).Comm();
-        set = std::make_unique<WindowSet>(c);
+        set = &demo.emplace(kBase, "edits").Set();
         frame = &set->Frame();
         ports = &set->Ports();
         windows = &set->Controller();
@@ -64,9 +61,7 @@ protected:
     }
     void TearDown() override {
         for (const QString& text : boxes) ADD_FAILURE() << "message box: " << text.toStdString();
-        set.reset();
-        services.reset();
-        std::filesystem::remove(os::GetUserProfile().GetPath());
+        demo.reset();
     }
     scene::CMainDoc& Doc() { return windows->Document(); }
     CMainView& View() { return *frame->MainView(); }
@@ -119,8 +114,8 @@ protected:
     CLightPanel& Lights() { return *static_cast<CLightPanel*>(View().Panel(CMainView::kTabLight)); }
     COptionsPanel& Options() { return *static_cast<COptionsPanel*>(View().Panel(CMainView::kTabOptions)); }
 
-    std::optional<corvina::testing::DemoServices> services;
-    std::unique_ptr<WindowSet> set;
+    std::optional<corvina::testing::DemoWindowSet> demo;
+    WindowSet* set = nullptr;
     CMainFrame* frame = nullptr;
     QtPorts* ports = nullptr;
     DocumentController* windows = nullptr;
