@@ -1,7 +1,5 @@
 #include "services/communicator.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "platform/os/files.h"
@@ -18,27 +16,24 @@ std::string Key(std::string_view section, std::string_view name) {
     return key;
 }
 
-// A new file can be made in dir, and file, if it is there, can be replaced.
-bool CanWriteIn(const std::string& dir, const std::string& file) {
-    if (::access(dir.c_str(), W_OK) != 0) return false;
-    return ::access(file.c_str(), F_OK) != 0 || ::access(file.c_str(), W_OK) == 0;
-}
-
 }  // namespace
 
 std::string CCommunicator::SettingsFilePath(std::string_view fileName) const {
-    std::string inBase = m_strBaseDir + std::string(fileName);
-    // A base directory of fewer than 2 characters names no real folder; its settings are
-    // read from where it says and never saved.
-    if (m_strBaseDir.size() < 2 || CanWriteIn(m_strBaseDir, inBase)) return inBase;
-    // An installation the user cannot write to (under /usr, say): the settings go to the
-    // user's config folder beside the per-user profile instead of being lost at every exit.
     return (os::GetUserProfile().GetPath().parent_path() / std::string(fileName)).string();
+}
+
+std::string CCommunicator::FormerSettingsFilePath(std::string_view fileName) const {
+    return m_strBaseDir + std::string(fileName);
 }
 
 bool CCommunicator::LoadSettings(std::string_view fileName) {
     m_mapSettings.Clear();
-    auto bytes = os::ReadWholeFile(SettingsFilePath(fileName));
+    const std::string path = SettingsFilePath(fileName);
+    std::error_code ec;
+    const bool usersOwn = std::filesystem::exists(path, ec) || ec;
+    // Until the user has a file of their own, the one an older version kept beside the
+    // program stands in; the first save writes the user's own, and it is not read again.
+    auto bytes = os::ReadWholeFile(usersOwn ? path : FormerSettingsFilePath(fileName));
     if (!bytes) return false;
     return m_mapSettings.Deserialize(*bytes);
 }

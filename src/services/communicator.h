@@ -29,12 +29,15 @@ public:
     CCommunicator& operator=(const CCommunicator&) = delete;
 
     // Settings. Reads never store the default; integers and reals are kept as "%d" and
-    // "%f" text. The file lies in the base directory.
+    // "%f" text. The file is the user's, in their configuration folder; while they have
+    // none, one left beside the program by an older version is read instead (never written).
     bool LoadSettings(std::string_view fileName);
     bool SaveSettings(std::string_view fileName) const;
-    // Where the settings file lies: the base directory, or the user's config folder when
-    // the base directory cannot be written.
+    // Where the settings file lies: the user's configuration folder, beside the per-user
+    // profile ($XDG_CONFIG_HOME/Orvane, default ~/.config/Orvane).
     std::string SettingsFilePath(std::string_view fileName) const;
+    // Where older versions kept it: the base directory.
+    std::string FormerSettingsFilePath(std::string_view fileName) const;
     void WriteSettingString(std::string_view section, std::string_view name, std::string_view text);
     void WriteSettingInt(std::string_view section, std::string_view name, int value);
     void WriteSettingFloat(std::string_view section, std::string_view name, float value);

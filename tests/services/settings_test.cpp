@@ -20,6 +20,12 @@ protected:
     void SetUp() override {
         TempFolderTest::SetUp();
         m_comm.SetBaseDirectory(m_dir.string() + "/");
+        // The user's configuration folder of these tests: the settings file lands in m_dir.
+        os::SetUserProfilePath(m_dir / "Corvina.ini");
+    }
+    void TearDown() override {
+        os::SetUserProfilePath(os::UserProfile::DefaultPath("Orvane", "Corvina"));
+        TempFolderTest::TearDown();
     }
     std::vector<uint8_t> Saved() {
         EXPECT_TRUE(m_comm.SaveSettings("profile.dat"));
@@ -176,21 +182,32 @@ TEST_F(Settings, ShortBaseDirectorySuppressesSavingAndSavingLeavesNoTemporary) {
     }
 }
 
-TEST_F(Settings, BaseDirectoryThatCannotBeWrittenKeepsTheSettingsInTheUserConfigFolder) {
-    // The user's profile (and so the config folder) of this test lies in the temporary folder.
+TEST_F(Settings, TheFileIsTheUsersWhateverTheBaseDirectoryAndTheFormerOneIsOnlyRead) {
     os::SetUserProfilePath(m_dir / "config" / "Orvane" / "Corvina.ini");
-    const std::string readOnlyBase = (m_dir / "installed" / "share").string() + "/";  // cannot be written: not there
-    services::CCommunicator comm;
-    comm.SetBaseDirectory(readOnlyBase);
-    EXPECT_EQ(comm.SettingsFilePath("profile.dat"), (m_dir / "config" / "Orvane" / "profile.dat").string());
-    comm.WriteSettingInt("dev", "mode", 1);
-    ASSERT_TRUE(comm.SaveSettings("profile.dat"));
-    EXPECT_TRUE(fs::exists(m_dir / "config" / "Orvane" / "profile.dat"));
-    services::CCommunicator again;
-    again.SetBaseDirectory(readOnlyBase);
-    ASSERT_TRUE(again.LoadSettings("profile.dat"));
-    EXPECT_EQ(again.ReadSettingInt("dev", "mode", 2), 1);
-    // A base directory that can be written keeps its own file.
-    EXPECT_EQ(m_comm.SettingsFilePath("profile.dat"), m_dir.string() + "/profile.dat");
-    os::SetUserProfilePath(os::UserProfile::DefaultPath("Orvane", "Corvina"));
+    const fs::path users = m_dir / "config" / "Orvane" / "profile.dat";
+    // A base directory that can be written and one that cannot (an installation under
+    // /usr, say): the same file.
+    for (const std::string& base : {m_dir.string() + "/", (m_dir / "installed" / "share").string() + "/"}) {
+        SCOPED_TRACE(base);
+        services::CCommunicator comm;
+        comm.SetBaseDirectory(base);
+        EXPECT_EQ(comm.SettingsFilePath("profile.dat"), users.string());
+        EXPECT_EQ(comm.FormerSettingsFilePath("profile.dat"), base + "profile.dat");
+    }
+    // The former file beside the program stands in while the user has none, and is never written.
+    services::CCommunicator former;
+    former.WriteSettingInt("dev", "mode", 1);
+    const std::vector<uint8_t> formerBytes = former.m_mapSettings.Serialize();
+    WriteFile(formerBytes);
+    ASSERT_TRUE(m_comm.LoadSettings("profile.dat"));
+    EXPECT_EQ(m_comm.ReadSettingInt("dev", "mode", 2), 1);
+    m_comm.WriteSettingInt("dev", "mode", 4);
+    ASSERT_TRUE(m_comm.SaveSettings("profile.dat"));
+    EXPECT_EQ(os::ReadWholeFile(m_dir / "profile.dat"), formerBytes);
+    ASSERT_TRUE(m_comm.LoadSettings("profile.dat"));
+    EXPECT_EQ(m_comm.ReadSettingInt("dev", "mode", 2), 4);
+    // Even a damaged file of the user's own is theirs: the former one is not read again.
+    ASSERT_TRUE(os::WriteFileAtomic(users, std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_FALSE(m_comm.LoadSettings("profile.dat"));
+    EXPECT_EQ(m_comm.ReadSettingInt("dev", "mode", 2), 2);
 }

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <stdexcept>
 
+#include "platform/os/files.h"
 #include "platform/os/system.h"
+#include "platform/os/user_profile.h"
 #include "platform/ui/memory_ports.h"
 #include "services/core_startup.h"
 #include "services/startup.h"
@@ -65,8 +68,11 @@ protected:
         if (former) m_formerRuntime = former;
         fs::create_directories(m_dir / "runtime");
         ::setenv("XDG_RUNTIME_DIR", (m_dir / "runtime").c_str(), 1);
+        // The user's configuration folder of this test, apart from the program's folder m_dir.
+        os::SetUserProfilePath(Config() / "Corvina.ini");
     }
     void TearDown() override {
+        os::SetUserProfilePath(os::UserProfile::DefaultPath("Orvane", "Corvina"));
         if (m_formerRuntime) ::setenv("XDG_RUNTIME_DIR", m_formerRuntime->c_str(), 1);
         else ::unsetenv("XDG_RUNTIME_DIR");
         TempFolderTest::TearDown();
@@ -82,6 +88,7 @@ protected:
         o.commandLine.startupFile = std::move(startupFile);
         return o;
     }
+    fs::path Config() const { return m_dir / "config" / "Orvane"; }
     std::optional<std::string> m_formerRuntime;
 };
 
@@ -117,7 +124,7 @@ TEST_F(Startup, WithoutVolumesTheDriveFoldersServeTheEntries) {
     comm.WriteSettingInt("dev", "mode", 0);
     startup.reset();
     EXPECT_EQ(comm.m_sources.Count(), 0u);
-    EXPECT_TRUE(fs::exists(m_dir / "profile.dat"));
+    EXPECT_TRUE(fs::exists(Config() / "profile.dat"));
 }
 
 TEST_F(Startup, MissingDriveFileGivesTheBuiltInListWhichNamesNoFolderHere) {
@@ -145,8 +152,8 @@ TEST_F(Startup, WindowModeSavesAndTakesTheSceneFileHeadlessModeNeither) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.saves ? "window" : "headless");
         ui::MemoryPorts ports;
-        fs::remove(m_dir / "profile.dat");
-        Write(m_dir / "profile.dat", "");  // an empty store: no settings yet
+        fs::remove(Config() / "profile.dat");
+        Write(Config() / "profile.dat", "");  // an empty store: no settings yet
         services::CCommunicator comm;
         comm.m_nAxisLock = 0;
         comm.SetBaseDirectory("/former/");
@@ -240,7 +247,63 @@ TEST_F(Startup, AStepThatThrowsUndoesTheStepsBeforeIt) {
     EXPECT_EQ(comm.m_sources.Count(), 0u);
     EXPECT_EQ(comm.GetBaseDirectory(), "/former/");
     // The settings of the failed start were saved like any exit's, and the lock is free.
-    EXPECT_TRUE(fs::exists(m_dir / "profile.dat"));
+    EXPECT_TRUE(fs::exists(Config() / "profile.dat"));
     os::SingleInstanceLock after(services::kInstanceName);
     EXPECT_EQ(after.GetState(), os::SingleInstanceLock::State::Acquired);
+}
+
+// The settings are the user's: they live in the user's configuration folder beside the
+// per-user profile, never beside the program, which many users share and which may not be
+// writable. A file left beside the program by an older version is read once, when the user
+// has none of their own yet.
+TEST_F(Startup, SettingsLiveInTheUsersConfigFolderAndAnOldFileBesideTheProgramIsReadOnce) {
+    ui::MemoryPorts ports;
+    Write(m_dir / "drive.dat", "data1|data2|\n");
+    auto storeWith = [](int width) {
+        services::CCommunicator c;
+        c.WriteSettingInt("render", "width", width);
+        return c.m_mapSettings.Serialize();
+    };
+    const std::vector<uint8_t> old = storeWith(1024);
+    ASSERT_TRUE(os::WriteFileAtomic(m_dir / "profile.dat", old));
+    auto programFolder = [this] {
+        std::vector<std::string> names;
+        // (The test's own configuration and runtime folders lie in it too.)
+        for (const auto& e : fs::directory_iterator(m_dir))
+            if (e.path().filename() != "config" && e.path().filename() != "runtime") names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = programFolder();
+
+    struct Run {
+        services::StartMode mode;
+        int widthRead;  // what start-up read
+    };
+    // The old file is read the first time; from then on the user's own, though the old one changes.
+    const Run runs[] = {{services::StartMode::Window, 1024}, {services::StartMode::Window, 1024},
+                        {services::StartMode::Headless, 1024}};
+    int mode = 0;
+    for (const Run& r : runs) {
+        SCOPED_TRACE(mode);
+        services::CCommunicator comm;
+        {
+            services::CoreStartup startup(comm, r.mode == services::StartMode::Window ? WindowStart() : Headless());
+            ASSERT_TRUE(startup.IsRunning());
+            EXPECT_EQ(comm.ReadSettingInt("render", "width", 640), r.widthRead);
+            comm.WriteSettingInt("dev", "mode", ++mode);
+        }
+        ASSERT_TRUE(os::WriteFileAtomic(m_dir / "profile.dat", storeWith(800)));
+    }
+    // Saved in the user's folder (the window starts only), atomically: no temporary left.
+    services::CCommunicator saved;
+    ASSERT_TRUE(saved.m_mapSettings.Deserialize(os::ReadWholeFile(Config() / "profile.dat").value_or(std::vector<uint8_t>{})));
+    EXPECT_EQ(saved.ReadSettingInt("render", "width", 640), 1024);
+    EXPECT_EQ(saved.ReadSettingInt("dev", "mode", 0), 2);
+    std::vector<std::string> config;
+    for (const auto& e : fs::directory_iterator(Config())) config.push_back(e.path().filename().string());
+    EXPECT_EQ(config, std::vector<std::string>{"profile.dat"});
+    // Nothing was written beside the program.
+    EXPECT_EQ(programFolder(), before);
+    EXPECT_EQ(os::ReadWholeFile(m_dir / "profile.dat"), storeWith(800));
 }
