@@ -27,8 +27,7 @@ int main(int argc, char** argv) {
     for (const auto& folder : corvina::ui::CatalogueFolders(QApplication::applicationDirPath().toStdString()))
         catalogueFolders << QString::fromStdString(folder.string());
     QTranslator catalogue;
-    if (!snapview::InstallCatalogue(catalogue, language.language, catalogueFolders))
-        std::fprintf(stderr, "snapview: the English catalogue was not found; the window stays in Japanese\n");
+    snapview::InstallInterfaceLanguage(catalogue, language.language, catalogueFolders);
 
     snapview::CSnapviewApp app;
     // For the start-up benchmark: print the monotonic clock at the first paint of a

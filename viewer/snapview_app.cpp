@@ -1,14 +1,17 @@
 #include "snapview_app.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QCoreApplication>
 #include <QSettings>
 #include <QTranslator>
+#include <cstdio>
 
 #include "main_frame.h"
+#include "platform/ui/catalogue_check.h"
 #include "snapview_view.h"
 
 namespace snapview {
@@ -54,15 +57,41 @@ void KeepQtSettingsUnwritten() {
         QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
 }
 
-bool InstallCatalogue(QTranslator& translator, corvina::ui::InterfaceLanguage language, const QStringList& folders) {
+bool InstallCatalogue(QTranslator& translator, corvina::ui::InterfaceLanguage language, const QStringList& folders,
+                      QString* problem) {
     if (language == corvina::ui::InterfaceLanguage::Japanese) return true;
+    // Ours is under a kilobyte; a catalogue of megabytes is no catalogue of ours.
+    constexpr qint64 kMaxSize = 16 << 20;
     for (const QString& folder : folders) {
-        if (!translator.load(QStringLiteral("snapview_en"), folder)) continue;
-        // Qt refuses a catalogue with no entries; it was found all the same.
+        QFile file(QDir(folder).filePath(QStringLiteral("snapview_en.qm")));
+        if (!file.exists()) continue;
+        auto fail = [&](const QString& why) {
+            if (problem) *problem = QStringLiteral("the English catalogue %1 %2").arg(file.fileName(), why);
+            return false;
+        };
+        if (!file.open(QIODevice::ReadOnly)) return fail(QStringLiteral("cannot be read"));
+        if (file.size() > kMaxSize) return fail(QStringLiteral("is damaged (too large)"));
+        const QByteArray bytes = file.readAll();
+        const std::string fault = corvina::ui::CatalogueFault(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                                              static_cast<size_t>(bytes.size()));
+        if (!fault.empty()) return fail(QStringLiteral("is damaged (%1)").arg(QString::fromStdString(fault)));
+        // Qt reads from the bytes as they are, without a copy: the translator holds them.
+        translator.setProperty("snapviewCatalogueBytes", bytes);
+        // Qt refuses a catalogue with no entries (it loads nothing, harmlessly); found all the same.
+        (void)translator.load(reinterpret_cast<const uchar*>(bytes.constData()), static_cast<int>(bytes.size()));
         QCoreApplication::installTranslator(&translator);
         return true;
     }
+    if (problem) *problem = QStringLiteral("the English catalogue was not found");
     return false;
+}
+
+corvina::ui::InterfaceLanguage InstallInterfaceLanguage(QTranslator& translator, corvina::ui::InterfaceLanguage language,
+                                                        const QStringList& folders) {
+    QString problem;
+    if (InstallCatalogue(translator, language, folders, &problem)) return language;
+    std::fprintf(stderr, "snapview: %s; the window stays in Japanese\n", problem.toLocal8Bit().constData());
+    return corvina::ui::InterfaceLanguage::Japanese;
 }
 
 CSnapviewApp::CSnapviewApp()

@@ -25,9 +25,16 @@ std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* parent);
 void KeepQtSettingsUnwritten();
 
 // English: loads Snapview's catalogue (snapview_en.qm) from the first of folders holding it
-// into translator and installs it. Japanese, the texts' own language, needs nothing.
-// False when English was chosen and no catalogue was found.
-bool InstallCatalogue(QTranslator& translator, corvina::ui::InterfaceLanguage language, const QStringList& folders);
+// into translator and installs it, after checking it whole: a damaged catalogue would make
+// Qt read wherever its offsets point. Japanese, the texts' own language, needs nothing.
+// False when English was chosen and no sound catalogue was found; problem, when given,
+// then says why.
+bool InstallCatalogue(QTranslator& translator, corvina::ui::InterfaceLanguage language, const QStringList& folders,
+                      QString* problem = nullptr);
+// The same, said in one line on standard error when English could not be had; returns the
+// language the window speaks.
+corvina::ui::InterfaceLanguage InstallInterfaceLanguage(QTranslator& translator, corvina::ui::InterfaceLanguage language,
+                                                        const QStringList& folders);
 
 class CSnapviewApp {
 public:
