@@ -1,11 +1,13 @@
 #include "gui/document_controller.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QMimeData>
 #include <QTabBar>
+#include <QTimer>
 
 #include "gui/about_dialog.h"
 #include "gui/artwork.h"
@@ -16,6 +18,7 @@
 #include "gui/material_panel.h"
 #include "gui/options_panel.h"
 #include "gui/parts_tree.h"
+#include "gui/progress_dialog.h"
 #include "gui/qt_ports.h"
 #include "gui/text_seam.h"
 #include "gui/view3d_widget.h"
@@ -118,28 +121,78 @@ void DocumentController::WireFileCommands() {
     m_recent.Load();
     m_commands = std::make_unique<scene::DocumentCommands>(m_doc, m_recent);
 
-    m_frame.SetCommandHandler(services::kIdFileNew, [this] { m_commands->New(); });
-    m_frame.SetCommandHandler(services::kIdFileOpen, [this] { m_commands->Open(); });
-    m_frame.SetCommandHandler(services::kIdFileSave, [this] { m_commands->Save(); });
-    m_frame.SetCommandHandler(services::kIdFileSaveAs, [this] { m_commands->SaveAs(); });
+    m_frame.SetCommandHandler(services::kIdFileNew, Guarded([this] { m_commands->New(); }));
+    m_frame.SetCommandHandler(services::kIdFileOpen, Guarded([this] { m_commands->Open(); }));
+    m_frame.SetCommandHandler(services::kIdFileSave, Guarded([this] { m_commands->Save(); }));
+    m_frame.SetCommandHandler(services::kIdFileSaveAs, Guarded([this] { m_commands->SaveAs(); }));
 }
 
 // The other frame commands this controller owns (services/command_ids.h).
 void DocumentController::WireFrameCommands() {
-    m_frame.SetCommandHandler(services::kIdRenderMenu, [this] {
+    m_frame.SetCommandHandler(services::kIdRenderMenu, Guarded([this] {
         const render::RenderView view{m_view->Core().GetRootFrame(), m_view->Core().GetCameraFrame()};
         window_rules::RunRenderCommand(m_doc, &view);
-    });
-    m_frame.SetCommandHandler(services::kIdSmooth, [this] {
+    }));
+    m_frame.SetCommandHandler(services::kIdSmooth, Guarded([this] {
         render::SmoothJoints(window_rules::kSmoothingTolerance, m_doc);
         m_view->Redraw();
-    });
-    m_frame.SetCommandHandler(services::kIdApplyCollection, [this] { m_collection->Apply(); });
+    }));
+    m_frame.SetCommandHandler(services::kIdApplyCollection, Guarded([this] { m_collection->Apply(); }));
     m_frame.SetCommandHandler(services::kIdEditUndo, [this] { m_view->RunCommand(view3d::kCmdUndo); });
     m_frame.SetCommandHandler(services::kIdAppAbout, [this] {
         CAboutDialog about(&m_frame);
         about.exec();
     });
+}
+
+std::function<void()> DocumentController::Guarded(std::function<void()> command) {
+    return [this, command = std::move(command)] {
+        ++m_commandDepth;
+        struct Leave {
+            int& depth;
+            ~Leave() { --depth; }
+        } leave{m_commandDepth};
+        command();
+    };
+}
+
+bool DocumentController::Busy() const {
+    return m_commandDepth > 0 || CProgressDlg::AnyOpen() || QApplication::activeModalWidget() != nullptr;
+}
+
+void DocumentController::RunWhenIdle() {
+    if (!m_closeWhenIdle && !m_openWhenIdle) return;
+    if (Busy()) {
+        // Looked at again from the event loop; inside an operation's own pumping it only waits.
+        QTimer::singleShot(100, this, [this] { RunWhenIdle(); });
+        return;
+    }
+    if (m_openWhenIdle) {
+        const std::filesystem::path file = *m_openWhenIdle;
+        m_openWhenIdle.reset();
+        m_frame.activateWindow();
+        m_commands->OpenFile(file);
+    }
+    if (m_closeWhenIdle) {
+        m_closeWhenIdle = false;
+        m_frame.close();
+    }
+}
+
+void DocumentController::TakeRequestFromAnotherStart(const std::filesystem::path& sceneFile) {
+    m_closeWhenIdle = false;
+    if (m_frame.isMinimized()) m_frame.showNormal();
+    m_frame.show();
+    m_frame.raise();
+    m_frame.activateWindow();
+    // A dialog of the window's stays in front of it.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+    }
+    if (sceneFile.empty()) return;
+    m_openWhenIdle = sceneFile;
+    RunWhenIdle();
 }
 
 // The main view's messages, the tree's clicks, selection and delete key, and every edit
@@ -293,10 +346,20 @@ bool DocumentController::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     case QEvent::Close:
+        // Closed while an operation runs below the event loop (a render pumping its
+        // progress, say): the window stays until the operation is over, then closes as
+        // asked. Going now would leave the operation running in a process without a window.
+        if (Busy()) {
+            event->ignore();
+            m_closeWhenIdle = true;
+            RunWhenIdle();
+            return true;
+        }
         if (!m_commands->SaveModified()) {
             event->ignore();
             return true;
         }
+        if (m_closing) m_closing();
         return false;
     default: return false;
     }

@@ -4,6 +4,8 @@
 // File menu's commands with their dialogs, the caption with the modified mark, the recent
 // files, dropped scene files, and the question before the window closes.
 #include <QObject>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -33,6 +35,14 @@ public:
     // The main view's initial update: tabs and panels, a fresh parts tree, then the scene
     // file named on the command line.
     void InitialUpdate();
+
+    // What a second start of corvina asked for: this window to the front, and the scene
+    // file to open when one was named (opened as the File commands open, asking first
+    // about unsaved changes; when an operation or a dialog is under way, once it is over).
+    // A close waiting for an operation's end is called off: a window is wanted.
+    void TakeRequestFromAnotherStart(const std::filesystem::path& sceneFile);
+    // Called once the window's close has been accepted, before it goes.
+    void SetClosingHook(std::function<void()> hook) { m_closing = std::move(hook); }
 
     scene::CMainDoc& Document() { return m_doc; }
     scene::DocumentCommands& Commands() { return *m_commands; }
@@ -71,6 +81,13 @@ private:
     // MarkModified when the scene state differs from the one recorded.
     void MarkModifiedIfChanged();
     void DocumentChanged();
+    // An operation is under way below the event loop (a command of ours, a progress
+    // dialog's pumping, a modal dialog): a close or a scene from another start waits.
+    bool Busy() const;
+    // Runs what waits for the operation's end, now or, while busy, a little later.
+    void RunWhenIdle();
+    // command, counted as running while it runs.
+    std::function<void()> Guarded(std::function<void()> command);
 
     CMainFrame& m_frame;
     QtPorts& m_ports;
@@ -93,6 +110,10 @@ private:
     };
     SceneState CurrentSceneState() const;
     SceneState m_recordedState;
+    int m_commandDepth = 0;     // commands of ours running, nested
+    bool m_closeWhenIdle = false;  // the window's close came during an operation
+    std::optional<std::filesystem::path> m_openWhenIdle;  // a scene another start asked for
+    std::function<void()> m_closing;
     // The parts tree and these requests installed in the ports while the controller lives.
     std::optional<ui::ScopedPorts> m_portsScope;
 };

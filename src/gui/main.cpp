@@ -1,9 +1,17 @@
 // corvina: the desktop program.
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "gui/gui_application.h"
+#include "gui/instance_channel.h"
 #include "gui/qt_ports.h"
 #include "gui/window_set.h"
 #include "platform/os/system.h"
@@ -13,6 +21,11 @@
 #include "services/startup.h"
 
 using namespace corvina;
+
+namespace {
+// How long a second start tries to reach the running copy before it says it could not.
+constexpr int kHandOverPatienceMs = 10000;
+}  // namespace
 
 int main(int argc, char** argv) {
     gui::GuiApplication qtApp(argc, argv);
@@ -32,15 +45,57 @@ int main(int argc, char** argv) {
     options.mode = services::StartMode::Window;
     options.commandLine = commandLine;
     options.setupPath = services::ReadSetupPath();
-    services::CoreStartup startup(comm, options);
-    // Another copy runs (silently) or the lock could not be made (the user was told).
-    if (!startup.IsRunning()) return startup.ExitStatus();
+
+    // Another copy of this user's runs: it is handed what this start was asked for (its
+    // window to the front, the scene to open) and this start ends. A copy on its way out
+    // has stopped taking requests and soon lets go of the lock, which is tried again.
+    gui::InstanceRequest request;
+    if (!commandLine.startupFile.empty())
+        request.sceneFile = QFileInfo(QFile::decodeName(commandLine.startupFile.c_str())).absoluteFilePath();
+    QElapsedTimer waiting;
+    waiting.start();
+    std::optional<services::CoreStartup> startup;
+    for (;;) {
+        startup.emplace(comm, options);
+        if (startup->GetState() != services::CoreStartup::State::AlreadyRunning) break;
+        startup.reset();
+        const int left = kHandOverPatienceMs - static_cast<int>(waiting.elapsed());
+        if (gui::HandToRunningCopy(options.instanceName, request, std::max(left, 500)) == gui::HandOver::Taken) {
+            std::fprintf(stderr, "corvina: already running; %s\n",
+                         request.sceneFile.isEmpty() ? "its window was brought to the front"
+                                                     : "the scene was handed to its window");
+            return 0;
+        }
+        if (waiting.elapsed() >= kHandOverPatienceMs) {
+            gui::ReportRunningCopySilent();
+            return 1;
+        }
+        QThread::msleep(100);
+    }
+    // The lock could not be made (the user was told).
+    if (!startup->IsRunning()) return startup->ExitStatus();
+
+    // Later starts' requests: taken now, handed to the windows once they exist.
+    gui::InstanceServer channel(options.instanceName);
+    if (!channel.IsListening())
+        std::fprintf(stderr, "corvina: later starts cannot reach this one (%s)\n", channel.ErrorString().toLocal8Bit().constData());
 
     int result = 0;
     {
         gui::WindowSet windows(comm, commandLine.showSplash ? gui::CMainFrame::Splash::Show : gui::CMainFrame::Splash::Skip);
+        // Once the window's close is accepted the program ends, whatever other window is
+        // still about: no path leaves a process without its window.
+        windows.Controller().SetClosingHook([&channel] {
+            channel.StopListening();
+            QCoreApplication::exit(0);
+        });
         windows.Show();
+        channel.SetHandler([&windows](const gui::InstanceRequest& r) {
+            windows.Controller().TakeRequestFromAnotherStart(
+                r.sceneFile.isEmpty() ? std::filesystem::path() : std::filesystem::path(QFile::encodeName(r.sceneFile).toStdString()));
+        });
         result = qtApp.exec();
+        channel.SetHandler(nullptr);
     }
     return result;
 }

@@ -70,6 +70,8 @@ bool CProgressDlg::Create() {
         m_disabledOwner = false;
         return false;
     }
+    if (!m_counted) ++s_open;
+    m_counted = true;
     return true;
 }
 
@@ -89,6 +91,8 @@ void CProgressDlg::SetPos(int position) {
 }
 
 void CProgressDlg::Close() {
+    if (m_counted) --s_open;
+    m_counted = false;
     if (m_disabledOwner && m_owner) m_owner->setEnabled(true);
     m_disabledOwner = false;
     hide();

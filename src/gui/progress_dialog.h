@@ -46,6 +46,8 @@ public:
     // at most once a screen frame, and always at the end of the range.
     void SetPos(int position);
     void Close();
+    // Whether any progress dialog is showing: an operation is under way, pumping events.
+    static bool AnyOpen() { return s_open > 0; }
 
     QProgressBar* Bar() const { return m_bar; }
     QLabel* TextLabel() const { return m_text; }
@@ -66,6 +68,8 @@ public slots:
 private:
     QPointer<QWidget> m_owner;
     bool m_disabledOwner = false;
+    bool m_counted = false;  // counted in s_open
+    static inline int s_open = 0;
     QLabel* m_text;
     ProgressAnimation* m_animation;
     QProgressBar* m_bar;

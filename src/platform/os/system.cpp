@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,12 +70,23 @@ fs::path FindProgram(std::string_view name) {
     return {};
 }
 
-SingleInstanceLock::SingleInstanceLock(std::string_view name) {
+fs::path InstanceFilePath(std::string_view name, std::string_view extension) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     fs::path dir = (runtime != nullptr && *runtime != '\0') ? fs::path(runtime) : fs::temp_directory_path();
     std::string file = "corvina-" + std::to_string(::getuid()) + "-";
     for (char c : name) file.push_back((c == '/' || c == '\0') ? '_' : c);
-    fs::path path = dir / (file + ".lock");
+    return dir / (file + std::string(extension));
+}
+
+bool PeerIsThisUser(int socket) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || size != sizeof peer) return false;
+    return peer.uid == ::getuid();
+}
+
+SingleInstanceLock::SingleInstanceLock(std::string_view name) {
+    const fs::path path = InstanceFilePath(name, ".lock");
     // Without a runtime folder the file lies in the shared temporary folder, where a link
     // planted by someone else must not be followed.
     m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);

@@ -23,6 +23,15 @@ bool StartProgram(const std::filesystem::path& program, const std::vector<std::s
 // them together), else the first executable of that name on PATH; empty when neither.
 std::filesystem::path FindProgram(std::string_view name);
 
+// Where the files of the single instance named name lie (its lock, the channel a second
+// start talks to it through): the user's runtime folder ($XDG_RUNTIME_DIR), else the
+// temporary folder, the user's id in the name, name then extension.
+std::filesystem::path InstanceFilePath(std::string_view name, std::string_view extension);
+
+// Whether the process at the other end of a connected Unix-domain socket runs as this
+// process's user (the kernel's record of the peer, not anything the peer says).
+bool PeerIsThisUser(int socket);
+
 // Holds a lock named name for the life of the object; a second process asking for the
 // same name is refused. The lock dies with the process, even when it crashes.
 class SingleInstanceLock {
