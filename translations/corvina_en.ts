@@ -434,4 +434,13 @@ Untick “For rendering” under Background picture on the Options tab to allow 
         <translation>Scene files (*.cvn)</translation>
     </message>
 </context>
+<context>
+    <name>corvina::gui::InstanceChannel</name>
+    <message>
+        <source>Corvina は既に起動していますが、応答がありません。
+しばらく待ってから、もう一度起動してください。</source>
+        <translation>Corvina is already running but does not answer.
+Wait a moment, then start it again.</translation>
+    </message>
+</context>
 </TS>

@@ -4,8 +4,12 @@
 #include <chrono>
 #include <future>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <filesystem>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <fstream>
@@ -234,6 +238,54 @@ TEST_F(Files, TheLockFileLiesInTheRuntimeFolderElseTheTemporaryFolderAndIsNeverA
     }
     fs::remove(fs::temp_directory_path() / file);
     if (saved) ::setenv("XDG_RUNTIME_DIR", saved->c_str(), 1);
+}
+
+// The check a second start and the running copy make of each other: the kernel's record of
+// the process at the other end, which a peer cannot fake.
+TEST_F(Files, APeerIsThisUsersOnlyWhenTheKernelSaysSo) {
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    EXPECT_TRUE(os::PeerIsThisUser(pair[0]));
+    ::close(pair[0]);
+    ::close(pair[1]);
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    EXPECT_FALSE(os::PeerIsThisUser(pipeEnds[0]));  // no socket, no peer
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+    EXPECT_FALSE(os::PeerIsThisUser(-1));
+    EXPECT_EQ(os::InstanceFilePath("x/y", ".socket").filename(),
+              "corvina-" + std::to_string(::getuid()) + "-x_y.socket");
+
+    // Another user's process at the other end (possible to stage only as root): refused.
+    if (::getuid() != 0) GTEST_SKIP() << "another user's peer needs root to stage";
+    const fs::path path = m_dir / "peer.socket";
+    fs::permissions(m_dir, fs::perms::all);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(::bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(server, 1), 0);
+    fs::permissions(path, fs::perms::all);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // nobody
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+        const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (::connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) ::_exit(3);
+        char byte;
+        (void)::read(s, &byte, 1);  // until the test is done with it
+        ::_exit(0);
+    }
+    const int accepted = ::accept(server, nullptr, nullptr);
+    ASSERT_GE(accepted, 0);
+    EXPECT_FALSE(os::PeerIsThisUser(accepted));
+    ::close(accepted);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ::close(server);
 }
 
 TEST_F(Files, StartProgramPassesArgumentsWithoutAShell) {
