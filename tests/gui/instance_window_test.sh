@@ -38,7 +38,9 @@ xdotool key Tab Tab Tab Tab space Tab space
 sleep 0.3
 xdotool key Return
 # Smoothing takes long: confirmed, and the close button pressed at once.
-sleep 1
+confirm=$(find_window 20 --name '^確認$')
+[[ -n $confirm ]] || fail "no question before smoothing"
+sleep 0.3
 xdotool key Return
 "$bin/wm_close" "$win"
 # The render goes on to its end and its picture is shown.
