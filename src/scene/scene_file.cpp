@@ -265,7 +265,9 @@ void BuildPart(ApplyState& state, const PartRecord& record, CPartObject* parent)
                 CPartObject::KeptHanging{record.hangingFrame, record.position, record.direction, record.up};
             if (state.unhung++ == 0) {
                 state.unhungPath = record.path;
-                state.unhungFrame = record.hangingFrame;
+                // As the user knows the frame: without the number the loader gave it.
+                const size_t at = record.hangingFrame.find('@');
+                state.unhungFrame = at == 0 || at == std::string::npos ? record.hangingFrame : record.hangingFrame.substr(0, at);
             }
         }
     }

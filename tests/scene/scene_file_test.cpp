@@ -591,7 +591,7 @@ TEST(SceneFile, AnUnknownHangingFrameIsToldAndItsRecordKept) {
     ASSERT_TRUE(f.doc.OnOpenDocument(file));
     ASSERT_EQ(f.ShownTexts().size(), 1u) << ::testing::PrintToString(f.ShownTexts());
     EXPECT_NE(f.ShownTexts()[0].find("BODY\\ARM_L\\arm.x"), std::string::npos) << f.ShownTexts()[0];
-    EXPECT_NE(f.ShownTexts()[0].find("ARM_Q"), std::string::npos) << f.ShownTexts()[0];
+    EXPECT_NE(f.ShownTexts()[0].find("\"ARM_Q\""), std::string::npos) << f.ShownTexts()[0];
     EXPECT_EQ(f.doc.GetCompleteness(), CMainDoc::Completeness::PartsMissing);
     EXPECT_TRUE(f.doc.IsModified());
 
