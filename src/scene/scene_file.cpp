@@ -105,7 +105,10 @@ void WritePart(os::SerialWriter& out, CPartObject& part, bool& sound) {
     WriteVector(out, part.m_box.max, sound);
     out.WriteString(part.m_pParent ? part.m_pParent->m_strPath : std::string("(null)"));
     out.WriteU32(static_cast<uint32_t>(part.m_colorObjects.size()));
-    for (const auto& object : part.m_colorObjects) object->Write(out);
+    for (const auto& object : part.m_colorObjects) {
+        if (!std::isfinite(object->power)) sound = false;
+        object->Write(out);
+    }
     out.WriteU32(static_cast<uint32_t>(part.m_children.size()));
     for (const auto& child : part.m_children) WritePart(out, *child, sound);
 }
@@ -213,6 +216,7 @@ bool ReadPart(RecordReader& in, PartRecord& p, int32_t parentIndex, int32_t& cou
 // --- applying ---
 
 struct ApplyState {
+    ApplyState(CMainDoc& d, uint32_t t) : doc(d), total(t) {}
     CMainDoc& doc;
     uint32_t total;
     uint32_t done = 0;
