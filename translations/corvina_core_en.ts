@@ -153,6 +153,104 @@ Attaching the part would leave some of its child parts without a parent.</transl
         <translation>the picture is too large</translation>
     </message>
     <message>
+        <source>パーツ&quot;%s&quot;を掛けるフレーム&quot;%s&quot;がモデルにありません。
+このパーツとその下のパーツは表示されません。ファイルの記録はそのまま保存されます。</source>
+        <translation>The frame &quot;%2&quot; on which the part &quot;%1&quot; hangs is not in the model.
+This part and the parts below it are not shown. Their records are saved as they were read.</translation>
+    </message>
+    <message>
+        <source>パーツ&quot;%s&quot;を掛けるフレーム&quot;%s&quot;がモデルにありません（ほかに%s個のパーツも同様です）。
+これらのパーツとその下のパーツは表示されません。ファイルの記録はそのまま保存されます。</source>
+        <translation>The frame &quot;%2&quot; on which the part &quot;%1&quot; hangs is not in the model (and likewise for %3 more parts).
+These parts and the parts below them are not shown. Their records are saved as they were read.</translation>
+    </message>
+    <message>
+        <source>基本ポーズ&quot;%s&quot;が見つかりません。
+パーツの一覧には体のパーツが表示されません。</source>
+        <translation>The base pose &quot;%1&quot; cannot be found.
+The body parts are not listed in the parts tree.</translation>
+    </message>
+    <message>
+        <source>シーンファイルではありません</source>
+        <translation>not a scene file</translation>
+    </message>
+    <message>
+        <source>ファイルが完全ではありません</source>
+        <translation>the file is incomplete</translation>
+    </message>
+    <message>
+        <source>チェックサムが一致しません</source>
+        <translation>the checksum does not match</translation>
+    </message>
+    <message>
+        <source>データが途中で切れています</source>
+        <translation>the data is cut short</translation>
+    </message>
+    <message>
+        <source>文字列が長すぎます</source>
+        <translation>a text is too long</translation>
+    </message>
+    <message>
+        <source>対応していない版のファイルです</source>
+        <translation>the file is of an unknown version</translation>
+    </message>
+    <message>
+        <source>個数がファイルの大きさを超えています</source>
+        <translation>a count is larger than the file</translation>
+    </message>
+    <message>
+        <source>数値が範囲外です</source>
+        <translation>a number is out of range</translation>
+    </message>
+    <message>
+        <source>位置が原点から遠すぎます</source>
+        <translation>a position is too far from the origin</translation>
+    </message>
+    <message>
+        <source>色オブジェクトの記録がありません</source>
+        <translation>a colour-object record is missing</translation>
+    </message>
+    <message>
+        <source>ほかのパーツの色オブジェクトです</source>
+        <translation>a colour object belongs to another part</translation>
+    </message>
+    <message>
+        <source>パーツの入れ子が深すぎます</source>
+        <translation>the parts are nested too deeply</translation>
+    </message>
+    <message>
+        <source>パーツの記録がありません</source>
+        <translation>a part record is missing</translation>
+    </message>
+    <message>
+        <source>パーツの番号が順番どおりではありません</source>
+        <translation>the part numbers are out of order</translation>
+    </message>
+    <message>
+        <source>親パーツの番号が一致しません</source>
+        <translation>a parent part number does not match</translation>
+    </message>
+    <message>
+        <source>パーツの数が記録と一致しません</source>
+        <translation>the number of parts does not match the records</translation>
+    </message>
+    <message>
+        <source>非表示パーツの番号が範囲外です</source>
+        <translation>a hidden part number is out of range</translation>
+    </message>
+    <message>
+        <source>追加パーツの番号が範囲外です</source>
+        <translation>an added part number is out of range</translation>
+    </message>
+    <message>
+        <source>ライトの記録がありません</source>
+        <translation>the light record is missing</translation>
+    </message>
+    <message>
+        <source>記録の後に余分なデータがあります</source>
+        <translation>there is data after the records</translation>
+    </message>
+    <message>
         <source>シーンファイル&quot;%s&quot;の一部のパーツを読み込めませんでした。
 上書き保存すると、読み込めなかったパーツはファイルから失われます。
 

@@ -6,7 +6,6 @@
 #include "services/settings_store.h"
 
 using namespace corvina::services;
-using namespace corvina::window_rules;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SettingsMap map;

@@ -104,7 +104,7 @@ void CMainDoc::ReadPartsDefinition(TreeItem parent, const std::string& fileName)
     if (parent != ui::kTreeRoot) tree->Expand(parent, ui::TreeExpand::Expand);
 }
 
-void CMainDoc::RebuildTree(const std::string& basePosePath) {
+void CMainDoc::RebuildTree(const std::string& basePosePath, bool characterTree) {
     ui::ITreePort* tree = PartsTree();
     tree->DeleteAllItems();
     tree->SetItemHeight(16);
@@ -112,7 +112,7 @@ void CMainDoc::RebuildTree(const std::string& basePosePath) {
     ReadPartsDefinition(ui::kTreeRoot, "light.txt");
     m_hCharacterItem = tree->InsertItem(msg::CharacterLabel(), 6, 6, ui::kTreeRoot, ui::kTreeLast);
     tree->SetCheck(m_hCharacterItem, true);
-    ReadPartsDefinition(m_hCharacterItem, TreeFileNameOf(basePosePath));
+    if (characterTree) ReadPartsDefinition(m_hCharacterItem, TreeFileNameOf(basePosePath));
     ReadPartsDefinition(ui::kTreeRoot, "option.txt");
     m_hOptionItem = m_hLastDefItem;
 }

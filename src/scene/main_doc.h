@@ -114,7 +114,9 @@ private:
     friend class SceneFile;
     // Takes a part with its subtree out of the document and deletes it.
     void DeletePart(CPartObject* part);
-    void RebuildTree(const std::string& basePosePath);
+    // The lights', the character's and the props' items; without `characterTree` the
+    // character item stays empty (its tree file is not to be had).
+    void RebuildTree(const std::string& basePosePath, bool characterTree = true);
     // What one load did: the part LoadPart hands back (a new root part, or a new part below
     // the scene frame), and the new part it made and attached, wherever that hangs.
     struct PartLoad {

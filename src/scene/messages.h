@@ -47,6 +47,34 @@ const std::string& Sjis(const char* utf8);  // converted once per literal, then 
     X(PictureNotAPicture, "BMPまたはJPEGの画像ではありません")                                          \
     X(PictureTruncated, "ファイルが途中で切れています")                                                 \
     X(PictureTooLarge, "画像が大きすぎます")                                                            \
+    X(HangingFrameMissing,                                                                              \
+      "パーツ\"%s\"を掛けるフレーム\"%s\"がモデルにありません。\n"                                          \
+      "このパーツとその下のパーツは表示されません。ファイルの記録はそのまま保存されます。")               \
+    X(HangingFramesMissing,                                                                             \
+      "パーツ\"%s\"を掛けるフレーム\"%s\"がモデルにありません（ほかに%s個のパーツも同様です）。\n"          \
+      "これらのパーツとその下のパーツは表示されません。ファイルの記録はそのまま保存されます。")           \
+    X(BasePoseMissing,                                                                                  \
+      "基本ポーズ\"%s\"が見つかりません。\nパーツの一覧には体のパーツが表示されません。")                   \
+    X(DamageNotSceneFile, "シーンファイルではありません")                                               \
+    X(DamageIncomplete, "ファイルが完全ではありません")                                                 \
+    X(DamageChecksum, "チェックサムが一致しません")                                                     \
+    X(DamageTruncated, "データが途中で切れています")                                                   \
+    X(DamageStringTooLong, "文字列が長すぎます")                                                       \
+    X(DamageUnknownVersion, "対応していない版のファイルです")                                           \
+    X(DamageCountTooLarge, "個数がファイルの大きさを超えています")                                       \
+    X(DamageNumberOutOfRange, "数値が範囲外です")                                                       \
+    X(DamagePositionTooFar, "位置が原点から遠すぎます")                                                 \
+    X(DamageColorRecordExpected, "色オブジェクトの記録がありません")                                     \
+    X(DamageColorOfAnotherPart, "ほかのパーツの色オブジェクトです")                                     \
+    X(DamagePartsTooDeep, "パーツの入れ子が深すぎます")                                                 \
+    X(DamagePartRecordExpected, "パーツの記録がありません")                                             \
+    X(DamagePartIndexOrder, "パーツの番号が順番どおりではありません")                                   \
+    X(DamageParentIndex, "親パーツの番号が一致しません")                                               \
+    X(DamagePartCount, "パーツの数が記録と一致しません")                                               \
+    X(DamageHiddenIndex, "非表示パーツの番号が範囲外です")                                             \
+    X(DamageAddedIndex, "追加パーツの番号が範囲外です")                                                 \
+    X(DamageLightRecordExpected, "ライトの記録がありません")                                           \
+    X(DamageTrailingData, "記録の後に余分なデータがあります")                                           \
     X(PartsMissingSave,                                                                                 \
       "シーンファイル\"%s\"の一部のパーツを読み込めませんでした。\n"                                    \
       "上書き保存すると、読み込めなかったパーツはファイルから失われます。\n\n"                          \

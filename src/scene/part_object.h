@@ -4,6 +4,7 @@
 // the model are where child parts hang; they follow the model when it is replaced.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,13 @@ public:
     std::string m_strPath = "n/a";
     rm::Box m_box;
     bool m_hrLink = false;
+    // Where a scene file hung the model when the parent had no frame of that name: written
+    // back as it was read while the model hangs nowhere, so that a save keeps the limb.
+    struct KeptHanging {
+        std::string frame;
+        rm::Vector position, direction, up;
+    };
+    std::optional<KeptHanging> m_keptHanging;
 
 private:
     void HideFrame(rm::Frame* frame);

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "scene/messages.h"
+
 namespace corvina::scene {
 
 bool RecordReader::Fail(const char* reason) {
@@ -11,7 +13,7 @@ bool RecordReader::Fail(const char* reason) {
 }
 
 bool RecordReader::Check() {
-    if (m_in.Failed()) return Fail("truncated");
+    if (m_in.Failed()) return Fail(msg::DamageTruncated().c_str());
     return !m_failed;
 }
 
@@ -43,7 +45,7 @@ bool RecordReader::String(std::string& s, size_t maxLength) {
     if (m_failed) return false;
     const std::string_view view = m_in.ReadStringView();
     if (!Check()) return false;
-    if (view.size() > maxLength) return Fail("string too long");
+    if (view.size() > maxLength) return Fail(msg::DamageStringTooLong().c_str());
     s.assign(view);
     return true;
 }

@@ -28,12 +28,13 @@ public:
     bool Ok() const { return !m_failed; }
     size_t Position() const { return m_in.Position(); }
     size_t Remaining() const { return m_in.Remaining(); }
-    // Marks the data as wrong (a value out of range); the first reason is kept.
+    // Marks the data as wrong (a value out of range); the first reason is kept. Reasons are
+    // listed texts (Shift-JIS, living as long as the program), shown to the user.
     bool Fail(const char* reason);
     const char* Reason() const { return m_reason; }
 
 private:
-    // After a read from m_in: fails with "truncated" when it ran past the data.
+    // After a read from m_in: fails as truncated when it ran past the data.
     bool Check();
     os::SerialReader m_in;
     bool m_failed = false;

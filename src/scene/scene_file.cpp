@@ -50,13 +50,28 @@ bool IsSceneSetting(const std::string& section, const std::string& name) {
 
 // --- writing ---
 
-void WriteVector(os::SerialWriter& out, rm::Vector v) {
+bool WithinBound(rm::Vector p) {
+    // Written so that a not-a-number is outside too.
+    for (float v : {p.x, p.y, p.z})
+        if (!(std::fabs(v) <= kMaxPosition)) return false;
+    return true;
+}
+
+// Every number goes through here: one the reader would refuse marks the whole file unsound,
+// and the save is refused rather than written.
+void WriteVector(os::SerialWriter& out, rm::Vector v, bool& sound) {
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) sound = false;
     out.WriteF32(v.x);
     out.WriteF32(v.y);
     out.WriteF32(v.z);
 }
 
-void WritePart(os::SerialWriter& out, CPartObject& part) {
+void WritePosition(os::SerialWriter& out, rm::Vector v, bool& sound) {
+    if (!WithinBound(v)) sound = false;
+    WriteVector(out, v, sound);
+}
+
+void WritePart(os::SerialWriter& out, CPartObject& part, bool& sound) {
     part.m_nIndex = g_partTable.next;
     if (static_cast<size_t>(g_partTable.next) < g_partTable.parts.size()) g_partTable.parts[g_partTable.next] = &part;
     ++g_partTable.next;
@@ -69,24 +84,33 @@ void WritePart(os::SerialWriter& out, CPartObject& part) {
     out.WriteString(part.m_strLinkName);
     rm::Frame* model = part.GetModel();
     rm::Frame* hanging = model ? model->GetParent() : nullptr;
-    out.WriteString(hanging ? hanging->GetName() : std::string());
     if (model && hanging) {
-        WriteVector(out, model->GetPosition(hanging));
+        out.WriteString(hanging->GetName());
+        WritePosition(out, model->GetPosition(hanging), sound);
         const rm::Orientation o = model->GetOrientation(hanging);
-        WriteVector(out, o.dir);
-        WriteVector(out, o.up);
+        WriteVector(out, o.dir, sound);
+        WriteVector(out, o.up, sound);
+    } else if (part.m_keptHanging) {
+        out.WriteString(part.m_keptHanging->frame);
+        WritePosition(out, part.m_keptHanging->position, sound);
+        WriteVector(out, part.m_keptHanging->direction, sound);
+        WriteVector(out, part.m_keptHanging->up, sound);
     } else {
-        WriteVector(out, {0, 0, 0});
-        WriteVector(out, {0, 0, 1});
-        WriteVector(out, {0, 1, 0});
+        out.WriteString(std::string());
+        WriteVector(out, {0, 0, 0}, sound);
+        WriteVector(out, {0, 0, 1}, sound);
+        WriteVector(out, {0, 1, 0}, sound);
     }
-    WriteVector(out, part.m_box.min);
-    WriteVector(out, part.m_box.max);
+    WriteVector(out, part.m_box.min, sound);
+    WriteVector(out, part.m_box.max, sound);
     out.WriteString(part.m_pParent ? part.m_pParent->m_strPath : std::string("(null)"));
     out.WriteU32(static_cast<uint32_t>(part.m_colorObjects.size()));
-    for (const auto& object : part.m_colorObjects) object->Write(out);
+    for (const auto& object : part.m_colorObjects) {
+        if (!std::isfinite(object->power)) sound = false;
+        object->Write(out);
+    }
     out.WriteU32(static_cast<uint32_t>(part.m_children.size()));
-    for (const auto& child : part.m_children) WritePart(out, *child);
+    for (const auto& child : part.m_children) WritePart(out, *child, sound);
 }
 
 size_t CountParts(const CPartObject& part) {
@@ -99,8 +123,12 @@ size_t CountParts(const CPartObject& part) {
 
 bool ReadVector(RecordReader& in, rm::Vector& v) {
     if (!(in.F32(v.x) && in.F32(v.y) && in.F32(v.z))) return false;
-    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return in.Fail("number out of range");
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return in.Fail(msg::DamageNumberOutOfRange().c_str());
     return true;
+}
+
+bool CheckPosition(RecordReader& in, const rm::Vector& p) {
+    return WithinBound(p) || in.Fail(msg::DamagePositionTooFar().c_str());
 }
 
 // The numbers as stored, infinities and not-a-numbers included (the reader's own F32 turns
@@ -133,36 +161,37 @@ bool MakeSoundPlacement(const rm::Vector& p, rm::Vector& dir, rm::Vector& up) {
 
 bool ReadCount(RecordReader& in, uint32_t& count, size_t minRecord) {
     if (!in.U32(count)) return false;
-    if (count > in.Remaining() / minRecord) return in.Fail("count larger than the file");
+    if (count > in.Remaining() / minRecord) return in.Fail(msg::DamageCountTooLarge().c_str());
     return true;
 }
 
 bool ReadColor(RecordReader& in, ColorRecord& c, int32_t ownerIndex) {
     uint32_t id;
     if (!in.U32(id)) return false;
-    if (id != kColorObjectRecordId) return in.Fail("colour-object record expected");
+    if (id != kColorObjectRecordId) return in.Fail(msg::DamageColorRecordExpected().c_str());
     if (!(in.String(c.generalName) && in.String(c.extraName) && in.String(c.targetFrame) && in.U32(c.objectColor) &&
           in.U32(c.specularColor) && in.U32(c.emissiveColor) && in.F32(c.power) && in.String(c.ownerPath) &&
           in.I32(c.ownerIndex)))
         return false;
-    if (!std::isfinite(c.power)) return in.Fail("number out of range");
-    if (c.ownerIndex != ownerIndex) return in.Fail("colour object of another part");
+    if (!std::isfinite(c.power)) return in.Fail(msg::DamageNumberOutOfRange().c_str());
+    if (c.ownerIndex != ownerIndex) return in.Fail(msg::DamageColorOfAnotherPart().c_str());
     return true;
 }
 
 bool ReadPart(RecordReader& in, PartRecord& p, int32_t parentIndex, int32_t& counter, int depth) {
-    if (depth > kMaxDepth) return in.Fail("parts nested too deeply");
+    if (depth > kMaxDepth) return in.Fail(msg::DamagePartsTooDeep().c_str());
     uint32_t id;
     if (!in.U32(id)) return false;
-    if (id != kPartRecordId) return in.Fail("part record expected");
+    if (id != kPartRecordId) return in.Fail(msg::DamagePartRecordExpected().c_str());
     if (!(in.I32(p.index) && in.I32(p.parentIndex))) return false;
     // Records come parents first, so an index is the running count and a parent lies behind.
-    if (p.index != counter) return in.Fail("part index out of order");
-    if (p.parentIndex != parentIndex) return in.Fail("parent index does not name the enclosing part");
+    if (p.index != counter) return in.Fail(msg::DamagePartIndexOrder().c_str());
+    if (p.parentIndex != parentIndex) return in.Fail(msg::DamageParentIndex().c_str());
     ++counter;
     if (!(in.String(p.dir) && in.String(p.path) && in.String(p.linkName) && in.String(p.hangingFrame) &&
           ReadRawVector(in, p.position) && ReadRawVector(in, p.direction) && ReadRawVector(in, p.up) &&
-          ReadVector(in, p.box.min) && ReadVector(in, p.box.max) && in.String(p.parentPath)))
+          CheckPosition(in, p.position) && ReadVector(in, p.box.min) && ReadVector(in, p.box.max) &&
+          in.String(p.parentPath)))
         return false;
     // A placement no frame can take would collapse or scatter the figure: the part starts
     // where a newly hung part does instead.
@@ -187,9 +216,13 @@ bool ReadPart(RecordReader& in, PartRecord& p, int32_t parentIndex, int32_t& cou
 // --- applying ---
 
 struct ApplyState {
+    ApplyState(CMainDoc& d, uint32_t t) : doc(d), total(t) {}
     CMainDoc& doc;
     uint32_t total;
     uint32_t done = 0;
+    // Parts whose hanging frame was not found: the first one's path and frame, and how many.
+    std::string unhungPath, unhungFrame;
+    size_t unhung = 0;
 };
 
 void BuildPart(ApplyState& state, const PartRecord& record, CPartObject* parent) {
@@ -230,6 +263,16 @@ void BuildPart(ApplyState& state, const PartRecord& record, CPartObject* parent)
             hanging->AddChild(Ref<rm::Frame>(model));
             model->SetPosition(hanging.Get(), record.position);
             model->SetOrientation(hanging.Get(), record.direction, record.up);
+        } else if (!record.hangingFrame.empty()) {
+            // The parts below still hang on this model, out of the scene with it.
+            part->m_keptHanging =
+                CPartObject::KeptHanging{record.hangingFrame, record.position, record.direction, record.up};
+            if (state.unhung++ == 0) {
+                state.unhungPath = record.path;
+                // As the user knows the frame: without the number the loader gave it.
+                const size_t at = record.hangingFrame.find('@');
+                state.unhungFrame = at == 0 || at == std::string::npos ? record.hangingFrame : record.hangingFrame.substr(0, at);
+            }
         }
     }
     for (const PartRecord& child : record.children) BuildPart(state, child, part);
@@ -243,7 +286,8 @@ std::vector<std::string> SceneSettingValues() {
     return values;
 }
 
-std::vector<uint8_t> SceneFile::Encode(CMainDoc& doc) {
+std::vector<uint8_t> SceneFile::Encode(CMainDoc& doc, bool* soundOut) {
+    bool sound = true;
     os::SerialWriter out;
     for (char c : kMagic) out.WriteU8(static_cast<uint8_t>(c));
     out.WriteU32(kSceneFileVersion);
@@ -261,7 +305,7 @@ std::vector<uint8_t> SceneFile::Encode(CMainDoc& doc) {
     g_partTable.Reset(total);
     out.WriteU32(static_cast<uint32_t>(total));
     out.WriteU32(static_cast<uint32_t>(doc.m_rootParts.size()));
-    for (const auto& root : doc.m_rootParts) WritePart(out, *root);
+    for (const auto& root : doc.m_rootParts) WritePart(out, *root, sound);
 
     std::vector<int32_t> hidden;
     for (CPartObject* p : g_partTable.parts)
@@ -288,11 +332,12 @@ std::vector<uint8_t> SceneFile::Encode(CMainDoc& doc) {
     for (int n = 0; n < kLightCount; ++n) out.WriteU32(ReadLightColor(&doc, n));
     for (const Ref<rm::Frame>& frame : {doc.m_lpfScene, doc.m_lpfCharacter, doc.m_lpfOption}) {
         const rm::Orientation o = frame ? frame->GetOrientation(doc.m_lpfRoot.Get()) : rm::Orientation{};
-        WriteVector(out, frame ? frame->GetPosition(doc.m_lpfRoot.Get()) : rm::Vector{});
-        WriteVector(out, o.dir);
-        WriteVector(out, o.up);
+        WritePosition(out, frame ? frame->GetPosition(doc.m_lpfRoot.Get()) : rm::Vector{}, sound);
+        WriteVector(out, o.dir, sound);
+        WriteVector(out, o.up, sound);
     }
     g_partTable.Reset(0);
+    if (soundOut) *soundOut = sound;
 
     const uint32_t length = static_cast<uint32_t>(out.Bytes().size());
     const uint32_t crc = Crc32(out.Bytes());
@@ -304,7 +349,7 @@ std::vector<uint8_t> SceneFile::Encode(CMainDoc& doc) {
 
 bool SceneFile::Decode(std::span<const uint8_t> bytes, SceneData& data, std::string& reason) {
     if (bytes.size() < sizeof kMagic + 4 + kTrailerSize || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
-        reason = "not a scene file";
+        reason = msg::DamageNotSceneFile();
         return false;
     }
     const std::span<const uint8_t> body = bytes.first(bytes.size() - kTrailerSize);
@@ -314,18 +359,18 @@ bool SceneFile::Decode(std::span<const uint8_t> bytes, SceneData& data, std::str
     trailer.U32(length);
     trailer.U32(crc);
     if (magic != kTrailerMagic || length != body.size()) {
-        reason = "file incomplete";
+        reason = msg::DamageIncomplete();
         return false;
     }
     if (crc != Crc32(body)) {
-        reason = "checksum mismatch";
+        reason = msg::DamageChecksum();
         return false;
     }
 
     RecordReader in(body.subspan(sizeof kMagic));
     uint32_t version = 0;
     in.U32(version);
-    if (in.Ok() && (version < kOldestSceneFileVersion || version > kSceneFileVersion)) in.Fail("unknown version");
+    if (in.Ok() && (version < kOldestSceneFileVersion || version > kSceneFileVersion)) in.Fail(msg::DamageUnknownVersion().c_str());
 
     uint32_t settings = 0;
     ReadCount(in, settings, 3);
@@ -340,19 +385,19 @@ bool SceneFile::Decode(std::span<const uint8_t> bytes, SceneData& data, std::str
     uint32_t roots = 0;
     in.U32(data.partTotal);
     ReadCount(in, roots, kMinPartRecord);
-    if (in.Ok() && data.partTotal > in.Remaining() / kMinPartRecord) in.Fail("count larger than the file");
+    if (in.Ok() && data.partTotal > in.Remaining() / kMinPartRecord) in.Fail(msg::DamageCountTooLarge().c_str());
     if (in.Ok()) data.roots.resize(roots);
     int32_t counter = 0;
     for (PartRecord& root : data.roots)
         if (!ReadPart(in, root, -1, counter, 0)) break;
-    if (in.Ok() && static_cast<uint32_t>(counter) != data.partTotal) in.Fail("part count does not match the records");
+    if (in.Ok() && static_cast<uint32_t>(counter) != data.partTotal) in.Fail(msg::DamagePartCount().c_str());
 
     uint32_t hidden = 0;
     ReadCount(in, hidden, 4);
     for (uint32_t i = 0; i < hidden && in.Ok(); ++i) {
         int32_t index;
         if (in.I32(index) && (index < 0 || static_cast<uint32_t>(index) >= data.partTotal))
-            in.Fail("hidden part index out of range");
+            in.Fail(msg::DamageHiddenIndex().c_str());
         else data.hidden.push_back(index);
     }
 
@@ -361,24 +406,24 @@ bool SceneFile::Decode(std::span<const uint8_t> bytes, SceneData& data, std::str
     for (uint32_t i = 0; i < added && in.Ok(); ++i) {
         AddedPartRecord a;
         if (!(in.I32(a.index) && in.String(a.underLabel, 4096) && in.String(a.itemText, 4096))) break;
-        if (a.index < 0 || static_cast<uint32_t>(a.index) >= data.partTotal) in.Fail("added part index out of range");
+        if (a.index < 0 || static_cast<uint32_t>(a.index) >= data.partTotal) in.Fail(msg::DamageAddedIndex().c_str());
         data.added.push_back(std::move(a));
     }
 
     std::string tag;
     in.String(tag, 256);
-    if (in.Ok() && tag != kLightRecordTag) in.Fail("light record expected");
+    if (in.Ok() && tag != kLightRecordTag) in.Fail(msg::DamageLightRecordExpected().c_str());
     for (uint32_t& c : data.lightColors) in.U32(c);
     data.hasLights = in.Ok();
     if (version >= 2) {
         for (FramePlacement& p : data.placements) {
-            ReadVector(in, p.position);
+            if (ReadVector(in, p.position)) CheckPosition(in, p.position);
             ReadVector(in, p.direction);
             ReadVector(in, p.up);
         }
         data.hasPlacements = in.Ok();
     }
-    if (in.Ok() && in.Remaining() != 0) in.Fail("data after the records");
+    if (in.Ok() && in.Remaining() != 0) in.Fail(msg::DamageTrailingData().c_str());
 
     if (!in.Ok()) {
         reason = in.Reason();
@@ -408,14 +453,32 @@ void SceneFile::Apply(CMainDoc& doc, const SceneData& data) {
         WriteSettingString(s.section, s.name, s.value);
     }
     ResolveRenderPictures();
-    if (!data.basePose.empty() && PartsTree()) doc.RebuildTree(data.basePose);
+    if (!data.basePose.empty() && PartsTree()) {
+        // Without its base pose the character's tree file is not to be had either: the user
+        // is told which base pose is missing, and the parts come back without their items.
+        const bool basePoseFound = ReadArchiveEntry(data.basePose).has_value();
+        if (!basePoseFound && !archive::LastReadDeclined())
+            ui::MessageBox(msg::Format(msg::BasePoseMissing(), {data.basePose}), msg::SceneFileCaption(),
+                           ui::MsgButtons::Ok, ui::MsgIcon::Warning);
+        doc.RebuildTree(data.basePose, basePoseFound);
+    }
     doc.m_strBasePose = data.basePose;
 
     g_partTable.Reset(data.partTotal);
+    ApplyState state{doc, std::max<uint32_t>(data.partTotal, 1)};
     {
         ui::ProgressScope progress(msg::Processing());
-        ApplyState state{doc, std::max<uint32_t>(data.partTotal, 1)};
         for (const PartRecord& root : data.roots) BuildPart(state, root, nullptr);
+    }
+    if (state.unhung > 0) {
+        // Once for the whole scene, naming the first; the records stay and are saved as read.
+        const std::string text =
+            state.unhung == 1
+                ? msg::Format(msg::HangingFrameMissing(), {state.unhungPath, state.unhungFrame})
+                : msg::Format(msg::HangingFramesMissing(),
+                              {state.unhungPath, state.unhungFrame, std::to_string(state.unhung - 1)});
+        ui::MessageBox(text, msg::TargetMissingCaption(), ui::MsgButtons::Ok, ui::MsgIcon::Warning);
+        doc.SetCompleteness(CMainDoc::Completeness::PartsMissing);
     }
     for (CPartObject* part : g_partTable.parts)
         if (part && !part->GetModel()) doc.SetCompleteness(CMainDoc::Completeness::PartsMissing);
@@ -454,8 +517,10 @@ void SceneFile::Apply(CMainDoc& doc, const SceneData& data) {
 }
 
 bool SceneFile::Save(CMainDoc& doc, const std::filesystem::path& path) {
-    const std::vector<uint8_t> bytes = Encode(doc);
-    if (!os::WriteFileAtomic(path, bytes)) {
+    bool sound = false;
+    const std::vector<uint8_t> bytes = Encode(doc, &sound);
+    // A file that could not be opened again is not written: the old one stays.
+    if (!sound || !os::WriteFileAtomic(path, bytes)) {
         ui::MessageBox(msg::Format(msg::SceneFileNotWritten(), {path.string()}), msg::SceneFileCaption(),
                        ui::MsgButtons::Ok, ui::MsgIcon::Error);
         return false;

@@ -31,6 +31,11 @@ inline constexpr uint32_t kPartRecordId = 0x54524150;  // "PART" on disk
 inline constexpr uint32_t kSceneFileVersion = 2;
 // Files of version 1 (without the frame placements) still open.
 inline constexpr uint32_t kOldestSceneFileVersion = 1;
+// How far from its reference a placement in a scene file may lie, on each axis. A figure is
+// tens of units tall; beyond this floats are too coarse to pose a limb (a unit is split in
+// fewer than 16 steps), and far beyond it the sums of placements overflow. A file holding a
+// position past it is damaged, and a scene with one is not saved.
+inline constexpr float kMaxPosition = 1e6f;
 inline constexpr const char* kLightRecordTag = "EFC90D04-D418-11d2-946F-00600837B77C-0";
 
 struct ColorRecord {
@@ -84,8 +89,9 @@ std::vector<std::string> SceneSettingValues();
 
 class SceneFile {
 public:
-    // The scene of `doc` as file bytes.
-    static std::vector<uint8_t> Encode(CMainDoc& doc);
+    // The scene of `doc` as file bytes. `sound` (when given) tells whether every number is one
+    // the file may hold: finite, and every position within kMaxPosition.
+    static std::vector<uint8_t> Encode(CMainDoc& doc, bool* sound = nullptr);
     // Checks and decodes; false with a short reason when the bytes are not a whole, sound file.
     static bool Decode(std::span<const uint8_t> bytes, SceneData& out, std::string& reason);
     // Rebuilds the scene of `doc` from decoded data.

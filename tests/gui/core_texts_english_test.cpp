@@ -156,6 +156,22 @@ TEST_F(CoreTextsShown, JapaneseAsEverWithoutACatalogue) {
     EXPECT_EQ(ToSjis(progress.caption), render::msg::SmoothingStopCaption());
 }
 
+// Why a scene file was refused is a core text of its own: in English it reads English
+// inside the English message, not the Japanese reason in brackets.
+TEST(CoreTextsShownNested, ADamagedSceneSaysWhyInTheWindowsLanguage) {
+    const std::string file = "/tmp/broken.cvn";
+    const QString shown = FromSjis(scene::msg::Format(scene::msg::SceneFileDamaged(),
+                                                      {file, scene::msg::DamageCountTooLarge()}));
+    EXPECT_EQ(CoreTexts().Translate(shown), shown);
+    QTranslator english;
+    ASSERT_TRUE(english.load(CataloguePath()));
+    QCoreApplication::installTranslator(&english);
+    const QString translated = CoreTexts().Translate(shown);
+    QCoreApplication::removeTranslator(&english);
+    EXPECT_EQ(translated, QStringLiteral("The scene file \"/tmp/broken.cvn\" is damaged and cannot be loaded.\n"
+                                         "(a count is larger than the file)"));
+}
+
 // The parts tree: core's own labels in the interface language, names from the archive as
 // they are, and core gets back exactly the bytes it gave in either language.
 TEST(CoreTextsInTheTree, CoreLabelsFollowTheLanguageArchiveNamesDoNot) {

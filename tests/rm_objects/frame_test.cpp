@@ -91,6 +91,35 @@ TEST(RmFrame, TransformAndInverseRoundTrip) {
     EXPECT_FALSE(d->InverseTransform({1, 1, 1}));
 }
 
+// A placement relative to the frame's own parent is its local matrix, exactly, however far
+// the parent is from the origin: a round trip through the world would snap it to the grid
+// of floats out there (about 0.008 units at 1e5).
+TEST(RmFrame, PlacementOnTheParentIsExactFarFromTheOrigin) {
+    for (float far : {0.0f, 1e5f, -7.5e5f}) {
+        SCOPED_TRACE(far);
+        Ref<RetainedMode> rm = RetainedMode::Create();
+        Ref<Frame> root = rm->CreateFrame(nullptr);
+        Ref<Frame> parent = rm->CreateFrame(root.Get());
+        Ref<Frame> child = rm->CreateFrame(parent.Get());
+        parent->SetPosition(root.Get(), {far, 3, 55});
+        parent->SetOrientation(root.Get(), {0.6f, 0, 0.8f}, {0, 1, 0});
+        const Vector position{0.3f, -0.7f, 0.11f};
+        ASSERT_TRUE(child->SetPosition(parent.Get(), position));
+        ASSERT_TRUE(child->SetOrientation(parent.Get(), {0, 0.6f, 0.8f}, {0.1f, 0.8f, -0.6f}));
+        EXPECT_EQ(child->GetPosition(parent.Get()), position);
+        const Orientation o = child->GetOrientation(parent.Get());
+        EXPECT_TRUE(Near(o.dir, {0, 0.6f, 0.8f}, 1e-6f));
+        EXPECT_NEAR(Dot(o.dir, o.up), 0, 1e-6f);
+        EXPECT_NEAR(o.up.y, 0.8f / std::sqrt(1.01f), 1e-6f);
+        // Taken again, the same placement stays bit for bit.
+        const Matrix local = child->GetTransform();
+        ASSERT_TRUE(child->SetPosition(parent.Get(), child->GetPosition(parent.Get())));
+        EXPECT_EQ(child->GetTransform(), local);
+        // Seen from the root, the child is where the parent's placement puts it.
+        EXPECT_TRUE(Near(child->GetPosition(root.Get()), TransformPoint(position, parent->GetWorldMatrix()), 0.05f));
+    }
+}
+
 TEST(RmFrame, AddTransformCombines) {
     Ref<RetainedMode> rm = RetainedMode::Create();
     Ref<Frame> f = rm->CreateFrame(nullptr);

@@ -39,6 +39,38 @@ TEST(RmMath, InverseUndoesAndSingularIsRefused) {
     EXPECT_FALSE(Inverse(zero));
 }
 
+// A frame far from the origin is no less invertible: its translation says where it is, not
+// how it is turned or scaled. Refusing it left every placement relative to such a frame
+// unreadable (zero) and unsettable.
+TEST(RmMath, FarTranslationsStillInvert) {
+    struct Case {
+        const char* what;
+        Vector translation;
+        float scale;
+    };
+    const Case cases[] = {
+        {"1e4", {1e4f, 3, 55}, 1},
+        {"1e5 across", {1e5f, 3, 55}, 1},
+        {"1e6 in depth, scaled down", {0, -2, 1e6f}, 0.01f},
+        {"3e7 everywhere", {3e7f, -3e7f, 3e7f}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Matrix m = Matrix::Scale({c.scale, c.scale, c.scale}) * Matrix::RotationAxis({0.3f, 1, 0.2f}, 0.9f) *
+                         Matrix::Translation(c.translation);
+        const auto inv = Inverse(m);
+        ASSERT_TRUE(inv);
+        const Matrix id = m * *inv;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 4; ++j) EXPECT_NEAR(id.m[i][j], i == j ? 1.0f : 0.0f, 1e-5f) << i << j;
+        // The origin of the far frame comes back to the origin, within the grid of floats there.
+        const Vector origin = TransformPoint(c.translation, *inv);
+        EXPECT_LT(Modulus(origin), Modulus(c.translation) * 1e-6f / c.scale);
+    }
+    // Singular stays singular however far it is.
+    EXPECT_FALSE(Inverse(Matrix::Scale({1, 0, 1}) * Matrix::Translation({1e5f, 0, 0})));
+}
+
 TEST(RmMath, SlerpFollowsTheShortArc) {
     const Vector y{0, 1, 0};
     const Quaternion a = Quaternion::FromRotation(y, 0);

@@ -4,18 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <sys/stat.h>
 #include <functional>
+#include <set>
 #include <stdexcept>
 
 #include "platform/os/files.h"
 #include "platform/text/sjis.h"
 #include "scene/context.h"
 #include "scene/frame_search.h"
+#include "scene/messages.h"
 #include "scene/record_io.h"
 #include "scene_fixture.h"
 #include "services/communicator.h"
@@ -259,6 +262,7 @@ TEST(SceneFile, CraftedRecordsAreCheckedBehindTheChecksum) {
     }
 }
 
+// (A position past the bound, infinite or not, is damage: PositionsBeyondTheBoundAreRefusedAsDamage.)
 TEST(SceneFile, APlacementNoFrameCanTakeOpensAtTheStartingPlacement) {
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
@@ -273,7 +277,6 @@ TEST(SceneFile, APlacementNoFrameCanTakeOpensAtTheStartingPlacement) {
         {"zero direction", {1, 2, 3, 0, 0, 0, 0, 1, 0}, false},
         {"zero up", {1, 2, 3, 0, 0, 1, 0, 0, 0}, false},
         {"parallel direction and up", {1, 2, 3, 0, 0, 2, 0, 0, -3}, false},
-        {"infinite position", {inf, 2, 3, 0, 0, 1, 0, 1, 0}, false},
         {"not-a-number direction", {1, 2, 3, nan, 0, 1, 0, 1, 0}, false},
         {"infinite up", {1, 2, 3, 0, 0, 1, 0, -inf, 0}, false},
         // Lengths a float cannot square are still directions.
@@ -414,6 +417,263 @@ TEST(SceneFile, LoadsThatThrowCloseAndUnpublishTheirProgressDialog) {
         }
         EXPECT_EQ(ui::g_pCurrentProgress, nullptr);
     }
+}
+
+// Every occurrence of `from` in the file's body replaced by `to` (the same length), sealed again.
+std::vector<uint8_t> Replaced(std::vector<uint8_t> bytes, const std::string& from, const std::string& to) {
+    EXPECT_EQ(from.size(), to.size());
+    size_t hits = 0;
+    for (size_t i = 0; i + from.size() <= bytes.size() - 12; ++i)
+        if (std::memcmp(bytes.data() + i, from.data(), from.size()) == 0) {
+            std::memcpy(bytes.data() + i, to.data(), to.size());
+            ++hits;
+        }
+    EXPECT_GT(hits, 0u) << from;
+    return Reseal(std::move(bytes));
+}
+
+bool Finite(rm::Vector v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+void ExpectAllFinite(const PartRecord& r) {
+    for (rm::Vector v : {r.position, r.direction, r.up, r.box.min, r.box.max})
+        EXPECT_TRUE(Finite(v)) << r.path;
+    for (const PartRecord& c : r.children) ExpectAllFinite(c);
+}
+
+// A part's position far beyond any figure (the bound is 1e6 units on each axis) is damage,
+// as an impossible count is: the file is refused whole, with the damaged-scene message.
+TEST(SceneFile, PositionsBeyondTheBoundAreRefusedAsDamage) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        rm::Vector position;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"far but within", {999999, -1e6f, 0}, true},
+        {"3e38 across", {3e38f, 0, 0}, false},
+        {"just past the bound", {0, -1.0001e6f, 0}, false},
+        {"past the bound in depth", {0, 0, 2e6f}, false},
+        {"infinite", {inf, 0, 0}, false},
+        {"not a number", {0, nan, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneFixture f;
+        f.LoadCharacter();
+        const std::vector<CPartObject*> partsBefore = f.doc.m_allParts;
+        CraftedPart hat{0, -1};
+        hat.placement = {c.position.x, c.position.y, c.position.z, 0, 0, 1, 0, 1, 0};
+        const std::filesystem::path file = f.root / "far.cvn";
+        ASSERT_TRUE(os::WriteFileAtomic(file, CraftedFile(1, {hat})));
+        f.ports.messageBox.shown.clear();
+        EXPECT_EQ(f.doc.OnOpenDocument(file), c.accepted);
+        if (c.accepted) {
+            EXPECT_TRUE(f.ports.messageBox.shown.empty()) << ::testing::PrintToString(f.ShownTexts());
+            continue;
+        }
+        ASSERT_EQ(f.ShownTexts().size(), 1u);
+        EXPECT_EQ(text::SjisToUtf8(f.ports.messageBox.shown[0].caption), "シーンファイル");
+        EXPECT_EQ(f.doc.m_allParts, partsBefore);
+    }
+    // The same for the character's, the props' and the scene's own placements.
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        SceneFixture f;
+        f.LoadCharacter();
+        const Ref<rm::Frame> frames[3] = {f.doc.m_lpfScene, f.doc.m_lpfCharacter, f.doc.m_lpfOption};
+        frames[frame]->SetPosition(f.doc.m_lpfRoot.Get(), {0, 0, 4e6f});
+        const std::vector<uint8_t> bytes = SceneFile::Encode(f.doc);
+        SceneData data;
+        std::string reason;
+        EXPECT_FALSE(SceneFile::Decode(bytes, data, reason));
+    }
+}
+
+// A save never writes a number it could not read back: no infinity, no not-a-number, no
+// position beyond the bound. Such a scene is refused with a message and the file stays.
+TEST(SceneFile, ASceneWithAPlacementPastTheBoundIsNotSaved) {
+    SceneFixture f;
+    f.LoadCharacter();
+    const std::filesystem::path file = f.root / "kept.cvn";
+    ASSERT_TRUE(f.doc.OnSaveDocument(file));
+    const std::optional<std::vector<uint8_t>> before = os::ReadWholeFile(file);
+    f.doc.m_lpfCharacter->SetPosition(f.doc.m_lpfRoot.Get(), {3e38f, 0, 55});
+    f.doc.SetModifiedFlag(true);
+    f.ports.messageBox.shown.clear();
+    EXPECT_FALSE(f.doc.OnSaveDocument(file));
+    ASSERT_EQ(f.ShownTexts().size(), 1u);
+    EXPECT_EQ(f.ShownTexts()[0], "シーンファイル: シーンファイル\"" + file.string() + "\"を保存できません。");
+    EXPECT_EQ(os::ReadWholeFile(file), before);
+    EXPECT_TRUE(f.doc.IsModified());
+}
+
+std::string FloatBytes(std::initializer_list<rm::Vector> vectors) {
+    os::SerialWriter w;
+    for (rm::Vector v : vectors)
+        for (float f : {v.x, v.y, v.z}) w.WriteF32(f);
+    return std::string(w.Bytes().begin(), w.Bytes().end());
+}
+
+// Far out, floats are coarse: a placement taken through the frames' world matrices and back
+// snaps to the world's grid (about 0.008 units at 1e5), so a scene opened from its file and
+// saved again came out with its limbs moved and turned.
+TEST(SceneFile, AFarCharacterIsSavedAgainUnchanged) {
+    const rm::Vector position{0.3f, -0.7f, 0.11f}, dir{0, 0.6f, 0.8f}, up{0.1f, 0.8f, -0.6f};
+    for (float x : {1e5f, -7.5e5f}) {
+        SCOPED_TRACE(x);
+        SceneFixture f;
+        f.LoadCharacter();
+        f.doc.m_lpfCharacter->SetPosition(f.doc.m_lpfRoot.Get(), {x, 3, 55});
+        f.doc.m_lpfCharacter->SetOrientation(f.doc.m_lpfRoot.Get(), {0.6f, 0, 0.8f}, {0, 1, 0});
+        const char* const limbs[] = {"BODY\\ARM_L\\arm.x", "BODY\\ARM_R\\arm.x", "BODY\\HEAD\\head.x"};
+        for (const char* path : limbs) {
+            rm::Frame* model = f.doc.FindPartByPath(path)->GetModel();
+            model->SetOrientation(model->GetParent(), {0.3f, 0.4f, 0.866f}, {0.1f, 0.9f, -0.2f});
+            model->SetPosition(model->GetParent(), {2, 2, 2});
+        }
+        // The limbs' placement in the file, whatever the scene made of it, becomes the one
+        // a file would hold.
+        std::vector<uint8_t> bytes = SceneFile::Encode(f.doc);
+        SceneData data;
+        std::string reason;
+        ASSERT_TRUE(SceneFile::Decode(bytes, data, reason)) << reason;
+        ASSERT_EQ(data.roots[0].children.size(), 3u);
+        const std::filesystem::path file = f.root / "far.cvn";
+        // Each limb's position, direction and up follow its hanging frame's name.
+        const std::string placement = FloatBytes({position, dir, up});
+        for (const PartRecord& limb : data.roots[0].children) {
+            const std::string name = static_cast<char>(limb.hangingFrame.size()) + limb.hangingFrame;
+            auto at = std::search(bytes.begin(), bytes.end(), name.begin(), name.end());
+            ASSERT_NE(at, bytes.end()) << limb.hangingFrame;
+            std::copy(placement.begin(), placement.end(), at + name.size());
+        }
+        ASSERT_TRUE(os::WriteFileAtomic(file, Reseal(bytes)));
+
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            ASSERT_TRUE(f.doc.OnOpenDocument(file)) << ::testing::PrintToString(f.ShownTexts());
+            ASSERT_TRUE(f.doc.OnSaveDocument(file));
+            SceneData again;
+            ASSERT_TRUE(SceneFile::Decode(*os::ReadWholeFile(file), again, reason)) << reason;
+            ASSERT_EQ(again.roots[0].path, "BODY\\body.x");
+            for (const PartRecord& limb : again.roots[0].children) {
+                SCOPED_TRACE(limb.path);
+                EXPECT_LT(Modulus(limb.position - position), 1e-6f)
+                    << limb.position.x << " " << limb.position.y << " " << limb.position.z;
+                EXPECT_LT(Modulus(limb.direction - Normalize(dir)), 1e-6f);
+                // The up made square to the direction, as a frame takes it.
+                const rm::Vector square = Normalize(Cross(dir, Normalize(Cross(up, dir))));
+                EXPECT_LT(Modulus(limb.up - square), 1e-6f) << limb.up.x << " " << limb.up.y << " " << limb.up.z;
+            }
+            for (const PartRecord& root : again.roots) ExpectAllFinite(root);
+        }
+    }
+}
+
+// A record naming a frame the parent's model does not have: the part, and what hangs on
+// it, cannot be shown. The user is told once, which part and which frame; the record
+// stays as it was read, so saving does not lose the limb; and the scene counts as not
+// what its file holds, as when a model is missing from the archive.
+TEST(SceneFile, AnUnknownHangingFrameIsToldAndItsRecordKept) {
+    SceneFixture f;
+    f.LoadCharacter();
+    CPartObject* arm = f.doc.FindPartByPath("BODY\\ARM_L\\arm.x");
+    arm->GetModel()->SetPosition(arm->GetModel()->GetParent(), {0.5f, 0.25f, -1});
+    const std::filesystem::path file = f.root / "limb.cvn";
+    ASSERT_TRUE(os::WriteFileAtomic(file, Replaced(SceneFile::Encode(f.doc), "ARM_L@", "ARM_Q@")));
+    SceneData written;
+    std::string reason;
+    ASSERT_TRUE(SceneFile::Decode(*os::ReadWholeFile(file), written, reason)) << reason;
+
+    f.doc.OnNewDocument();
+    f.ports.messageBox.shown.clear();
+    ASSERT_TRUE(f.doc.OnOpenDocument(file));
+    ASSERT_EQ(f.ShownTexts().size(), 1u) << ::testing::PrintToString(f.ShownTexts());
+    EXPECT_NE(f.ShownTexts()[0].find("BODY\\ARM_L\\arm.x"), std::string::npos) << f.ShownTexts()[0];
+    EXPECT_NE(f.ShownTexts()[0].find("\"ARM_Q\""), std::string::npos) << f.ShownTexts()[0];
+    EXPECT_EQ(f.doc.GetCompleteness(), CMainDoc::Completeness::PartsMissing);
+    EXPECT_TRUE(f.doc.IsModified());
+
+    // Saved elsewhere, the limb's record is the one that was read.
+    const std::vector<uint8_t> again = SceneFile::Encode(f.doc);
+    SceneData reread;
+    ASSERT_TRUE(SceneFile::Decode(again, reread, reason)) << reason;
+    auto armRecord = [](const SceneData& d) -> const PartRecord* {
+        for (const PartRecord& r : d.roots)
+            for (const PartRecord& c : r.children)
+                if (c.path == "BODY\\ARM_L\\arm.x") return &c;
+        return nullptr;
+    };
+    const PartRecord* before = armRecord(written);
+    const PartRecord* after = armRecord(reread);
+    ASSERT_TRUE(before && after);
+    EXPECT_EQ(after->hangingFrame, before->hangingFrame);
+    EXPECT_EQ(after->hangingFrame.substr(0, 6), "ARM_Q@");
+    EXPECT_LT(Modulus(after->position - before->position), 1e-6f);
+    EXPECT_LT(Modulus(after->direction - before->direction), 1e-6f);
+    EXPECT_LT(Modulus(after->up - before->up), 1e-6f);
+}
+
+// Why a file was refused is shown in the language of the window: each reason is a listed
+// text, like the message around it.
+TEST(SceneFile, DamageReasonsAreListedTexts) {
+    std::set<std::string> listed;
+    for (const text::ListedText& t : msg::AllTexts()) listed.insert(text::Utf8ToSjis(t.utf8));
+    SceneFixture f;
+    f.LoadCharacter();
+    const std::vector<uint8_t> good = SceneFile::Encode(f.doc);
+    std::vector<uint8_t> flipped = good;
+    flipped[good.size() / 2] ^= 0x40;
+    std::vector<uint8_t> lengthened = good;
+    lengthened[lengthened.size() - 8] ^= 1;
+    std::vector<uint8_t> trailing = good;
+    trailing.insert(trailing.end() - 12, 7);
+    std::vector<uint8_t> versioned = good;
+    versioned[8] = 9;
+    CraftedPart far{0, -1};
+    far.placement = {3e38f, 0, 0, 0, 0, 1, 0, 1, 0};
+    const std::vector<std::vector<uint8_t>> damaged = {
+        {'C', 'V', 'N'},
+        lengthened,
+        flipped,
+        Reseal(trailing),
+        Reseal(std::vector<uint8_t>(good.begin(), good.begin() + 40)),
+        Reseal(versioned),
+        CraftedFile(2, {{0, -1, 0, {{1, 1}}}}),
+        CraftedFile(2, {{0, -1}, {7, -1}}),
+        CraftedFile(2, {{0, -1, 1, {{1, 0}}}}),
+        CraftedFile(3, {{0, -1}}),
+        CraftedFile(1, {{0, -1}}, {}, 0x7FFFFFFF),
+        CraftedFile(1, {{0, -1}}, {1}),
+        CraftedFile(1, {far}),
+    };
+    for (size_t i = 0; i < damaged.size(); ++i) {
+        SCOPED_TRACE(i);
+        SceneData data;
+        std::string reason;
+        ASSERT_FALSE(SceneFile::Decode(damaged[i], data, reason));
+        EXPECT_TRUE(listed.count(reason)) << reason;
+    }
+}
+
+// A scene naming a base pose the archive does not have says so by name, and still opens
+// the parts it holds; the tree keeps its lights and props.
+TEST(SceneFile, AnUnknownBasePoseIsNamed) {
+    SceneFixture f;
+    f.LoadCharacter();
+    const std::filesystem::path file = f.root / "pose.cvn";
+    ASSERT_TRUE(os::WriteFileAtomic(file, Replaced(SceneFile::Encode(f.doc), "CHR\\test.OBJ", "CHR\\gone.OBJ")));
+    f.doc.OnNewDocument();
+    f.ports.messageBox.shown.clear();
+    ASSERT_TRUE(f.doc.OnOpenDocument(file));
+    ASSERT_EQ(f.ShownTexts().size(), 1u) << ::testing::PrintToString(f.ShownTexts());
+    EXPECT_EQ(f.ShownTexts()[0].find("内部エラー"), std::string::npos) << f.ShownTexts()[0];
+    EXPECT_NE(f.ShownTexts()[0].find("CHR\\gone.OBJ"), std::string::npos) << f.ShownTexts()[0];
+    EXPECT_EQ(f.doc.m_allParts.size(), 9u);
+    EXPECT_NE(f.doc.FindItemByLabel(Sjis("太陽光")), 0u);
+    EXPECT_NE(f.doc.m_hOptionItem, 0u);
+    EXPECT_EQ(text::SjisToUtf8(f.tree.GetItemText(f.doc.m_hOptionItem)), "小物");
 }
 
 TEST(SceneFile, StartupFileOpensOnceTheMainViewIsInitialised) {

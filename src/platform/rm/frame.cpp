@@ -24,6 +24,13 @@ Matrix ReferenceMatrix(const Frame* reference) {
     return reference ? reference->GetWorldMatrix() : Matrix::Identity();
 }
 
+// The placement relative to the frame's own parent is its local matrix: taken as it stands,
+// not through the world and back, where floats far from the origin lose the low bits of
+// every axis and a placement saved and read again would drift.
+bool IsParentSpace(const Frame* self, const Frame* reference) {
+    return reference && reference == self->GetParent();
+}
+
 }  // namespace
 
 Frame::~Frame() {
@@ -97,6 +104,10 @@ Matrix Frame::GetParentWorldMatrix() const {
 }
 
 bool Frame::SetPosition(const Frame* reference, Vector position) {
+    if (IsParentSpace(this, reference)) {
+        m_transform.SetPosition(position);
+        return true;
+    }
     const Vector world = TransformPoint(position, ReferenceMatrix(reference));
     const auto toParent = Inverse(GetParentWorldMatrix());
     if (!toParent) return false;
@@ -105,6 +116,7 @@ bool Frame::SetPosition(const Frame* reference, Vector position) {
 }
 
 Vector Frame::GetPosition(const Frame* reference) const {
+    if (IsParentSpace(this, reference)) return m_transform.Position();
     const Vector world = GetWorldMatrix().Position();
     if (!reference) return world;
     const auto toReference = Inverse(reference->GetWorldMatrix());
@@ -112,10 +124,13 @@ Vector Frame::GetPosition(const Frame* reference) const {
 }
 
 bool Frame::SetOrientation(const Frame* reference, Vector dir, Vector up) {
-    const auto toParent = Inverse(GetParentWorldMatrix());
-    if (!toParent) return false;
     // Reference space to parent space, directions only.
-    const Matrix m = ReferenceMatrix(reference) * *toParent;
+    Matrix m = Matrix::Identity();
+    if (!IsParentSpace(this, reference)) {
+        const auto toParent = Inverse(GetParentWorldMatrix());
+        if (!toParent) return false;
+        m = ReferenceMatrix(reference) * *toParent;
+    }
     const Vector z = Normalize(TransformDirection(dir, m));
     const Vector u = TransformDirection(up, m);
     const Vector x = Normalize(Cross(u, z));
@@ -130,6 +145,7 @@ bool Frame::SetOrientation(const Frame* reference, Vector dir, Vector up) {
 }
 
 Orientation Frame::GetOrientation(const Frame* reference) const {
+    if (IsParentSpace(this, reference)) return {Normalize(m_transform.Row(2)), Normalize(m_transform.Row(1))};
     Matrix m = GetWorldMatrix();
     if (reference) {
         if (auto toReference = Inverse(reference->GetWorldMatrix())) m = m * *toReference;

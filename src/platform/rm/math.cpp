@@ -84,7 +84,43 @@ Matrix Multiply(const Matrix& a, const Matrix& b) {
     return r;
 }
 
+namespace {
+
+// A placement matrix (last column 0, 0, 0, 1): the 3x3 part inverted on its own and the
+// translation carried through it. Whether it is singular is a question of the 3x3 part
+// alone; mixed into one elimination, a translation far from the origin outweighs the axes
+// and a sound frame would be taken for a singular one.
+std::optional<Matrix> InverseAffine(const Matrix& m) {
+    double a[3][3];
+    double scale = 0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            a[i][j] = m.m[i][j];
+            scale = std::max(scale, std::fabs(a[i][j]));
+        }
+    const double t[3] = {m.m[3][0], m.m[3][1], m.m[3][2]};
+    if (!(scale > 0) || !std::isfinite(scale) || !std::isfinite(t[0]) || !std::isfinite(t[1]) || !std::isfinite(t[2]))
+        return std::nullopt;
+    const double c[3][3] = {
+        {a[1][1] * a[2][2] - a[1][2] * a[2][1], a[0][2] * a[2][1] - a[0][1] * a[2][2], a[0][1] * a[1][2] - a[0][2] * a[1][1]},
+        {a[1][2] * a[2][0] - a[1][0] * a[2][2], a[0][0] * a[2][2] - a[0][2] * a[2][0], a[0][2] * a[1][0] - a[0][0] * a[1][2]},
+        {a[1][0] * a[2][1] - a[1][1] * a[2][0], a[0][1] * a[2][0] - a[0][0] * a[2][1], a[0][0] * a[1][1] - a[0][1] * a[1][0]},
+    };
+    const double det = a[0][0] * c[0][0] + a[0][1] * c[1][0] + a[0][2] * c[2][0];
+    // The same tolerance as the general elimination, scaled to a determinant.
+    if (!(std::fabs(det) > 1e-9 * scale * scale * scale)) return std::nullopt;
+    Matrix r;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) r.m[i][j] = static_cast<float>(c[i][j] / det);
+    for (int j = 0; j < 3; ++j)
+        r.m[3][j] = static_cast<float>(-(t[0] * c[0][j] + t[1] * c[1][j] + t[2] * c[2][j]) / det);
+    return r;
+}
+
+}  // namespace
+
 std::optional<Matrix> Inverse(const Matrix& m) {
+    if (m.m[0][3] == 0 && m.m[1][3] == 0 && m.m[2][3] == 0 && m.m[3][3] == 1) return InverseAffine(m);
     // Gauss-Jordan with partial pivoting, in double so that chains of frames stay exact enough.
     double a[4][8];
     for (int i = 0; i < 4; ++i) {
