@@ -212,6 +212,8 @@ void DocumentController::RefreshToolbar() { m_frame.UpdateToolbar(); }
 
 void DocumentController::ForgetUndoSnapshots(rm::Frame* frame) { m_view->Core().ForgetUndoSnapshots(frame); }
 
+void DocumentController::ClearUndoList() { m_view->Core().ClearUndoList(); }
+
 void DocumentController::RefreshMaterialPanel(ui::TreeItem item) { m_materialPanel->Refresh(item); }
 
 void DocumentController::RunFrameCommand(unsigned commandId) { m_frame.OnCommand(static_cast<int>(commandId)); }

@@ -40,6 +40,9 @@ CMainDoc::~CMainDoc() {
 bool CMainDoc::ResetScene() {
     m_hOptionItem = 0;
     ClearParts();
+    // The next scene has frames of the same names (the character root, the scene frame):
+    // a step recorded in this one would move them.
+    ui::Requests().ClearUndoList();
     m_completeness = Completeness::Whole;
 
     WriteSetting(services::kRenderMask, 0);

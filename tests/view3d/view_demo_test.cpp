@@ -3,6 +3,8 @@
 #include <optional>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -18,6 +20,7 @@
 #include "platform/ui/memory_ports.h"
 #include "scene/context.h"
 #include "scene/main_doc.h"
+#include "scene/scene_file.h"
 #include "services/communicator.h"
 #include "support/demo_scene.h"
 #include "view3d/view3d_dlg.h"
@@ -47,6 +50,7 @@ protected:
         // The 3D view's window forwards the document's request to its core.
         ports.requests.onRequest = [this](const ui::WindowRequest& r) {
             if (r.kind == ui::WindowRequest::Kind::ForgetUndoSnapshots) view.ForgetUndoSnapshots(r.frame);
+            if (r.kind == ui::WindowRequest::Kind::ClearUndoList) view.ClearUndoList();
         };
     }
     void TearDown() override {
@@ -694,6 +698,55 @@ TEST_F(ViewDemo, ASceneDragWithoutSimpleDisplayShowsTheSceneUnderThePivot) {
     view.HandleMouse(Up(170, 120));
     view.Redraw();
     EXPECT_EQ(CountColour(picture, all, 0x606060), grayAtRest);
+}
+
+// Steps recorded in one scene name frames ("frm-_root", the scene frame) that every scene has
+// again: a scene that replaces it must start with none, or undo moves the new character to
+// where the old one stood.
+TEST_F(ViewDemo, ANewSceneAnOpenedOneAndAnotherCharacterStartWithoutUndoSteps) {
+    const std::filesystem::path file =
+        std::filesystem::path(::testing::TempDir()) / ("corvina-undo-" + std::to_string(::getpid()) + ".cvn");
+    struct Case {
+        const char* what;
+        std::function<void()> replace;
+    };
+    const Case cases[] = {
+        {"new scene",
+         [&] {
+             doc.OnNewDocument();
+             doc.InitCharacterItem();
+         }},
+        {"scene opened", [&] { ASSERT_TRUE(doc.OnOpenDocument(file)); }},
+        {"another character",
+         [&] {
+             tree.SelectItem(doc.m_hCharacterItem);
+             ports.messageBox.Script({ui::MsgAnswer::Ok});  // the question about the edits
+             doc.OpenCollectionFile("CHIBI\\chibi.OBJ", text::Utf8ToSjis("ちび"));
+         }},
+    };
+    view.OnInitDialog({640, 480});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tree.SelectItem(doc.m_hCharacterItem);
+        ports.messageBox.Script({ui::MsgAnswer::Ok});
+        doc.OpenCollectionFile("STD\\std.OBJ", text::Utf8ToSjis("標準体型"));
+        tree.SelectItem(doc.m_hCharacterItem);
+        Drag(kEditMove, kAxisX, 40, 0);
+        Drag(kEditMove, kAxisY, 0, 30);
+        ASSERT_EQ(view.GetUndoList().Size(), 2u);
+        ASSERT_TRUE(scene::SceneFile::Save(doc, file));
+
+        c.replace();
+        EXPECT_TRUE(view.GetUndoList().Empty());
+        tree.SelectItem(doc.m_hCharacterItem);
+        const std::optional<ContextMenu> menu = view.HandleMouse({MouseAction::RightUp, {5, 5}});
+        ASSERT_TRUE(menu);
+        EXPECT_FALSE(menu->Find(kCmdUndo)->enabled);
+        const rm::Matrix character = doc.m_lpfCharacter->GetWorldMatrix();
+        view.OnCommand(kCmdUndo);
+        EXPECT_EQ(doc.m_lpfCharacter->GetWorldMatrix(), character);
+    }
+    std::filesystem::remove(file);
 }
 
 }  // namespace
