@@ -152,7 +152,8 @@ void CMainDoc::OpenCollectionFile(const std::string& modelPath, const std::strin
     const std::string* kind = GetItemKind(selected);
 
     if (selected != 0 && selected == m_hCharacterItem && HasBasePoseExtension(modelPath)) {
-        if (g_bBasePoseLoaded &&
+        // Edits not saved are never dropped without a question, whichever load comes first.
+        if ((g_bBasePoseLoaded || IsModified()) &&
             ui::MessageBox(msg::DiscardEditsQuestion(), msg::LoadBasePoseCaption(), ui::MsgButtons::OkCancel,
                            ui::MsgIcon::Warning) != ui::MsgAnswer::Ok)
             return;
