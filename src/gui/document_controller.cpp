@@ -115,6 +115,9 @@ void DocumentController::PlacePanels() {
 
 // The File menu's commands over the document, with the scene file dialogs and the recent files.
 void DocumentController::WireFileCommands() {
+    // A command (Ctrl+S, Ctrl+O, a toolbar button) that comes while the mouse still drags in
+    // the 3D view would see the scene at the drag's temporary placement: the drag ends first.
+    m_frame.SetCommandPrologue([this] { m_view->EndDrag(); });
     m_recent.Load();
     m_commands = std::make_unique<scene::DocumentCommands>(m_doc, m_recent);
 
@@ -154,6 +157,7 @@ void DocumentController::WireTreeAndEdits() {
             [this](ui::TreeItem item) { ui::GetPorts().windows->Send(ui::WindowId::MainView, ui::UM_SELECT_PART, item); });
     // The document leaves the panels for what is selected after the part is gone.
     connect(m_tree, &CPartsTree::DeletePressed, this, [this] {
+        m_view->EndDrag();
         if (m_doc.DeleteSelectedPart()) MarkModified();
     });
     connect(m_materialPanel, &CMaterialPanel::MaterialChanged, this, [this] { MarkModified(); });
@@ -291,10 +295,12 @@ bool DocumentController::eventFilter(QObject* watched, QEvent* event) {
         if (file.isEmpty()) return true;
         e->acceptProposedAction();
         m_frame.activateWindow();
+        m_view->EndDrag();
         m_commands->OpenFile(ToPath(file));
         return true;
     }
     case QEvent::Close:
+        m_view->EndDrag();
         if (!m_commands->SaveModified()) {
             event->ignore();
             return true;

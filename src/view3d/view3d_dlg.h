@@ -84,6 +84,10 @@ public:
     void OnMouseMove(MousePoint p);
     void OnLButtonUp(MousePoint p);
     void OnLButtonDblClk(MousePoint p, bool control = false);
+    // Ends a drag under way as a release where the mouse last was would (nothing else
+    // happens): a command that comes while the button is held first calls it, so that it
+    // never sees the scene at the temporary placement of a look-only drag.
+    void EndDrag();
     // The context menu to show at the cursor, or nothing during a drag.
     std::optional<ContextMenu> OnRButtonUp(MousePoint p);
     // Any of the above by its struct; the context menu when a right click opens one.

@@ -36,6 +36,13 @@ void ExpectNear(const rm::Matrix& a, const rm::Matrix& b, float tolerance) {
         for (int c = 0; c < 4; ++c) EXPECT_NEAR(a.m[r][c], b.m[r][c], tolerance) << "element " << r << "," << c;
 }
 
+float MaxDifference(const rm::Matrix& a, const rm::Matrix& b) {
+    float d = 0;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) d = std::max(d, std::abs(a.m[r][c] - b.m[r][c]));
+    return d;
+}
+
 MouseEvent Down(int x, int y) { return {MouseAction::LeftDown, {x, y}}; }
 MouseEvent Move(int x, int y) { return {MouseAction::Move, {x, y}}; }
 MouseEvent Up(int x, int y) { return {MouseAction::LeftUp, {x, y}}; }
@@ -747,6 +754,65 @@ TEST_F(ViewDemo, ANewSceneAnOpenedOneAndAnotherCharacterStartWithoutUndoSteps) {
         EXPECT_EQ(doc.m_lpfCharacter->GetWorldMatrix(), character);
     }
     std::filesystem::remove(file);
+}
+
+// A command that comes while the button is held (Ctrl+S, a menu's key) ends the drag first,
+// as the release would: a look at the scene turned puts it back, and what the file gets is
+// the scene as it stands without the look; a drag of a part keeps its move and its step.
+TEST_F(ViewDemo, EndingADragMidwayIsTheReleaseWhereTheMouseLastWas) {
+    LoadCharacter();
+    view.OnInitDialog({640, 480});
+    scene::CPartObject* ball = AddBall();
+    const ui::TreeItem ballItem = tree.GetSelectedItem();
+    struct Case {
+        const char* what;
+        ui::TreeItem selected;
+        bool keepsTheMove;
+    };
+    const Case cases[] = {
+        {"a look at the whole scene", 0, false},
+        {"a prop moved", ballItem, true},
+    };
+    services::GetCommunicator().m_nEditOp = kEditRotate;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tree.SelectItem(c.selected);
+        rm::Frame* target = c.selected ? ball->GetModel() : doc.m_lpfScene.Get();
+        const rm::Matrix world = target->GetWorldMatrix();
+        const std::vector<uint8_t> file = scene::SceneFile::Encode(doc);
+        const size_t steps = view.GetUndoList().Size();
+        const uint64_t edits = view.GetEditCount();
+        Drive({Down(300, 200), Move(330, 210), Move(360, 230)});
+        ASSERT_GT(MaxDifference(target->GetWorldMatrix(), world), 1e-3f);
+        const rm::Matrix moved = target->GetWorldMatrix();
+        ports.windows.messages.clear();
+
+        view.EndDrag();
+        EXPECT_FALSE(view.IsDragging());
+        EXPECT_FALSE(view.IsButtonDown());
+        EXPECT_EQ(view.GetPivotFrame(), nullptr);
+        EXPECT_EQ(view.GetProxyFrame(), nullptr);
+        EXPECT_EQ(Posted(ui::UM_SCENE_CHANGED), 1u);
+        EXPECT_EQ(view.GetUndoList().Size(), steps + (c.keepsTheMove ? 1 : 0));
+        EXPECT_EQ(view.GetEditCount(), edits + (c.keepsTheMove ? 1 : 0));
+        if (c.keepsTheMove) {
+            EXPECT_LT(MaxDifference(target->GetWorldMatrix(), moved), 1e-6f);
+        } else {
+            EXPECT_EQ(target->GetParent(), doc.m_lpfRoot.Get());
+            EXPECT_LT(MaxDifference(target->GetWorldMatrix(), world), 1e-5f);
+            EXPECT_EQ(scene::SceneFile::Encode(doc), file);
+        }
+        // The button still held moves nothing more, and its release is no second one.
+        const rm::Matrix ended = target->GetWorldMatrix();
+        ports.windows.messages.clear();
+        Drive({Move(380, 250), Up(380, 250)});
+        EXPECT_EQ(target->GetWorldMatrix(), ended);
+        EXPECT_EQ(Posted(ui::UM_SCENE_CHANGED), 0u);
+        EXPECT_EQ(view.GetUndoList().Size(), steps + (c.keepsTheMove ? 1 : 0));
+        // Nothing under way: nothing to end.
+        view.EndDrag();
+        EXPECT_EQ(Posted(ui::UM_SCENE_CHANGED), 0u);
+    }
 }
 
 }  // namespace
