@@ -118,6 +118,9 @@ void DocumentController::PlacePanels() {
 
 // The File menu's commands over the document, with the scene file dialogs and the recent files.
 void DocumentController::WireFileCommands() {
+    // A command (Ctrl+S, Ctrl+O, a toolbar button) that comes while the mouse still drags in
+    // the 3D view would see the scene at the drag's temporary placement: the drag ends first.
+    m_frame.SetCommandPrologue([this] { m_view->EndDrag(); });
     m_recent.Load();
     m_commands = std::make_unique<scene::DocumentCommands>(m_doc, m_recent);
 
@@ -207,6 +210,7 @@ void DocumentController::WireTreeAndEdits() {
             [this](ui::TreeItem item) { ui::GetPorts().windows->Send(ui::WindowId::MainView, ui::UM_SELECT_PART, item); });
     // The document leaves the panels for what is selected after the part is gone.
     connect(m_tree, &CPartsTree::DeletePressed, this, [this] {
+        m_view->EndDrag();
         if (m_doc.DeleteSelectedPart()) MarkModified();
     });
     connect(m_materialPanel, &CMaterialPanel::MaterialChanged, this, [this] { MarkModified(); });
@@ -264,6 +268,8 @@ void DocumentController::DocumentStateChanged() {
 void DocumentController::RefreshToolbar() { m_frame.UpdateToolbar(); }
 
 void DocumentController::ForgetUndoSnapshots(rm::Frame* frame) { m_view->Core().ForgetUndoSnapshots(frame); }
+
+void DocumentController::ClearUndoList() { m_view->Core().ClearUndoList(); }
 
 void DocumentController::RefreshMaterialPanel(ui::TreeItem item) { m_materialPanel->Refresh(item); }
 
@@ -342,6 +348,7 @@ bool DocumentController::eventFilter(QObject* watched, QEvent* event) {
         if (file.isEmpty()) return true;
         e->acceptProposedAction();
         m_frame.activateWindow();
+        m_view->EndDrag();
         m_commands->OpenFile(ToPath(file));
         return true;
     }
@@ -355,6 +362,7 @@ bool DocumentController::eventFilter(QObject* watched, QEvent* event) {
             RunWhenIdle();
             return true;
         }
+        m_view->EndDrag();
         if (!m_commands->SaveModified()) {
             event->ignore();
             return true;

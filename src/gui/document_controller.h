@@ -58,6 +58,7 @@ private:
     // What the document and the 3D view's core ask of these windows (the seam's requests).
     void RefreshToolbar() override;
     void ForgetUndoSnapshots(rm::Frame* frame) override;
+    void ClearUndoList() override;
     void RefreshMaterialPanel(ui::TreeItem item) override;
     void RunFrameCommand(unsigned commandId) override;
     // What the File commands ask of these windows (the seam's document windows).

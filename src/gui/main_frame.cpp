@@ -198,7 +198,8 @@ void CMainFrame::SetRecentFiles(const QStringList& paths, std::function<void(int
         auto* a = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(name), this);
         a->setStatusTip(paths[i]);
         a->setData(kIdFileMru1 + i);
-        connect(a, &QAction::triggered, this, [open, i] {
+        connect(a, &QAction::triggered, this, [this, open, i] {
+            if (m_prologue) m_prologue();
             if (open) open(i);
         });
         m_fileMenu->insertAction(m_recentAnchor, a);
@@ -207,6 +208,7 @@ void CMainFrame::SetRecentFiles(const QStringList& paths, std::function<void(int
 }
 
 void CMainFrame::OnCommand(int id) {
+    if (m_prologue) m_prologue();
     RunHandler(id);
     // A checkable button toggles itself when clicked, even when the command changes
     // nothing (choosing the shading already set): the states always come from the settings.

@@ -29,9 +29,12 @@ public:
     QToolBar* ToolBar() const { return m_toolbar; }
     CMainView* MainView() const { return m_view; }
     QLabel* IdleLabel() const { return m_idle; }
-    // The one dispatch of every command id, as a click on its action does it: the id's
-    // handler from the table, then the toolbar's check states again.
+    // The one dispatch of every command id, as a click on its action does it: the prologue,
+    // the id's handler from the table, then the toolbar's check states again.
     void OnCommand(int id);
+    // What runs before every command and recent-file entry: a drag under way in the 3D view
+    // ends there, as its release would, so that no command sees the scene mid-drag.
+    void SetCommandPrologue(std::function<void()> prologue) { m_prologue = std::move(prologue); }
     // Check states of the toolbar from the settings and the axis lock.
     void UpdateToolbar();
     // Makes the frame, before it is first shown, high enough that the tallest panel shows
@@ -71,6 +74,7 @@ private:
     bool m_shownOnce = false;
     std::map<int, QAction*> m_actions;
     std::map<int, std::function<void()>> m_handlers;  // the handler table, by command id
+    std::function<void()> m_prologue;
     QToolBar* m_toolbar = nullptr;
     QLabel* m_idle = nullptr;
     QScrollArea* m_scroll = nullptr;

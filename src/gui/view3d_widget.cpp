@@ -168,6 +168,14 @@ void C3DViewWidget::ShowContextMenu(const view3d::ContextMenu& menu, const QPoin
     if (chosen && chosen->isEnabled()) RunCommand(chosen->data().toInt());
 }
 
+void C3DViewWidget::EndDrag() {
+    if (!m_core->IsInitialised() || !m_core->IsButtonDown()) return;
+    m_core->EndDrag();
+    Redraw();
+    ReportEdits(m_editsAtPress);
+    m_editsAtPress = m_core->GetEditCount();
+}
+
 void C3DViewWidget::RunCommand(int command) {
     if (!m_core->IsInitialised() || m_core->IsDragging()) return;
     const uint64_t edits = m_core->GetEditCount();

@@ -43,6 +43,9 @@ public:
     // A command of the context menu, as if chosen there (the keyboard's undo); nothing
     // during a drag.
     void RunCommand(int command);
+    // Ends a drag under way as the release would, and reports its edit; the button's real
+    // release later does nothing more.
+    void EndDrag();
 
     // Runs the context menu at a global position and answers the chosen action (null: none).
     // QMenu::exec unless a test puts its own chooser here.

@@ -152,7 +152,8 @@ void CMainDoc::OpenCollectionFile(const std::string& modelPath, const std::strin
     const std::string* kind = GetItemKind(selected);
 
     if (selected != 0 && selected == m_hCharacterItem && HasBasePoseExtension(modelPath)) {
-        if (g_bBasePoseLoaded &&
+        // Edits not saved are never dropped without a question, whichever load comes first.
+        if ((g_bBasePoseLoaded || IsModified()) &&
             ui::MessageBox(msg::DiscardEditsQuestion(), msg::LoadBasePoseCaption(), ui::MsgButtons::OkCancel,
                            ui::MsgIcon::Warning) != ui::MsgAnswer::Ok)
             return;
@@ -183,7 +184,18 @@ void CMainDoc::OpenCollectionFile(const std::string& modelPath, const std::strin
         }
         ui::GetPorts().windows->Post(ui::WindowId::MaterialPanel, ui::UM_PART_SELECTED, added);
     } else if (CPartObject* part = FindPartForItem(selected)) {
+        // The parts below hang afresh on the new model, at their starting placement: undo
+        // steps recorded for them (world placements on the old model) would tear the limb
+        // apart, and those of the old model have no frame left to act on.
+        std::vector<CPartObject*> subtree;
+        part->CollectSubtree(subtree);
+        std::vector<Ref<rm::Frame>> before;
+        for (CPartObject* p : subtree)
+            if (p->GetModel()) before.emplace_back(p->GetModel());
+        const rm::Frame* oldModel = part->GetModel();
         LoadPart(modelPath, part, m_lpfCharacter.Get());
+        if (part->GetModel() != oldModel)
+            for (const Ref<rm::Frame>& frame : before) ui::Requests().ForgetUndoSnapshots(frame.Get());
     }
     progress.Close();
     ui::GetPorts().windows->Post(ui::WindowId::MainView, ui::UM_SCENE_CHANGED);

@@ -40,6 +40,9 @@ CMainDoc::~CMainDoc() {
 bool CMainDoc::ResetScene() {
     m_hOptionItem = 0;
     ClearParts();
+    // The next scene has frames of the same names (the character root, the scene frame):
+    // a step recorded in this one would move them.
+    ui::Requests().ClearUndoList();
     m_completeness = Completeness::Whole;
 
     WriteSetting(services::kRenderMask, 0);
@@ -85,7 +88,11 @@ void CMainDoc::ClearParts() {
 
 bool CMainDoc::OnOpenDocument(const std::filesystem::path& path) {
     if (!ui::IsMainViewInitialised()) return true;
-    return SceneFile::Open(*this, path);
+    if (!SceneFile::Open(*this, path)) return false;
+    // The tree was built with every box ticked and the lights' markers unticked; the file
+    // decides which parts show.
+    CheckItemsOfShownParts();
+    return true;
 }
 
 bool CMainDoc::OnSaveDocument(const std::filesystem::path& path) { return SceneFile::Save(*this, path); }
@@ -161,6 +168,14 @@ void CMainDoc::SetPartShown(TreeItem item, int shown) {
         if (shown == 1) part->Show();
         else part->Hide();
     }
+}
+
+void CMainDoc::CheckItemsOfShownParts() {
+    ui::ITreePort* tree = PartsTree();
+    if (!tree) return;
+    for (const auto& [item, dir] : m_itemDirMap)
+        if (const CPartObject* part = FindPartForItem(item)) tree->SetCheck(item, part->IsShown());
+    for (const auto& [item, part] : m_itemPartMap) tree->SetCheck(item, part->IsShown());
 }
 
 void CMainDoc::CheckItem(TreeItem item) {

@@ -72,6 +72,8 @@ public:
     // --- operations ---
     void SetPartShown(TreeItem item, int shown);
     void CheckItem(TreeItem item);
+    // Ticks the box of every item that has a part exactly when the part is shown.
+    void CheckItemsOfShownParts();
     bool DeleteSelectedPart();
 
     // --- lights and eyes ---

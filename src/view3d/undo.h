@@ -50,7 +50,8 @@ public:
     // the snapshot, parents first), then puts every frame of the step back, parents first.
     using ModelRestorer = std::function<void(const UndoSnapshot&)>;
     bool UndoLast(const rm::RetainedMode& rm, const ModelRestorer& restoreModel = {});
-    // Drops every snapshot of a frame of that name (a step's other frames too).
+    // Drops every snapshot of a frame of that name (a step's other frames too), and those
+    // that would give back the model that frame replaced.
     void Forget(const std::string& name);
     void Clear();
 

@@ -256,6 +256,10 @@ void C3DViewDlg::OnLButtonUp(MousePoint p) {
     m_bJointDrag = false;
 }
 
+void C3DViewDlg::EndDrag() {
+    if (m_bButtonDown || m_bDragging) OnLButtonUp(m_last);
+}
+
 void C3DViewDlg::OnLButtonDblClk(MousePoint p, bool control) {
     if (m_bButtonDown)
         OnLButtonUp(p);

@@ -84,6 +84,10 @@ public:
     void OnMouseMove(MousePoint p);
     void OnLButtonUp(MousePoint p);
     void OnLButtonDblClk(MousePoint p, bool control = false);
+    // Ends a drag under way as a release where the mouse last was would (nothing else
+    // happens): a command that comes while the button is held first calls it, so that it
+    // never sees the scene at the temporary placement of a look-only drag.
+    void EndDrag();
     // The context menu to show at the cursor, or nothing during a drag.
     std::optional<ContextMenu> OnRButtonUp(MousePoint p);
     // Any of the above by its struct; the context menu when a right click opens one.
@@ -110,6 +114,8 @@ public:
     void UndoLast();
     // Drops the undo steps of a frame about to be deleted.
     void ForgetUndoSnapshots(const rm::Frame* frame);
+    // Drops every undo step: the scene they were recorded in has been replaced.
+    void ClearUndoList() { m_undo.Clear(); }
     // Joint mode's commands, each one undo step: the selected body part, or every one, back
     // at its starting placement; the selected limb copied mirrored onto the other side.
     void ResetPose();

@@ -5,8 +5,13 @@
 //   scene_probe FILE paths    every part's model path (UTF-8), one a line
 //   scene_probe FILE poses    every part: "path px py pz dx dy dz ux uy uz", its model frame's
 //                             position, direction and up on the frame it hangs on
+//   scene_probe FILE hidden   the model path (UTF-8) of every part saved hidden, one a line
+//   scene_probe FILE frames   the scene frame, the character root and the option frame, one a
+//                             line: "px py pz dx dy dz ux uy uz" relative to the document's root
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/os/files.h"
 #include "platform/text/sjis.h"
@@ -34,13 +39,21 @@ void PrintPoses(const corvina::scene::PartRecord& part) {
     for (const corvina::scene::PartRecord& child : part.children) PrintPoses(child);
 }
 
+// The parts in the order of their indices: each record before its children.
+void CollectInOrder(const corvina::scene::PartRecord& part, std::vector<const corvina::scene::PartRecord*>& out) {
+    out.push_back(&part);
+    for (const corvina::scene::PartRecord& child : part.children) CollectInOrder(child, out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const bool colours = argc == 3 && std::strcmp(argv[2], "colours") == 0;
     const bool paths = argc == 3 && std::strcmp(argv[2], "paths") == 0;
     const bool poses = argc == 3 && std::strcmp(argv[2], "poses") == 0;
-    if (argc != 2 && !colours && !paths && !poses) return 2;
+    const bool hidden = argc == 3 && std::strcmp(argv[2], "hidden") == 0;
+    const bool frames = argc == 3 && std::strcmp(argv[2], "frames") == 0;
+    if (argc != 2 && !colours && !paths && !poses && !hidden && !frames) return 2;
     const auto bytes = corvina::os::ReadWholeFile(argv[1]);
     corvina::scene::SceneData data;
     std::string reason;
@@ -54,6 +67,20 @@ int main(int argc, char** argv) {
     }
     if (poses) {
         for (const corvina::scene::PartRecord& root : data.roots) PrintPoses(root);
+        return 0;
+    }
+    if (hidden) {
+        std::vector<const corvina::scene::PartRecord*> parts;
+        for (const corvina::scene::PartRecord& root : data.roots) CollectInOrder(root, parts);
+        for (size_t i = 0; i < parts.size(); ++i)
+            if (std::find(data.hidden.begin(), data.hidden.end(), static_cast<int32_t>(i)) != data.hidden.end())
+                std::printf("%s\n", corvina::text::SjisToUtf8(parts[i]->path).c_str());
+        return 0;
+    }
+    if (frames) {
+        for (const corvina::scene::FramePlacement& f : data.placements)
+            std::printf("%.4f %.4f %.4f %.5f %.5f %.5f %.5f %.5f %.5f\n", f.position.x, f.position.y, f.position.z,
+                        f.direction.x, f.direction.y, f.direction.z, f.up.x, f.up.y, f.up.z);
         return 0;
     }
     if (colours) {

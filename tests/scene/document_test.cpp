@@ -194,6 +194,45 @@ TEST(LoadBasePose, SecondBasePoseAsksAndCancelKeepsTheScene) {
     EXPECT_EQ(f.doc.m_allParts.size(), 9u);
 }
 
+// The first base pose of a run asks too when the scene holds edits not saved: a scene opened
+// from its file and changed would otherwise be replaced without a word.
+TEST(LoadBasePose, AFirstBasePoseAsksWhenTheSceneHasUnsavedEdits) {
+    struct Case {
+        const char* what;
+        bool edited;
+        ui::MsgAnswer answer;
+        bool asked, replaced;
+    };
+    const Case cases[] = {
+        {"opened, not edited", false, ui::MsgAnswer::Ok, false, true},
+        {"opened and edited, cancelled", true, ui::MsgAnswer::Cancel, true, false},
+        {"opened and edited, confirmed", true, ui::MsgAnswer::Ok, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneFixture f;
+        f.LoadCharacter();
+        const std::filesystem::path file = f.root / "scene.cvn";
+        ASSERT_TRUE(f.doc.OnSaveDocument(file));
+        // A process that has loaded no base pose yet opens the scene, and the user edits it.
+        g_bBasePoseLoaded = false;
+        ASSERT_TRUE(f.doc.OnOpenDocument(file));
+        ASSERT_FALSE(f.doc.IsModified());
+        if (c.edited) f.doc.SetModifiedFlag(true);
+        CPartObject* body = Part(f.doc, "BODY\\body.x");
+        f.ports.messageBox.shown.clear();
+        f.ports.messageBox.Script({c.answer});
+        f.LoadCharacter();
+        ASSERT_EQ(f.ports.messageBox.shown.size(), c.asked ? 1u : 0u);
+        if (c.asked) {
+            EXPECT_EQ(f.ports.messageBox.shown[0].text, msg::DiscardEditsQuestion());
+            EXPECT_EQ(U(f.ports.messageBox.shown[0].caption), "基本ポーズの読み込み");
+        }
+        EXPECT_EQ(f.doc.FindPartByPath("BODY\\body.x") != body, c.replaced);
+        EXPECT_EQ(f.doc.IsModified(), c.replaced || c.edited);
+    }
+}
+
 TEST(Reattach, ChildPartsMoveToTheNewModelsLeaves) {
     SceneFixture f;
     f.AddModel("BODY_B\\body.x", {"BODY2", true, {}, {{"FRM-ARM_L", false, {-3, 0, 0}}, {"ARM_R", false}, {"HEAD", false}}});

@@ -126,6 +126,52 @@ TEST(SceneFile, RoundTripRestoresPartsPosesColoursAndLights) {
     }
 }
 
+// The boxes of the parts tree say which parts show: a scene opened with parts hidden (or a
+// light's marker shown) has them so, whatever the tree was built with.
+TEST(SceneFile, TheTreesBoxesFollowThePartsShownAfterEveryOpen) {
+    SceneFixture f;
+    f.AddModel("OPTION\\cup.x", {"CUP"});
+    f.LoadCharacter();
+    f.tree.SelectItem(f.doc.m_hOptionItem);
+    f.doc.OpenCollectionFile("OPTION\\cup.x", "cup");
+    const auto item = [&](const char* label) {
+        const TreeItem i = f.doc.FindItemByLabel(Sjis(label));
+        EXPECT_NE(i, 0u) << label;
+        return i;
+    };
+    // As the main view does for a box the user clicked.
+    const auto show = [&](TreeItem i, bool shown) {
+        f.tree.SetCheck(i, shown);
+        f.doc.SetPartShown(i, shown ? 1 : 0);
+    };
+    show(item("頭"), false);
+    show(item("左腕"), false);
+    show(item("点光源１"), true);
+    show(f.tree.GetChildItem(f.doc.m_hOptionItem), false);
+    const std::filesystem::path file = f.root / "scene.cvn";
+    ASSERT_TRUE(f.doc.OnSaveDocument(file));
+
+    for (const char* before : {"a new scene", "the same scene"}) {
+        SCOPED_TRACE(before);
+        if (before == std::string("a new scene")) {
+            f.doc.OnNewDocument();
+            f.doc.InitCharacterItem();
+        }
+        ASSERT_TRUE(f.doc.OnOpenDocument(file));
+        const std::pair<const char*, bool> expected[] = {
+            {"体", true},      {"頭", false},       {"左腕", false},      {"右腕", true},
+            {"帽子", true},    {"点光源１", true},  {"点光源２", false},  {"太陽光", false},
+        };
+        for (const auto& [label, checked] : expected) {
+            EXPECT_EQ(f.tree.GetCheck(item(label)), checked) << label;
+            EXPECT_EQ(f.doc.FindPartForItem(item(label))->IsShown(), checked) << label;
+        }
+        const TreeItem cup = f.tree.GetChildItem(f.doc.m_hOptionItem);
+        ASSERT_NE(cup, 0u);
+        EXPECT_FALSE(f.tree.GetCheck(cup));
+    }
+}
+
 TEST(SceneFile, RecordFieldsOfRootAndChildParts) {
     SceneFixture f;
     f.LoadCharacter();

@@ -2,6 +2,7 @@
 // joint drags under each axis lock, Ctrl for one drag, the pose commands and their undo.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -52,6 +53,11 @@ protected:
         c.m_nAxisLock = kAxisFree;
         c.WriteSettingInt("view", "joint", 0);
         corvina::testing::StartDemoScene(c, rmObject.Get(), ports, doc);
+        // The 3D view's window forwards the document's requests to its core.
+        ports.requests.onRequest = [this](const ui::WindowRequest& r) {
+            if (r.kind == ui::WindowRequest::Kind::ForgetUndoSnapshots) view.ForgetUndoSnapshots(r.frame);
+            if (r.kind == ui::WindowRequest::Kind::ClearUndoList) view.ClearUndoList();
+        };
         tree.SelectItem(doc.m_hCharacterItem);
         doc.OpenCollectionFile("STD\\std.OBJ", text::Utf8ToSjis("標準体型"));
         ASSERT_TRUE(ports.messageBox.shown.empty());
@@ -394,6 +400,62 @@ TEST_F(JointPose, AMiddlePartHasNoMirrorAndAMissingLabelFallsBackOnTheLinkName) 
     scene::CPartObject* left = Part("前腕その一");
     EXPECT_EQ(scene::OppositePart(doc, *left), right);
     EXPECT_EQ(scene::OppositePart(doc, *right), left);
+}
+
+// A model applied from the collection hangs the parts below it afresh on its own frames, at
+// their starting placement. Steps recorded before that for those parts would put them back
+// where they stood in the world on the old model, apart from the limb: they go, and the
+// steps of everything else stay.
+TEST_F(JointPose, ANewModelFromTheCollectionDropsTheStepsOfWhatHangsOnIt) {
+    const auto onItsFrame = [](const scene::CPartObject* part) {
+        return MaxDifference(part->GetModel()->GetTransform(), rm::Matrix::Identity());
+    };
+    const auto hangsBelow = [](const rm::Frame* frame, const rm::Frame* top) {
+        for (; frame; frame = frame->GetParent())
+            if (frame == top) return true;
+        return false;
+    };
+    scene::CPartObject* upperArm = Part("左上腕");
+    scene::CPartObject* forearm = Part("左前腕");
+    scene::CPartObject* hand = Part("左手");
+    scene::CPartObject* otherForearm = Part("右前腕");
+    const rm::Matrix character = doc.m_lpfCharacter->GetWorldMatrix();
+    const rm::Matrix otherAtRest = otherForearm->GetModel()->GetTransform();
+
+    Select("左上腕");
+    Drag(kEditMove, kAxisFree, 30, 10);  // the whole character
+    Select("右前腕");
+    Drag(kEditMove, kAxisFree, 25, 30, /*control=*/true);
+    Select("左前腕");
+    Drag(kEditMove, kAxisFree, 30, 20, /*control=*/true);
+    Select("左手");
+    Drag(kEditMove, kAxisFree, -20, 25, /*control=*/true);
+    ASSERT_EQ(view.GetUndoList().Size(), 4u);
+    const rm::Matrix handOnForearm = hand->GetModel()->GetTransform();
+
+    const std::optional<scene::CollectionListing> arms =
+        scene::LoadCollectionForItem(doc, doc.FindItemByLabel(text::Utf8ToSjis("左上腕")));
+    ASSERT_TRUE(arms);
+    const auto raised = std::find_if(arms->entries.begin(), arms->entries.end(),
+                                     [](const auto& e) { return e.name == text::Utf8ToSjis("横に上げる"); });
+    ASSERT_NE(raised, arms->entries.end());
+    Select("左上腕");
+    doc.OpenCollectionFile(raised->model, raised->name);
+    ASSERT_TRUE(ports.messageBox.shown.empty());
+    ASSERT_EQ(upperArm->m_strPath, raised->model);
+    EXPECT_LT(onItsFrame(forearm), 1e-6f);
+
+    // The forearm's and the hand's steps went with the swap; the other arm's and the
+    // character's are undone as before, the raised arm keeping its forearm and hand on it.
+    EXPECT_EQ(view.GetUndoList().Size(), 2u);
+    view.OnCommand(kCmdUndo);
+    EXPECT_LT(MaxDifference(otherForearm->GetModel()->GetTransform(), otherAtRest), 1e-5f);
+    view.OnCommand(kCmdUndo);
+    EXPECT_LT(MaxDifference(doc.m_lpfCharacter->GetWorldMatrix(), character), 1e-5f);
+    EXPECT_TRUE(view.GetUndoList().Empty());
+    EXPECT_LT(onItsFrame(forearm), 1e-6f);
+    EXPECT_TRUE(hangsBelow(forearm->GetModel(), upperArm->GetModel()));
+    EXPECT_LT(MaxDifference(hand->GetModel()->GetTransform(), handOnForearm), 1e-6f);
 }
 
 }  // namespace

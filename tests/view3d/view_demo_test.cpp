@@ -3,6 +3,8 @@
 #include <optional>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -18,6 +20,7 @@
 #include "platform/ui/memory_ports.h"
 #include "scene/context.h"
 #include "scene/main_doc.h"
+#include "scene/scene_file.h"
 #include "services/communicator.h"
 #include "support/demo_scene.h"
 #include "view3d/view3d_dlg.h"
@@ -31,6 +34,13 @@ const std::string kBase = std::string(CORVINA_DEMO_DIR) + "/";
 void ExpectNear(const rm::Matrix& a, const rm::Matrix& b, float tolerance) {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) EXPECT_NEAR(a.m[r][c], b.m[r][c], tolerance) << "element " << r << "," << c;
+}
+
+float MaxDifference(const rm::Matrix& a, const rm::Matrix& b) {
+    float d = 0;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) d = std::max(d, std::abs(a.m[r][c] - b.m[r][c]));
+    return d;
 }
 
 MouseEvent Down(int x, int y) { return {MouseAction::LeftDown, {x, y}}; }
@@ -47,6 +57,7 @@ protected:
         // The 3D view's window forwards the document's request to its core.
         ports.requests.onRequest = [this](const ui::WindowRequest& r) {
             if (r.kind == ui::WindowRequest::Kind::ForgetUndoSnapshots) view.ForgetUndoSnapshots(r.frame);
+            if (r.kind == ui::WindowRequest::Kind::ClearUndoList) view.ClearUndoList();
         };
     }
     void TearDown() override {
@@ -694,6 +705,114 @@ TEST_F(ViewDemo, ASceneDragWithoutSimpleDisplayShowsTheSceneUnderThePivot) {
     view.HandleMouse(Up(170, 120));
     view.Redraw();
     EXPECT_EQ(CountColour(picture, all, 0x606060), grayAtRest);
+}
+
+// Steps recorded in one scene name frames ("frm-_root", the scene frame) that every scene has
+// again: a scene that replaces it must start with none, or undo moves the new character to
+// where the old one stood.
+TEST_F(ViewDemo, ANewSceneAnOpenedOneAndAnotherCharacterStartWithoutUndoSteps) {
+    const std::filesystem::path file =
+        std::filesystem::path(::testing::TempDir()) / ("corvina-undo-" + std::to_string(::getpid()) + ".cvn");
+    struct Case {
+        const char* what;
+        std::function<void()> replace;
+    };
+    const Case cases[] = {
+        {"new scene",
+         [&] {
+             doc.OnNewDocument();
+             doc.InitCharacterItem();
+         }},
+        {"scene opened", [&] { ASSERT_TRUE(doc.OnOpenDocument(file)); }},
+        {"another character",
+         [&] {
+             tree.SelectItem(doc.m_hCharacterItem);
+             ports.messageBox.Script({ui::MsgAnswer::Ok});  // the question about the edits
+             doc.OpenCollectionFile("CHIBI\\chibi.OBJ", text::Utf8ToSjis("ちび"));
+         }},
+    };
+    view.OnInitDialog({640, 480});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tree.SelectItem(doc.m_hCharacterItem);
+        ports.messageBox.Script({ui::MsgAnswer::Ok});
+        doc.OpenCollectionFile("STD\\std.OBJ", text::Utf8ToSjis("標準体型"));
+        tree.SelectItem(doc.m_hCharacterItem);
+        Drag(kEditMove, kAxisX, 40, 0);
+        Drag(kEditMove, kAxisY, 0, 30);
+        ASSERT_EQ(view.GetUndoList().Size(), 2u);
+        ASSERT_TRUE(scene::SceneFile::Save(doc, file));
+
+        c.replace();
+        EXPECT_TRUE(view.GetUndoList().Empty());
+        tree.SelectItem(doc.m_hCharacterItem);
+        const std::optional<ContextMenu> menu = view.HandleMouse({MouseAction::RightUp, {5, 5}});
+        ASSERT_TRUE(menu);
+        EXPECT_FALSE(menu->Find(kCmdUndo)->enabled);
+        const rm::Matrix character = doc.m_lpfCharacter->GetWorldMatrix();
+        view.OnCommand(kCmdUndo);
+        EXPECT_EQ(doc.m_lpfCharacter->GetWorldMatrix(), character);
+    }
+    std::filesystem::remove(file);
+}
+
+// A command that comes while the button is held (Ctrl+S, a menu's key) ends the drag first,
+// as the release would: a look at the scene turned puts it back, and what the file gets is
+// the scene as it stands without the look; a drag of a part keeps its move and its step.
+TEST_F(ViewDemo, EndingADragMidwayIsTheReleaseWhereTheMouseLastWas) {
+    LoadCharacter();
+    view.OnInitDialog({640, 480});
+    scene::CPartObject* ball = AddBall();
+    const ui::TreeItem ballItem = tree.GetSelectedItem();
+    struct Case {
+        const char* what;
+        ui::TreeItem selected;
+        bool keepsTheMove;
+    };
+    const Case cases[] = {
+        {"a look at the whole scene", 0, false},
+        {"a prop moved", ballItem, true},
+    };
+    services::GetCommunicator().m_nEditOp = kEditRotate;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tree.SelectItem(c.selected);
+        rm::Frame* target = c.selected ? ball->GetModel() : doc.m_lpfScene.Get();
+        const rm::Matrix world = target->GetWorldMatrix();
+        const std::vector<uint8_t> file = scene::SceneFile::Encode(doc);
+        const size_t steps = view.GetUndoList().Size();
+        const uint64_t edits = view.GetEditCount();
+        Drive({Down(300, 200), Move(330, 210), Move(360, 230)});
+        ASSERT_GT(MaxDifference(target->GetWorldMatrix(), world), 1e-3f);
+        const rm::Matrix moved = target->GetWorldMatrix();
+        ports.windows.messages.clear();
+
+        view.EndDrag();
+        EXPECT_FALSE(view.IsDragging());
+        EXPECT_FALSE(view.IsButtonDown());
+        EXPECT_EQ(view.GetPivotFrame(), nullptr);
+        EXPECT_EQ(view.GetProxyFrame(), nullptr);
+        EXPECT_EQ(Posted(ui::UM_SCENE_CHANGED), 1u);
+        EXPECT_EQ(view.GetUndoList().Size(), steps + (c.keepsTheMove ? 1 : 0));
+        EXPECT_EQ(view.GetEditCount(), edits + (c.keepsTheMove ? 1 : 0));
+        if (c.keepsTheMove) {
+            EXPECT_LT(MaxDifference(target->GetWorldMatrix(), moved), 1e-6f);
+        } else {
+            EXPECT_EQ(target->GetParent(), doc.m_lpfRoot.Get());
+            EXPECT_LT(MaxDifference(target->GetWorldMatrix(), world), 1e-5f);
+            EXPECT_EQ(scene::SceneFile::Encode(doc), file);
+        }
+        // The button still held moves nothing more, and its release is no second one.
+        const rm::Matrix ended = target->GetWorldMatrix();
+        ports.windows.messages.clear();
+        Drive({Move(380, 250), Up(380, 250)});
+        EXPECT_EQ(target->GetWorldMatrix(), ended);
+        EXPECT_EQ(Posted(ui::UM_SCENE_CHANGED), 0u);
+        EXPECT_EQ(view.GetUndoList().Size(), steps + (c.keepsTheMove ? 1 : 0));
+        // Nothing under way: nothing to end.
+        view.EndDrag();
+        EXPECT_EQ(Posted(ui::UM_SCENE_CHANGED), 0u);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/rm/retained_mode.h"
 #include "platform/rm/viewport.h"
@@ -210,6 +212,46 @@ TEST(UndoList, PendingCommitsOnceAndForgetDropsByName) {
     list.Forget("B@0002");
     ASSERT_EQ(list.Size(), 1u);
     EXPECT_EQ(list.Snapshots().front().name, "A@0001");
+}
+
+// A step that gave a part another model brings the old one back onto the part wearing the
+// new model frame: once that frame is forgotten (its part got a model from elsewhere, or
+// went), the step has nothing to bring back, and goes as a step of that frame would.
+TEST(UndoList, ForgetAlsoDropsWhatWouldBringAModelBackInPlaceOfTheFrame) {
+    const auto snapshot = [](const char* name, const char* replacedBy = "") {
+        UndoSnapshot s;
+        s.name = name;
+        s.replacedBy = replacedBy;
+        if (*replacedBy) s.modelPath = "ARM\\arm.x";
+        return s;
+    };
+    struct Case {
+        const char* what;
+        UndoSnapshot step;
+        std::vector<std::string> left;  // the frames of the step still there, the step's own first
+    };
+    UndoSnapshot several = snapshot("BODY@0003");
+    several.more = {snapshot("ARM@0001", "ARM@0002"), snapshot("HAND@0004")};
+    UndoSnapshot headed = snapshot("ARM@0001", "ARM@0002");
+    headed.more = {snapshot("HAND@0004")};
+    const Case cases[] = {
+        {"the step's own frame", snapshot("ARM@0001", "ARM@0002"), {}},
+        {"one of the step's frames", several, {"BODY@0003", "HAND@0004"}},
+        {"the step's own frame with others", headed, {"HAND@0004"}},
+        {"another model frame", snapshot("LEG@0005", "LEG@0006"), {"LEG@0005"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UndoList list;
+        list.Push(c.step);
+        list.Forget("ARM@0002");
+        std::vector<std::string> left;
+        for (const UndoSnapshot& s : list.Snapshots()) {
+            left.push_back(s.name);
+            for (const UndoSnapshot& o : s.more) left.push_back(o.name);
+        }
+        EXPECT_EQ(left, c.left);
+    }
 }
 
 TEST(UndoList, AFrameDeletedSinceChangesNothingButTheStepIsUsed) {

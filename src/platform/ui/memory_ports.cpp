@@ -89,6 +89,11 @@ void MemoryWindowRequests::ForgetUndoSnapshots(rm::Frame* frame) {
     if (onRequest) onRequest(calls.back());
 }
 
+void MemoryWindowRequests::ClearUndoList() {
+    calls.push_back({WindowRequest::Kind::ClearUndoList});
+    if (onRequest) onRequest(calls.back());
+}
+
 void MemoryWindowRequests::RefreshMaterialPanel(TreeItem item) {
     WindowRequest r{WindowRequest::Kind::RefreshMaterialPanel};
     r.item = item;

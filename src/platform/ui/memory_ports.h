@@ -151,7 +151,7 @@ private:
 };
 
 struct WindowRequest {
-    enum class Kind { RefreshToolbar, ForgetUndoSnapshots, RefreshMaterialPanel, RunFrameCommand };
+    enum class Kind { RefreshToolbar, ForgetUndoSnapshots, ClearUndoList, RefreshMaterialPanel, RunFrameCommand };
     Kind kind;
     rm::Frame* frame = nullptr;  // ForgetUndoSnapshots
     TreeItem item = 0;           // RefreshMaterialPanel
@@ -162,6 +162,7 @@ class MemoryWindowRequests final : public IWindowRequests {
 public:
     void RefreshToolbar() override;
     void ForgetUndoSnapshots(rm::Frame* frame) override;
+    void ClearUndoList() override;
     void RefreshMaterialPanel(TreeItem item) override;
     void RunFrameCommand(unsigned commandId) override;
     size_t Count(WindowRequest::Kind kind) const;

@@ -55,6 +55,7 @@ class HeadlessRequests final : public IWindowRequests {
 public:
     void RefreshToolbar() override {}
     void ForgetUndoSnapshots(rm::Frame*) override {}
+    void ClearUndoList() override {}
     void RefreshMaterialPanel(TreeItem) override {}
     void RunFrameCommand(unsigned) override {}
 };

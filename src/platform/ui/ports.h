@@ -186,6 +186,8 @@ public:
     virtual void RefreshToolbar() = 0;
     // The 3D view drops every undo snapshot of this frame (by name), before the frame goes.
     virtual void ForgetUndoSnapshots(rm::Frame* frame) = 0;
+    // The 3D view empties its undo list: the scene its steps were recorded in is gone.
+    virtual void ClearUndoList() = 0;
     // The material panel shows the materials of the part of this item again.
     virtual void RefreshMaterialPanel(TreeItem item) = 0;
     // The main frame runs one of its own commands (the toolbar's ids, e.g. 32788) as if
