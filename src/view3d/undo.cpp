@@ -57,7 +57,9 @@ bool UndoList::UndoLast(const rm::RetainedMode& rm, const ModelRestorer& restore
 void UndoList::Forget(const std::string& name) {
     // A snapshot that would bring an old model back in place of that frame goes too: the
     // part it would find by that frame no longer wears it.
-    const auto names = [&](const UndoSnapshot& s) { return s.name == name || (!s.replacedBy.empty() && s.replacedBy == name); };
+    const auto names = [&](const UndoSnapshot& s) {
+        return s.name == name || (!s.replacedBy.empty() && s.replacedBy == name);
+    };
     for (UndoSnapshot& s : m_list) std::erase_if(s.more, names);
     std::erase_if(m_list, [&](UndoSnapshot& s) {
         if (!names(s)) return false;

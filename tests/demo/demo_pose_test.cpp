@@ -85,8 +85,10 @@ protected:
         return out;
     }
 
+    // As the first base pose of a run over a scene without unsaved edits: no question.
     void Load(const BasePose& pose) {
         scene::g_bBasePoseLoaded = false;
+        doc.SetModifiedFlag(false);
         tree.SelectItem(doc.m_hCharacterItem);
         doc.OpenCollectionFile(pose.path, pose.name);
     }

@@ -60,10 +60,11 @@ protected:
         return out;
     }
 
-    // As the first base pose of a run, which loads without the question whether to drop the
-    // scene.
+    // As the first base pose of a run over a scene without unsaved edits, which loads without
+    // the question whether to drop the scene.
     void LoadCharacter(const std::string& pose, const std::string& name) {
         scene::g_bBasePoseLoaded = false;
+        doc.SetModifiedFlag(false);
         tree.SelectItem(doc.m_hCharacterItem);
         doc.OpenCollectionFile(pose, name);
     }

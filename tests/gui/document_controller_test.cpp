@@ -1,5 +1,6 @@
 // corvina's window with its document: closing or replacing a modified scene asks first, a
 // dropped scene file opens, the caption shows the modified state.
+#include <cmath>
 #include <optional>
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -14,9 +15,13 @@
 #include "gui/main_view.h"
 #include "gui/parts_tree.h"
 #include "gui/qt_ports.h"
+#include "gui/view3d_widget.h"
 #include "gui/window_set.h"
+#include "platform/os/files.h"
 #include "platform/os/user_profile.h"
 #include "platform/text/sjis.h"
+#include "scene/scene_file.h"
+#include "services/command_ids.h"
 #include "services/communicator.h"
 #include "support/demo_window_set.h"
 
@@ -24,6 +29,13 @@ namespace corvina::gui {
 namespace {
 
 const std::string kBase = std::string(CORVINA_DEMO_DIR) + "/";
+
+bool Near(const rm::Matrix& a, const rm::Matrix& b) {
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            if (!(std::abs(a.m[r][c] - b.m[r][c]) < 1e-4f)) return false;
+    return true;
+}
 
 class DocumentControllerTest : public ::testing::Test {
 protected:
@@ -107,6 +119,59 @@ TEST_F(DocumentControllerTest, ADroppedSceneFileOpensAndTheCaptionFollows) {
     tree.SetCheck(first, false);
     ui::GetPorts().windows->Send(ui::WindowId::MainView, ui::UM_SCENE_CHANGED);
     EXPECT_TRUE(frame->isWindowModified());
+    std::filesystem::remove(file);
+}
+
+// A command that comes while the left button still drags in the 3D view (its keys work
+// wherever the focus is) first ends the drag as the release would: a save never writes the
+// scene turned by a look, and undo takes back the drag it ended.
+TEST_F(DocumentControllerTest, ACommandDuringADragEndsItFirst) {
+    LoadCharacter();
+    scene::CMainDoc& doc = windows->Document();
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("corvina-drag-" + std::to_string(::getpid()) + ".cvn");
+    ASSERT_TRUE(doc.OnSaveDocument(file));
+    ASSERT_TRUE(windows->Commands().OpenFile(file));
+    const auto placements = [&] {
+        const std::optional<std::vector<uint8_t>> bytes = os::ReadWholeFile(file);
+        scene::SceneData data;
+        std::string reason;
+        EXPECT_TRUE(bytes && scene::SceneFile::Decode(*bytes, data, reason)) << reason;
+        std::vector<float> out;
+        for (const scene::FramePlacement& p : data.placements)
+            for (const rm::Vector& v : {p.position, p.direction, p.up}) out.insert(out.end(), {v.x, v.y, v.z});
+        return out;
+    };
+    const std::vector<float> saved = placements();
+    C3DViewWidget& view = windows->View();
+    struct Case {
+        const char* what;
+        bool characterSelected;
+        int command;
+    };
+    const Case cases[] = {
+        {"a look at the scene, then Ctrl+S", false, services::kIdFileSave},
+        {"the character dragged, then Ctrl+Z", true, services::kIdEditUndo},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        windows->Tree().SelectItem(c.characterSelected ? doc.m_hCharacterItem : 0);
+        const rm::Matrix character = doc.m_lpfCharacter->GetWorldMatrix();
+        const QPoint press(view.width() / 2, view.height() / 2);
+        QTest::mousePress(&view, Qt::LeftButton, {}, press);
+        for (int i = 1; i <= 4; ++i) QTest::mouseMove(&view, press + QPoint(15 * i, 6 * i));
+        ASSERT_TRUE(view.Core().IsDragging());
+        ASSERT_FALSE(doc.m_lpfCharacter->GetWorldMatrix() == character);
+        frame->OnCommand(c.command);
+        EXPECT_FALSE(view.Core().IsDragging());
+        EXPECT_TRUE(Near(doc.m_lpfCharacter->GetWorldMatrix(), character));
+        EXPECT_EQ(placements(), saved);
+        // A look changes nothing; a drag and its undo are edits.
+        EXPECT_EQ(frame->isWindowModified(), c.characterSelected);
+        QTest::mouseMove(&view, press + QPoint(90, 40));
+        QTest::mouseRelease(&view, Qt::LeftButton, {}, press + QPoint(90, 40));
+        EXPECT_TRUE(Near(doc.m_lpfCharacter->GetWorldMatrix(), character));
+    }
     std::filesystem::remove(file);
 }
 

@@ -35,6 +35,7 @@ protected:
         corvina::testing::StartDemoScene(c, rmObject.Get(), ports, doc);
         ports.requests.onRequest = [this](const ui::WindowRequest& r) {
             if (r.kind == ui::WindowRequest::Kind::ForgetUndoSnapshots) view.Core().ForgetUndoSnapshots(r.frame);
+            if (r.kind == ui::WindowRequest::Kind::ClearUndoList) view.Core().ClearUndoList();
         };
         tree.SelectItem(doc.m_hCharacterItem);
         doc.OpenCollectionFile("STD\\std.OBJ", text::Utf8ToSjis("標準体型"));

@@ -219,7 +219,8 @@ TEST(LoadBasePose, AFirstBasePoseAsksWhenTheSceneHasUnsavedEdits) {
         ASSERT_TRUE(f.doc.OnOpenDocument(file));
         ASSERT_FALSE(f.doc.IsModified());
         if (c.edited) f.doc.SetModifiedFlag(true);
-        CPartObject* body = Part(f.doc, "BODY\\body.x");
+        // By its model frame's name: a new part may take the freed part's address.
+        const std::string body = Part(f.doc, "BODY\\body.x")->GetModel()->GetName();
         f.ports.messageBox.shown.clear();
         f.ports.messageBox.Script({c.answer});
         f.LoadCharacter();
@@ -228,7 +229,7 @@ TEST(LoadBasePose, AFirstBasePoseAsksWhenTheSceneHasUnsavedEdits) {
             EXPECT_EQ(f.ports.messageBox.shown[0].text, msg::DiscardEditsQuestion());
             EXPECT_EQ(U(f.ports.messageBox.shown[0].caption), "基本ポーズの読み込み");
         }
-        EXPECT_EQ(f.doc.FindPartByPath("BODY\\body.x") != body, c.replaced);
+        EXPECT_EQ(Part(f.doc, "BODY\\body.x")->GetModel()->GetName() != body, c.replaced);
         EXPECT_EQ(f.doc.IsModified(), c.replaced || c.edited);
     }
 }
