@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -143,9 +144,15 @@ Ref<rm::RetainedMode>& RmObject() {
     return rmObject;
 }
 
-std::string OutputPath() {
-    static const std::string path = "/tmp/corvina-fuzz-scene-render-" + std::to_string(::getpid()) + ".bmp";
-    return path;
+const std::string& OutputPath() {
+    // Never destroyed, so it is still there when the picture is removed at exit: replayed
+    // under CTest on every run, the scratch picture goes when the process does.
+    static const std::string* path = [] {
+        auto* p = new std::string("/tmp/corvina-fuzz-scene-render-" + std::to_string(::getpid()) + ".bmp");
+        std::atexit([] { std::remove(OutputPath().c_str()); });
+        return p;
+    }();
+    return *path;
 }
 
 void WriteSeed(const char* file) {
