@@ -131,8 +131,8 @@ int main(int argc, char** argv) {
         scene::CMainDoc doc;
         doc.OnNewDocument();
         doc.InitCharacterItem();
-        ui::ITreePort& tree = *ui::PartsTree();
-        tree.SelectItem(doc.m_hCharacterItem);
+        scene::Outline& outline = doc.GetOutline();
+        outline.Select(outline.CharacterItem());
         doc.OpenCollectionFile("STD\\std.OBJ", text::Utf8ToSjis("標準体型"));
         if (doc.m_allParts.empty()) {
             std::fprintf(stderr, "bench_view3d: the standard character did not load from %s\n", baseDir.c_str());
@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
         // A drag of the character in simple display: each frame one mouse move and its paint.
         // The move's redraw request goes to the main view, which is not here: the frame asks
         // the widget for it as the main view would.
-        tree.SelectItem(doc.m_hCharacterItem);
+        outline.Select(outline.CharacterItem());
         const QPointF centre(view.width() / 2.0, view.height() / 2.0);
         SendMouse(view, QEvent::MouseButtonPress, centre, Qt::LeftButton);
         int step = 0;
@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
 
         // A joint drag as a user poses: the scene drawn whole each frame, the forearm turning.
         comm.WriteSettingInt("view", "s_mode", 0);
-        tree.SelectItem(doc.FindItemByLabel(text::Utf8ToSjis("左前腕")));
+        outline.Select(doc.FindItemByLabel(text::Utf8ToSjis("左前腕")));
         SendMouse(view, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::ControlModifier);
         const bool jointDrag = view.Core().IsJointDrag();
         step = 0;

@@ -105,11 +105,10 @@ std::map<std::string, std::string> BuiltInCharacter() {
     return e;
 }
 
-// The shared services wired for one input: memory ports, an in-memory parts tree and the
+// The shared services wired for one input: memory ports and the
 // entries; the document is published and the character item made, as at start-up.
 struct Session {
     ui::MemoryPorts ports;
-    ui::MemoryTree& tree = ports.tree;
     MemoryEntries* entries = nullptr;
     services::CoreStartup startup{services::GetCommunicator(), Options(&entries)};
     scene::CMainDoc doc;
@@ -128,7 +127,6 @@ struct Session {
     explicit Session(rm::RetainedMode* rmObject) {
         startup.Comm().m_lpD3DRM3 = rmObject;
         ports.SetMainViewInitialised();
-        scene::g_bBasePoseLoaded = false;
         doc.OnNewDocument();
         doc.InitCharacterItem();
     }
@@ -157,7 +155,7 @@ const std::string& OutputPath() {
 
 void WriteSeed(const char* file) {
     Session s(RmObject().Get());
-    s.tree.SelectItem(s.doc.m_hCharacterItem);
+    s.doc.GetOutline().Select(s.doc.GetOutline().CharacterItem());
     s.doc.OpenCollectionFile("CHR\\test.OBJ", "test");
     const std::vector<uint8_t> sceneBytes = scene::SceneFile::Encode(s.doc);
     std::ofstream out(file, std::ios::binary);

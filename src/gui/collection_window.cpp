@@ -62,7 +62,7 @@ QFont CCollectionWindow::TextFont() {
     return font;
 }
 
-int CCollectionWindow::OnPartSelected(ui::TreeItem item) {
+int CCollectionWindow::OnPartSelected(scene::OutlineId item) {
     if (const auto listing = scene::LoadCollectionForItem(m_doc, item)) {
         ShowListing(*listing);
         return 0;

@@ -11,6 +11,7 @@
 
 #include "gui/panel_page.h"
 #include "platform/ui/ports.h"
+#include "scene/outline.h"
 #include "window_rules/collection_strip.h"
 
 namespace corvina::scene {
@@ -26,9 +27,9 @@ public:
     // view3d: where a drag may end; the document receives what is applied.
     CCollectionWindow(scene::CMainDoc& doc, QWidget* view3d, QWidget* parent = nullptr);
 
-    // The list for a parts-tree item: 0 when one was loaded (the window is as high as its
+    // The list for an outline item: 0 when one was loaded (the window is as high as its
     // list), -1 when the item has none (the window hides itself, 1 pixel high).
-    int OnPartSelected(ui::TreeItem item);
+    int OnPartSelected(scene::OutlineId item);
     // The list of an archive directory ("" for the top level); false when it has none, and
     // then no entries are left to apply.
     bool LoadDirectory(const std::string& directory);

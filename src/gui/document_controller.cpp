@@ -64,17 +64,16 @@ DocumentController::DocumentController(CMainFrame& frame, QtPorts& ports, servic
       m_ports(ports),
       m_comm(comm),
       m_rm(rm::RetainedMode::Create()),
-      m_tree(new CPartsTree),
+      m_tree(new CPartsTree(m_doc.GetOutline())),
       m_view(new C3DViewWidget),
       m_recent(os::GetUserProfile()) {
     rm::SetTextureFileLoader(imaging::LoadTexturePicture);
     m_comm.m_lpD3DRM3 = m_rm.Get();
     ui::Ports mine = ui::GetPorts();
-    mine.tree = m_tree;
     mine.requests = this;
     mine.documentWindows = this;
     m_portsScope.emplace(mine);
-    m_tree->SetIconSource(&TreeIcon);
+    m_tree->Model().SetIconSource(&TreeIcon);
 
     PlacePanels();
     WireFileCommands();
@@ -87,30 +86,30 @@ DocumentController::DocumentController(CMainFrame& frame, QtPorts& ports, servic
 }
 
 // The tree and the 3D view in the main view, and the four panels in its tabs, each
-// registered for the messages core sends it. The document is made new after the material
+// listening to the notices core gives it. The document is made new after the material
 // and collection panels and before the light and options panels, the order start-up has
 // always had.
 void DocumentController::PlacePanels() {
     CMainView& mainView = *m_frame.MainView();
     mainView.SetPartsTree(m_tree);
     mainView.SetView3D(m_view);
-    m_ports.windows.Register(ui::WindowId::View3D, m_view);
+    connect(&m_ports.notices, &QtWindowNotices::SettingsChanged, m_view, &C3DViewWidget::SettingsChanged);
     m_materialPanel = new CMaterialPanel(m_doc);
     mainView.SetPanel(CMainView::kTabMaterial, m_materialPanel);
-    m_ports.windows.Register(ui::WindowId::MaterialPanel, m_materialPanel);
+    connect(&m_ports.notices, &QtWindowNotices::PartSelected, m_materialPanel,
+            [this](ui::OutlineItemId item) { m_materialPanel->Refresh(item); });
     m_collection = new CCollectionWindow(m_doc, m_view);
     mainView.SetPanel(CMainView::kTabCollection, m_collection);
-    m_ports.windows.Register(ui::WindowId::Collection, m_collection);
 
     m_doc.OnNewDocument();
 
     auto* lightPanel = new CLightPanel(&m_doc);
     mainView.SetPanel(CMainView::kTabLight, lightPanel);
-    m_ports.windows.Register(ui::WindowId::LightPanel, lightPanel);
+    connect(&m_ports.notices, &QtWindowNotices::LightsChanged, lightPanel, &CLightPanel::Refresh);
     connect(lightPanel, &CLightPanel::LightChanged, this, [this] { MarkModified(); });
     auto* optionsPanel = new COptionsPanel(&m_doc, view3d::HasHardwareDevice());
     mainView.SetPanel(CMainView::kTabOptions, optionsPanel);
-    m_ports.windows.Register(ui::WindowId::OptionPanel, optionsPanel);
+    connect(&m_ports.notices, &QtWindowNotices::OptionsChanged, optionsPanel, &COptionsPanel::Refresh);
     m_frame.FitHeightToPanels();
     // A choice of what was chosen already leaves the scene file as it was.
     connect(optionsPanel, &COptionsPanel::SceneSettingChanged, this, [this] { MarkModifiedIfChanged(); });
@@ -198,16 +197,14 @@ void DocumentController::TakeRequestFromAnotherStart(const std::filesystem::path
     RunWhenIdle();
 }
 
-// The main view's messages, the tree's clicks, selection and delete key, and every edit
+// The main view's notices, the tree's clicks, selection and delete key, and every edit
 // that marks the scene modified.
 void DocumentController::WireTreeAndEdits() {
-    CMainView& mainView = *m_frame.MainView();
-    connect(&mainView, &CMainView::WindowMessage, this,
-            [this](unsigned message, uintptr_t wParam, intptr_t) { OnMainViewMessage(message, wParam); });
-    connect(m_tree, &CPartsTree::Clicked, this,
-            [this] { ui::GetPorts().windows->Post(ui::WindowId::MainView, ui::UM_SCENE_CHANGED); });
+    connect(&m_ports.notices, &QtWindowNotices::SceneChanged, this, [this] { OnSceneChanged(); });
+    connect(&m_ports.notices, &QtWindowNotices::SelectPart, this, [this](ui::OutlineItemId item) { OnSelectPart(item); });
+    connect(m_tree, &CPartsTree::Clicked, this, [] { ui::GetPorts().notices->PostSceneChanged(); });
     connect(m_tree, &CPartsTree::SelectionChangedTo, this,
-            [this](ui::TreeItem item) { ui::GetPorts().windows->Send(ui::WindowId::MainView, ui::UM_SELECT_PART, item); });
+            [](scene::OutlineId item) { ui::GetPorts().notices->SendSelectPart(item); });
     // The document leaves the panels for what is selected after the part is gone.
     connect(m_tree, &CPartsTree::DeletePressed, this, [this] {
         m_view->EndDrag();
@@ -221,6 +218,8 @@ void DocumentController::WireTreeAndEdits() {
 
 DocumentController::~DocumentController() {
     m_frame.removeEventFilter(this);
+    // The tree outlives the document it shows (the main view owns it).
+    m_tree->Model().Detach();
     m_doc.ClearParts();
     scene::PublishDocument(nullptr);
     m_portsScope.reset();
@@ -236,7 +235,7 @@ void DocumentController::InitialUpdate() {
     const std::string startup = m_comm.GetStartupFile();
     m_comm.SetStartupFile({});
     m_doc.InitCharacterItem();
-    window_rules::RecordCheckMarks(*m_tree);
+    window_rules::RecordCheckMarks(m_doc.GetOutline());
     if (!startup.empty()) m_commands->OpenFile(startup);
     m_view->Redraw();
 }
@@ -258,10 +257,10 @@ std::optional<std::filesystem::path> DocumentController::ChooseSceneToSave(const
 void DocumentController::NewSceneShown() { InitialUpdate(); }
 
 void DocumentController::DocumentStateChanged() {
-    // A scene just opened or made new has a fresh tree: its boxes are the marks the user's
-    // clicks are compared with, not changes of their own.
-    window_rules::RecordCheckMarks(*m_tree);
-    ShowPanelsFor(m_tree->GetSelectedItem());
+    // A scene just opened or made new has a fresh outline: its boxes are the marks the
+    // user's clicks are compared with, not changes of their own.
+    window_rules::RecordCheckMarks(m_doc.GetOutline());
+    ShowPanelsFor(m_doc.GetOutline().Selected());
     DocumentChanged();
 }
 
@@ -271,40 +270,34 @@ void DocumentController::ForgetUndoSnapshots(rm::Frame* frame) { m_view->Core().
 
 void DocumentController::ClearUndoList() { m_view->Core().ClearUndoList(); }
 
-void DocumentController::RefreshMaterialPanel(ui::TreeItem item) { m_materialPanel->Refresh(item); }
+void DocumentController::RefreshMaterialPanel(ui::OutlineItemId item) { m_materialPanel->Refresh(item); }
 
 void DocumentController::RunFrameCommand(unsigned commandId) { m_frame.OnCommand(static_cast<int>(commandId)); }
 
-void DocumentController::OnMainViewMessage(unsigned message, uintptr_t wParam) {
-    switch (message) {
-    case ui::UM_SCENE_CHANGED: OnSceneChanged(); break;
-    case ui::UM_SELECT_PART: OnSelectPart(wParam); break;
-    default: break;
-    }
-}
-
 void DocumentController::OnSceneChanged() {
-    if (m_doc.m_hOptionItem && !m_tree->ItemHasChildren(m_doc.m_hOptionItem) && m_doc.m_lpfOption)
+    scene::Outline& outline = m_doc.GetOutline();
+    if (const scene::OutlineId option = outline.OptionItem();
+        option != scene::kNoItem && !outline.HasChildren(option) && m_doc.m_lpfOption)
         m_view->Core().ForgetUndoSnapshots(m_doc.m_lpfOption.Get());
-    window_rules::PropagateCheckMarks(*m_tree, [this](ui::TreeItem item, int shown) { m_doc.SetPartShown(item, shown); });
+    window_rules::PropagateCheckMarks(outline, [this](scene::OutlineId item, int shown) { m_doc.SetPartShown(item, shown); });
     // A part shown or hidden is part of the scene file (the box of an item without a part
     // is not), and so is a hidden part that showed when it was taken hold of in the view.
     MarkModifiedIfChanged();
     m_view->Redraw();
 }
 
-void DocumentController::OnSelectPart(ui::TreeItem item) {
+void DocumentController::OnSelectPart(scene::OutlineId item) {
     ui::WaitCursor wait;
-    m_tree->SelectItem(item);
+    m_doc.GetOutline().Select(item);
     m_doc.CheckItem(item);
     ShowPanelsFor(item);
     if (QWidget* host = m_frame.MainView()->PanelHost()) host->repaint();
 }
 
-void DocumentController::ShowPanelsFor(ui::TreeItem item) {
-    ui::GetPorts().windows->Send(ui::WindowId::MaterialPanel, ui::UM_PART_SELECTED, item);
-    // The answer of the collection window decides whether its page is shown again (the
-    // message port carries no answers, so it is asked directly).
+void DocumentController::ShowPanelsFor(scene::OutlineId item) {
+    ui::GetPorts().notices->SendPartSelected(item);
+    // The answer of the collection window decides whether its page is shown again (a
+    // notice carries no answer, so it is asked directly).
     if (m_collection->OnPartSelected(item) == 0) m_frame.MainView()->RefreshPanel(CMainView::kTabCollection);
 }
 

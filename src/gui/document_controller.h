@@ -1,6 +1,6 @@
 #pragma once
 // The controller between corvina's windows and its one document: the parts tree and the 3D view placed
-// in the main view, the main view's UM_* messages (check marks, selection, redraw), the
+// in the main view, the main view's notices (check marks, selection, redraw), the
 // File menu's commands with their dialogs, the caption with the modified mark, the recent
 // files, dropped scene files, and the question before the window closes.
 #include <QObject>
@@ -59,7 +59,7 @@ private:
     void RefreshToolbar() override;
     void ForgetUndoSnapshots(rm::Frame* frame) override;
     void ClearUndoList() override;
-    void RefreshMaterialPanel(ui::TreeItem item) override;
+    void RefreshMaterialPanel(ui::OutlineItemId item) override;
     void RunFrameCommand(unsigned commandId) override;
     // What the File commands ask of these windows (the seam's document windows).
     std::optional<std::filesystem::path> ChooseSceneToOpen() override;
@@ -73,11 +73,10 @@ private:
     void WireFrameCommands();
     void WireTreeAndEdits();
 
-    void OnMainViewMessage(unsigned message, uintptr_t wParam);
     void OnSceneChanged();
-    void OnSelectPart(ui::TreeItem item);
-    // The material panel and the collection window for a parts-tree item.
-    void ShowPanelsFor(ui::TreeItem item);
+    void OnSelectPart(scene::OutlineId item);
+    // The material panel and the collection window for an outline item.
+    void ShowPanelsFor(scene::OutlineId item);
     void MarkModified();
     // MarkModified when the scene state differs from the one recorded.
     void MarkModifiedIfChanged();
@@ -94,11 +93,12 @@ private:
     QtPorts& m_ports;
     services::CCommunicator& m_comm;
     Ref<rm::RetainedMode> m_rm;
+    // Before the tree, which shows its outline.
+    scene::CMainDoc m_doc;
     CPartsTree* m_tree;    // owned by the main view
     C3DViewWidget* m_view;  // owned by the main view
     CMaterialPanel* m_materialPanel = nullptr;  // owned by the main view
     CCollectionWindow* m_collection = nullptr;  // owned by the main view
-    scene::CMainDoc m_doc;
     services::RecentFileList m_recent;
     std::unique_ptr<scene::DocumentCommands> m_commands;
     // What of the scene file changes behind the document's back (the options panel writes
@@ -115,7 +115,7 @@ private:
     bool m_closeWhenIdle = false;  // the window's close came during an operation
     std::optional<std::filesystem::path> m_openWhenIdle;  // a scene another start asked for
     std::function<void()> m_closing;
-    // The parts tree and these requests installed in the ports while the controller lives.
+    // These requests installed in the ports while the controller lives.
     std::optional<ui::ScopedPorts> m_portsScope;
 };
 

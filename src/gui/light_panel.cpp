@@ -45,10 +45,6 @@ void CLightPanel::Refresh() {
     repaint();
 }
 
-void CLightPanel::OnWindowMessage(unsigned message, uintptr_t, intptr_t) {
-    if (message == ui::UM_SCENE_CHANGED) Refresh();
-}
-
 void CLightPanel::OnSwatch(size_t row) {
     CColorButton* swatch = m_swatches[row];
     const std::optional<uint32_t> chosen = m_choose ? m_choose(this, swatch->Color()) : std::nullopt;
@@ -56,7 +52,7 @@ void CLightPanel::OnSwatch(size_t row) {
     if (!chosen) return;
     swatch->SetColor(*chosen);
     const bool changed = scene::SetLightColor(m_doc, window_rules::kLightSwatches[row].light, *chosen);
-    ui::GetPorts().windows->Post(ui::WindowId::MainView, ui::UM_SCENE_CHANGED);
+    ui::GetPorts().notices->PostSceneChanged();
     // The colour it had already, chosen again, is no change of the scene.
     if (changed) emit LightChanged();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The light panel: one swatch per light of the scene (ambient, sun, three point lights).
 // Pressing a swatch asks for a colour; the light and its marker take it and the main view
-// redraws. On UM_SCENE_CHANGED the swatches read the lights again.
+// redraws. When the scene changes, the swatches read the lights again (Refresh).
 #include <array>
 #include <functional>
 #include <optional>
@@ -40,9 +40,6 @@ public:
 signals:
     // A light took another colour from the user: the scene changed.
     void LightChanged();
-
-protected:
-    void OnWindowMessage(unsigned message, uintptr_t wParam, intptr_t lParam) override;
 
 private:
     void OnSwatch(size_t row);

@@ -8,7 +8,6 @@
 #include <algorithm>
 
 #include "gui/panel_host.h"
-#include "gui/window_messages.h"
 #include "window_rules/main_view_layout.h"
 
 namespace corvina::gui {
@@ -146,15 +145,6 @@ void CMainView::Relayout() {
 void CMainView::resizeEvent(QResizeEvent* event) {
     Relayout();
     QWidget::resizeEvent(event);
-}
-
-bool CMainView::event(QEvent* event) {
-    if (event->type() == UmEvent::Type()) {
-        const auto* um = static_cast<UmEvent*>(event);
-        emit WindowMessage(um->Message(), um->WParam(), um->LParam());
-        return true;
-    }
-    return QWidget::event(event);
 }
 
 }  // namespace corvina::gui

@@ -67,11 +67,8 @@ public:
 signals:
     // The active tab changed (after its panel is shown): the frame updates its toolbar.
     void TabChanged(int tab);
-    // A UM_* message arrived for the main view.
-    void WindowMessage(unsigned message, uintptr_t wParam, intptr_t lParam);
 
 protected:
-    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

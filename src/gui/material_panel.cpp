@@ -135,15 +135,9 @@ void CMaterialPanel::resizeEvent(QResizeEvent* event) {
 
 CColorButton* CMaterialPanel::Swatch(window_rules::MaterialSwatch swatch) const { return m_swatches[int(swatch)]; }
 
-void CMaterialPanel::Refresh(ui::TreeItem item) {
-    m_rules.Refresh(ui::PartsTree(), item);
+void CMaterialPanel::Refresh(scene::OutlineId item) {
+    m_rules.Refresh(item);
     Show();
-}
-
-void CMaterialPanel::OnWindowMessage(unsigned message, uintptr_t wParam, intptr_t) {
-    // A changed scene leaves the panel as it is: the lists it shows change only with the
-    // selected part, and the document asks for a refresh when it replaces one.
-    if (message == ui::UM_PART_SELECTED) Refresh(wParam);
 }
 
 void CMaterialPanel::Show() {

@@ -61,8 +61,10 @@ public:
 
     explicit CMaterialPanel(scene::CMainDoc& doc, QWidget* parent = nullptr);
 
-    // Shows the materials of the part of this parts-tree item (none: the page is disabled).
-    void Refresh(ui::TreeItem item);
+    // Shows the materials of the part of this outline item (none: the page is disabled).
+    // A changed scene leaves the panel as it is: the lists it shows change only with the
+    // selected part, and the document asks for a refresh when it replaces one.
+    void Refresh(scene::OutlineId item);
 
     const window_rules::MaterialPanelRules& Rules() const { return m_rules; }
     QTreeWidget* Materials() const { return m_tree; }
@@ -78,7 +80,6 @@ signals:
     void MaterialChanged();
 
 protected:
-    void OnWindowMessage(unsigned message, uintptr_t wParam, intptr_t lParam) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

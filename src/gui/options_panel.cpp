@@ -160,10 +160,6 @@ void COptionsPanel::ChooseEye(window_rules::Eye eye) {
     emit SceneSettingChanged();
 }
 
-void COptionsPanel::OnWindowMessage(unsigned message, uintptr_t, intptr_t) {
-    if (message == ui::UM_SCENE_CHANGED) Refresh();
-}
-
 void COptionsPanel::resizeEvent(QResizeEvent* event) {
     CPanelPage::resizeEvent(event);
     Layout();

@@ -2,7 +2,7 @@
 // The options panel: the lens, the background picture and where it is used, the eye
 // textures, and whether the hardware device may be used. Every choice goes to the settings
 // at once through core's rules; the panel shows what they say and reads everything again
-// on UM_SCENE_CHANGED.
+// when the scene changes (Refresh).
 #include <QFileDialog>
 #include <functional>
 #include <memory>
@@ -68,7 +68,6 @@ signals:
     void SceneSettingChanged();
 
 protected:
-    void OnWindowMessage(unsigned message, uintptr_t wParam, intptr_t lParam) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

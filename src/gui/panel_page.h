@@ -1,7 +1,7 @@
 #pragma once
 // The base of every editing panel: a page of the tab area in the dialog font, sized and
 // laid out in dialog units. Enter and Escape do nothing on a panel (they would otherwise
-// reach the frame or close a dialog); the UM_* messages arrive at OnWindowMessage.
+// reach the frame or close a dialog).
 #include <QWidget>
 #include <cstdint>
 
@@ -14,10 +14,6 @@ public:
     CPanelPage(int widthUnits, int heightUnits, QWidget* parent = nullptr);
 
 protected:
-    // A UM_* message from core or another window; the default does nothing.
-    virtual void OnWindowMessage(unsigned message, uintptr_t wParam, intptr_t lParam);
-
-    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 };
 

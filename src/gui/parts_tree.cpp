@@ -1,8 +1,8 @@
 #include "gui/parts_tree.h"
 
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <vector>
 
 #include "gui/text_seam.h"
 #include "scene/messages.h"
@@ -11,27 +11,152 @@ namespace corvina::gui {
 
 namespace {
 
-constexpr int kRoleData = Qt::UserRole;           // the data word core keeps on an item
-constexpr int kRoleHandle = Qt::UserRole + 1;
-constexpr int kRoleImage = Qt::UserRole + 2;
-constexpr int kRoleSelectedImage = Qt::UserRole + 3;
-constexpr int kRoleExpanded = Qt::UserRole + 4;  // said by core or the user, children or not
-constexpr int kRoleText = Qt::UserRole + 5;      // the text as core gave it, Shift-JIS
-
 // Core names two items itself, and those are shown in the interface language; every other
-// item is named by the archive or the scene file and is shown as it is. Core finds items
-// by their text, so it always gets back the bytes it gave, whatever is shown.
+// item is named by the archive or the scene file and is shown as it is. The outline keeps
+// the bytes core gave, whatever is shown.
 QString Shown(std::string_view sjis) {
     if (sjis == scene::msg::CharacterLabel() || sjis == scene::msg::Processing()) return FromCoreText(sjis);
     return FromSjis(sjis);
 }
 
-void SetText(QTreeWidgetItem* item, std::string_view sjis) {
-    item->setData(0, kRoleText, QByteArray(sjis.data(), qsizetype(sjis.size())));
-    item->setText(0, Shown(sjis));
+}  // namespace
+
+// --- the model ------------------------------------------------------------------------
+
+CPartsModel::CPartsModel(scene::Outline& outline, QObject* parent)
+    : QAbstractItemModel(parent), m_outline(&outline), m_selected(outline.Selected()) {
+    m_outline->AddObserver(this);
 }
 
-}  // namespace
+CPartsModel::~CPartsModel() {
+    if (m_outline) m_outline->RemoveObserver(this);
+}
+
+void CPartsModel::Detach() {
+    if (!m_outline) return;
+    beginResetModel();
+    m_outline->RemoveObserver(this);
+    m_outline = nullptr;
+    m_selected = scene::kNoItem;
+    endResetModel();
+}
+
+void CPartsModel::SetIconSource(IconSource source) {
+    m_icons = std::move(source);
+    if (m_outline)
+        for (scene::OutlineId item : m_outline->AllItems()) Changed(item, {Qt::DecorationRole});
+}
+
+QModelIndex CPartsModel::IndexOf(scene::OutlineId item) const {
+    if (!m_outline || item == scene::kNoItem) return {};
+    const int row = m_outline->Row(item);
+    return row < 0 ? QModelIndex() : createIndex(row, 0, quintptr(item));
+}
+
+scene::OutlineId CPartsModel::IdOf(const QModelIndex& index) const {
+    return index.isValid() ? scene::OutlineId(index.internalId()) : scene::kNoItem;
+}
+
+QModelIndex CPartsModel::index(int row, int column, const QModelIndex& parent) const {
+    if (!m_outline || column != 0 || row < 0) return {};
+    const std::vector<scene::OutlineId>& children = m_outline->Children(IdOf(parent));
+    if (size_t(row) >= children.size()) return {};
+    return createIndex(row, 0, quintptr(children[size_t(row)]));
+}
+
+QModelIndex CPartsModel::parent(const QModelIndex& child) const {
+    if (!m_outline) return {};
+    return IndexOf(m_outline->Parent(IdOf(child)));
+}
+
+int CPartsModel::rowCount(const QModelIndex& parent) const {
+    if (!m_outline || parent.column() > 0) return 0;
+    return int(m_outline->Children(IdOf(parent)).size());
+}
+
+int CPartsModel::columnCount(const QModelIndex&) const { return 1; }
+
+QVariant CPartsModel::data(const QModelIndex& index, int role) const {
+    const scene::OutlineId item = IdOf(index);
+    if (!m_outline || !m_outline->Contains(item)) return {};
+    switch (role) {
+    case Qt::DisplayRole: return Shown(m_outline->Label(item));
+    case Qt::CheckStateRole: return m_outline->IsChecked(item) ? Qt::Checked : Qt::Unchecked;
+    case Qt::DecorationRole:
+        if (!m_icons) return {};
+        return m_icons(item == m_selected ? m_outline->SelectedImage(item) : m_outline->Image(item));
+    case kIdRole: return QVariant::fromValue<quint32>(item);
+    default: return {};
+    }
+}
+
+bool CPartsModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    // The user's tick; the check-mark rules spread it once the click is over.
+    if (role != Qt::CheckStateRole || !m_outline) return false;
+    return m_outline->SetChecked(IdOf(index), value.toInt() == Qt::Checked);
+}
+
+Qt::ItemFlags CPartsModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
+}
+
+void CPartsModel::Changed(scene::OutlineId item, const QList<int>& roles) {
+    const QModelIndex at = IndexOf(item);
+    if (at.isValid()) emit dataChanged(at, at, roles);
+}
+
+void CPartsModel::ItemAboutToBeAdded(scene::OutlineId parent, int row) { beginInsertRows(IndexOf(parent), row, row); }
+
+void CPartsModel::ItemAdded(scene::OutlineId item) {
+    endInsertRows();
+    // A view opens an item only once it has children to show.
+    const scene::OutlineId parent = m_outline->Parent(item);
+    if (parent != scene::kNoItem && m_outline->IsExpanded(parent)) emit ExpansionFollowed(parent, true);
+}
+
+void CPartsModel::ItemAboutToBeRemoved(scene::OutlineId item) {
+    emit RowsGoing();
+    beginRemoveRows(IndexOf(m_outline->Parent(item)), m_outline->Row(item), m_outline->Row(item));
+}
+
+void CPartsModel::ItemRemoved(scene::OutlineId, int) {
+    endRemoveRows();
+    emit RowsGone();
+}
+
+void CPartsModel::AboutToClear() {
+    emit RowsGoing();
+    beginResetModel();
+}
+
+void CPartsModel::Cleared() {
+    m_selected = scene::kNoItem;
+    endResetModel();
+    emit RowsGone();
+}
+
+void CPartsModel::ItemRelabelled(scene::OutlineId item) { Changed(item, {Qt::DisplayRole}); }
+
+void CPartsModel::ItemChecked(scene::OutlineId item) { Changed(item, {Qt::CheckStateRole}); }
+
+void CPartsModel::ItemImageChanged(scene::OutlineId item) { Changed(item, {Qt::DecorationRole}); }
+
+void CPartsModel::ItemExpansionChanged(scene::OutlineId item) {
+    emit ExpansionFollowed(item, m_outline->IsExpanded(item));
+}
+
+void CPartsModel::SelectionChanged(scene::OutlineId selected) {
+    const scene::OutlineId before = m_selected;
+    m_selected = selected;
+    Changed(before, {Qt::DecorationRole});
+    Changed(selected, {Qt::DecorationRole});
+    emit SelectionFollowed(selected);
+}
+
+void CPartsModel::ItemToBeShown(scene::OutlineId item) { emit ShowFollowed(item); }
+
+// --- the view -------------------------------------------------------------------------
 
 class CPartsTree::Quiet {
 public:
@@ -42,250 +167,69 @@ private:
     CPartsTree& m_tree;
 };
 
-CPartsTree::CPartsTree(QWidget* parent) : QTreeWidget(parent) {
+CPartsTree::CPartsTree(scene::Outline& outline, QWidget* parent)
+    : QTreeView(parent), m_model(new CPartsModel(outline, this)) {
+    setModel(m_model);
     setHeaderHidden(true);
-    setColumnCount(1);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setRootIsDecorated(true);
     setUniformRowHeights(true);
     setIconSize(QSize(16, 16));
     setMouseTracking(true);  // hot tracking
     setToolTipDuration(0);
-    connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
-        for (auto& [handle, item] : m_items) ApplyIcon(item);
-        if (m_quiet == 0) emit SelectionChangedTo(GetSelectedItem());
+    // Rows at least 16 pixels high: the 16-pixel icons with no gap, taller when the font
+    // needs it.
+    setStyleSheet(QStringLiteral("QTreeView::item { min-height: 16px; }"));
+
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (m_quiet != 0) return;
+        const QModelIndexList selected = selectionModel()->selectedIndexes();
+        emit SelectionChangedTo(selected.isEmpty() ? scene::kNoItem : m_model->IdOf(selected.front()));
     });
-    connect(this, &QTreeWidget::itemExpanded, this, [](QTreeWidgetItem* item) { item->setData(0, kRoleExpanded, true); });
-    connect(this, &QTreeWidget::itemCollapsed, this,
-            [](QTreeWidgetItem* item) { item->setData(0, kRoleExpanded, false); });
+    // The user's opening and closing are the outline's; the outline's own come back here
+    // and change nothing.
+    connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) {
+        if (scene::Outline* o = m_model->Outline(); o && m_quiet == 0) o->Expand(m_model->IdOf(index), scene::Expansion::Expand);
+    });
+    connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
+        if (scene::Outline* o = m_model->Outline(); o && m_quiet == 0)
+            o->Expand(m_model->IdOf(index), scene::Expansion::Collapse);
+    });
+    connect(m_model, &CPartsModel::SelectionFollowed, this, &CPartsTree::FollowSelection);
+    connect(m_model, &CPartsModel::ExpansionFollowed, this, &CPartsTree::FollowExpansion);
+    connect(m_model, &CPartsModel::ShowFollowed, this, [this](scene::OutlineId item) { scrollTo(IndexOf(item)); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, &CPartsTree::FollowAllExpansion);
+    connect(m_model, &CPartsModel::RowsGoing, this, [this] { ++m_quiet; });
+    connect(m_model, &CPartsModel::RowsGone, this, [this] {
+        --m_quiet;
+        // The view may have selected a neighbour of what went; the outline decides.
+        if (const scene::Outline* o = m_model->Outline()) FollowSelection(o->Selected());
+    });
+    FollowAllExpansion();
+    FollowSelection(outline.Selected());
 }
 
-QTreeWidgetItem* CPartsTree::ItemOf(ui::TreeItem item) const {
-    auto it = m_items.find(item);
-    return it == m_items.end() ? nullptr : it->second;
-}
-
-ui::TreeItem CPartsTree::HandleOf(const QTreeWidgetItem* item) const {
-    return item ? item->data(0, kRoleHandle).value<quintptr>() : 0;
-}
-
-QTreeWidgetItem* CPartsTree::ParentOf(ui::TreeItem parent, bool* ok) const {
-    if (parent == ui::kTreeRoot) {
-        *ok = true;
-        return invisibleRootItem();
-    }
-    QTreeWidgetItem* p = ItemOf(parent);
-    *ok = p != nullptr;
-    return p;
-}
-
-void CPartsTree::ApplyIcon(QTreeWidgetItem* item) {
-    if (!m_sharedIcons || !m_icons) return;
-    const int role = item->isSelected() ? kRoleSelectedImage : kRoleImage;
-    item->setIcon(0, m_icons(item->data(0, role).toInt()));
-}
-
-ui::TreeItem CPartsTree::InsertItem(std::string_view text, int image, int selectedImage, ui::TreeItem parent,
-                                    ui::TreeItem after) {
-    bool ok = false;
-    QTreeWidgetItem* p = ParentOf(parent, &ok);
-    if (!ok) return 0;
-    int index = p->childCount();
-    if (after == ui::kTreeFirst) {
-        index = 0;
-    } else if (after != ui::kTreeLast) {
-        QTreeWidgetItem* sibling = ItemOf(after);
-        if (!sibling || sibling->parent() != (parent == ui::kTreeRoot ? nullptr : p)) return 0;
-        index = p->indexOfChild(sibling) + 1;
-    }
-    auto* item = new QTreeWidgetItem;
-    const ui::TreeItem handle = m_next++;
-    SetText(item, text);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-    item->setCheckState(0, Qt::Unchecked);
-    item->setData(0, kRoleHandle, QVariant::fromValue<quintptr>(handle));
-    item->setData(0, kRoleData, QVariant::fromValue<quintptr>(0));
-    item->setData(0, kRoleImage, image);
-    item->setData(0, kRoleSelectedImage, selectedImage);
-    item->setData(0, kRoleExpanded, false);
-    {
-        Quiet quiet(*this);
-        p->insertChild(index, item);
-    }
-    m_items.emplace(handle, item);
-    ApplyIcon(item);
-    return handle;
-}
-
-void CPartsTree::Forget(QTreeWidgetItem* item) {
-    m_items.erase(HandleOf(item));
-    for (int i = 0; i < item->childCount(); ++i) Forget(item->child(i));
-}
-
-bool CPartsTree::DeleteItem(ui::TreeItem handle) {
-    QTreeWidgetItem* item = ItemOf(handle);
-    if (!item) return false;
+void CPartsTree::FollowSelection(scene::OutlineId item) {
     Quiet quiet(*this);
-    // Qt would move the selection to a neighbour of a deleted current item; the control
-    // this stands for leaves nothing selected.
-    bool selectionInside = false;
-    for (QTreeWidgetItem* s = currentItem(); s; s = s->parent()) selectionInside |= s == item;
-    if (selectionInside) {
-        clearSelection();
-        setCurrentItem(nullptr);
-    }
-    Forget(item);
-    delete item;
-    if (selectionInside) {
-        clearSelection();
-        setCurrentItem(nullptr);
-    }
-    return true;
-}
-
-void CPartsTree::DeleteAllItems() {
-    Quiet quiet(*this);
-    clearSelection();
-    setCurrentItem(nullptr);
-    m_items.clear();
-    clear();
-}
-
-std::string CPartsTree::GetItemText(ui::TreeItem item) const {
-    const QTreeWidgetItem* i = ItemOf(item);
-    return i ? i->data(0, kRoleText).toByteArray().toStdString() : std::string();
-}
-
-bool CPartsTree::SetItemText(ui::TreeItem item, std::string_view text) {
-    QTreeWidgetItem* i = ItemOf(item);
-    if (!i) return false;
-    SetText(i, text);
-    return true;
-}
-
-bool CPartsTree::SetItemImage(ui::TreeItem item, int image, int selectedImage) {
-    QTreeWidgetItem* i = ItemOf(item);
-    if (!i) return false;
-    i->setData(0, kRoleImage, image);
-    i->setData(0, kRoleSelectedImage, selectedImage);
-    ApplyIcon(i);
-    return true;
-}
-
-bool CPartsTree::GetItemImage(ui::TreeItem item, int* image, int* selectedImage) const {
-    const QTreeWidgetItem* i = ItemOf(item);
-    if (!i) return false;
-    if (image) *image = i->data(0, kRoleImage).toInt();
-    if (selectedImage) *selectedImage = i->data(0, kRoleSelectedImage).toInt();
-    return true;
-}
-
-bool CPartsTree::SetCheck(ui::TreeItem item, bool checked) {
-    QTreeWidgetItem* i = ItemOf(item);
-    if (!i) return false;
-    i->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
-    return true;
-}
-
-bool CPartsTree::GetCheck(ui::TreeItem item) const {
-    const QTreeWidgetItem* i = ItemOf(item);
-    return i && i->checkState(0) == Qt::Checked;
-}
-
-bool CPartsTree::SetItemData(ui::TreeItem item, uintptr_t data) {
-    QTreeWidgetItem* i = ItemOf(item);
-    if (!i) return false;
-    i->setData(0, kRoleData, QVariant::fromValue<quintptr>(data));
-    return true;
-}
-
-uintptr_t CPartsTree::GetItemData(ui::TreeItem item) const {
-    const QTreeWidgetItem* i = ItemOf(item);
-    return i ? i->data(0, kRoleData).value<quintptr>() : 0;
-}
-
-ui::TreeItem CPartsTree::GetRootItem() const { return HandleOf(topLevelItem(0)); }
-
-ui::TreeItem CPartsTree::GetParentItem(ui::TreeItem item) const {
-    const QTreeWidgetItem* i = ItemOf(item);
-    return i ? HandleOf(i->parent()) : 0;
-}
-
-ui::TreeItem CPartsTree::GetChildItem(ui::TreeItem item) const {
-    bool ok = false;
-    const QTreeWidgetItem* p = ParentOf(item, &ok);
-    return ok ? HandleOf(p->child(0)) : 0;
-}
-
-ui::TreeItem CPartsTree::GetNextSiblingItem(ui::TreeItem item) const {
-    const QTreeWidgetItem* i = ItemOf(item);
-    if (!i) return 0;
-    const QTreeWidgetItem* p = i->parent() ? i->parent() : invisibleRootItem();
-    return HandleOf(p->child(p->indexOfChild(const_cast<QTreeWidgetItem*>(i)) + 1));
-}
-
-ui::TreeItem CPartsTree::GetPrevSiblingItem(ui::TreeItem item) const {
-    const QTreeWidgetItem* i = ItemOf(item);
-    if (!i) return 0;
-    const QTreeWidgetItem* p = i->parent() ? i->parent() : invisibleRootItem();
-    const int index = p->indexOfChild(const_cast<QTreeWidgetItem*>(i));
-    return index > 0 ? HandleOf(p->child(index - 1)) : 0;
-}
-
-bool CPartsTree::Expand(ui::TreeItem item, ui::TreeExpand how) {
-    QTreeWidgetItem* i = ItemOf(item);
-    if (!i) return false;
-    const bool open = how == ui::TreeExpand::Expand     ? true
-                      : how == ui::TreeExpand::Collapse ? false
-                                                        : !i->data(0, kRoleExpanded).toBool();
-    i->setData(0, kRoleExpanded, open);
-    i->setExpanded(open);
-    return true;
-}
-
-bool CPartsTree::IsExpanded(ui::TreeItem item) const {
-    const QTreeWidgetItem* i = ItemOf(item);
-    return i && i->data(0, kRoleExpanded).toBool();
-}
-
-bool CPartsTree::SelectItem(ui::TreeItem item) {
-    QTreeWidgetItem* i = ItemOf(item);
-    if (item != 0 && !i) return false;
-    Quiet quiet(*this);
-    if (i) {
-        setCurrentItem(i);
-        i->setSelected(true);
+    const QModelIndex at = IndexOf(item);
+    if (at.isValid()) {
+        selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
     } else {
-        clearSelection();
-        setCurrentItem(nullptr);
+        selectionModel()->clearSelection();
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     }
-    return true;
 }
 
-ui::TreeItem CPartsTree::GetSelectedItem() const {
-    const QList<QTreeWidgetItem*> selected = selectedItems();
-    return selected.isEmpty() ? 0 : HandleOf(selected.front());
+void CPartsTree::FollowExpansion(scene::OutlineId item, bool expanded) {
+    Quiet quiet(*this);
+    setExpanded(IndexOf(item), expanded);
 }
 
-bool CPartsTree::EnsureVisible(ui::TreeItem item) {
-    QTreeWidgetItem* i = ItemOf(item);
-    if (!i) return false;
-    for (QTreeWidgetItem* p = i->parent(); p; p = p->parent()) {
-        p->setData(0, kRoleExpanded, true);
-        p->setExpanded(true);
-    }
-    scrollToItem(i);
-    return true;
-}
-
-void CPartsTree::SetItemHeight(int height) {
-    // Rows at least this high: the 16-pixel icons with no gap, taller when the font needs it.
-    setStyleSheet(QStringLiteral("QTreeView::item { min-height: %1px; }").arg(height));
-}
-
-void CPartsTree::UseSharedImageList() {
-    m_sharedIcons = true;
-    for (auto& [handle, item] : m_items) ApplyIcon(item);
+void CPartsTree::FollowAllExpansion() {
+    const scene::Outline* outline = m_model->Outline();
+    if (!outline) return;
+    for (scene::OutlineId item : outline->AllItems())
+        if (outline->IsExpanded(item)) FollowExpansion(item, true);
 }
 
 void CPartsTree::keyPressEvent(QKeyEvent* event) {
@@ -294,13 +238,13 @@ void CPartsTree::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    QTreeWidget::keyPressEvent(event);
+    QTreeView::keyPressEvent(event);
     // The space bar toggles the box of the current item, as a click on it does.
     if (event->key() == Qt::Key_Space) emit Clicked();
 }
 
 void CPartsTree::mouseReleaseEvent(QMouseEvent* event) {
-    QTreeWidget::mouseReleaseEvent(event);
+    QTreeView::mouseReleaseEvent(event);
     // After the tree has toggled a check box, so the change is there to be found.
     emit Clicked();
 }

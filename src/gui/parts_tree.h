@@ -1,62 +1,91 @@
 #pragma once
-// The parts tree of the main view: a QTreeWidget with check boxes that core drives through
-// the tree port. Handles are a counter, never a pointer, so a handle a document map kept
-// from a deleted item can never find a newer one. What the user does (a click, a new
-// selection, the Delete key) comes out as signals; what core does through the port never
-// does.
-#include <QTreeWidget>
+// The parts tree of the main view: the document's outline as a Qt item model, shown in a
+// tree view with check boxes. The model reads the outline and follows it as an observer;
+// the only change it makes itself is a box the user ticks. The view shows the outline's
+// selection and expansion, and says what the user does (a click, a new selection, the
+// Delete key) in signals; what core does to the outline never raises them.
+#include <QAbstractItemModel>
+#include <QTreeView>
 #include <functional>
-#include <unordered_map>
 
-#include "platform/ui/ports.h"
+#include "scene/outline.h"
 
 namespace corvina::gui {
 
-class CPartsTree final : public QTreeWidget, public ui::ITreePort {
+class CPartsModel final : public QAbstractItemModel, private scene::IOutlineObserver {
     Q_OBJECT
 public:
-    explicit CPartsTree(QWidget* parent = nullptr);
+    // The item's id in the outline, on every index.
+    static constexpr int kIdRole = Qt::UserRole;
+
+    explicit CPartsModel(scene::Outline& outline, QObject* parent = nullptr);
+    ~CPartsModel() override;
 
     // Where the icons of the shared 16-pixel list come from (index → icon).
     using IconSource = std::function<QIcon(int)>;
-    void SetIconSource(IconSource source) { m_icons = std::move(source); }
+    void SetIconSource(IconSource source);
 
-    // --- the port ---
-    ui::TreeItem InsertItem(std::string_view text, int image, int selectedImage, ui::TreeItem parent,
-                            ui::TreeItem after = ui::kTreeLast) override;
-    bool DeleteItem(ui::TreeItem item) override;
-    void DeleteAllItems() override;
-    std::string GetItemText(ui::TreeItem item) const override;
-    bool SetItemText(ui::TreeItem item, std::string_view text) override;
-    bool SetItemImage(ui::TreeItem item, int image, int selectedImage) override;
-    bool GetItemImage(ui::TreeItem item, int* image, int* selectedImage) const override;
-    bool SetCheck(ui::TreeItem item, bool checked) override;
-    bool GetCheck(ui::TreeItem item) const override;
-    bool SetItemData(ui::TreeItem item, uintptr_t data) override;
-    uintptr_t GetItemData(ui::TreeItem item) const override;
-    ui::TreeItem GetRootItem() const override;
-    ui::TreeItem GetParentItem(ui::TreeItem item) const override;
-    ui::TreeItem GetChildItem(ui::TreeItem item) const override;
-    ui::TreeItem GetNextSiblingItem(ui::TreeItem item) const override;
-    ui::TreeItem GetPrevSiblingItem(ui::TreeItem item) const override;
-    bool Expand(ui::TreeItem item, ui::TreeExpand how) override;
-    bool IsExpanded(ui::TreeItem item) const override;
-    bool SelectItem(ui::TreeItem item) override;
-    ui::TreeItem GetSelectedItem() const override;
-    bool EnsureVisible(ui::TreeItem item) override;
-    void SetItemHeight(int height) override;
-    void UseSharedImageList() override;
+    // Stops following the outline, which is about to go; the model is then empty.
+    void Detach();
+    scene::Outline* Outline() const { return m_outline; }
 
-    // --- for the window code and the tests ---
-    QTreeWidgetItem* ItemOf(ui::TreeItem item) const;
-    ui::TreeItem HandleOf(const QTreeWidgetItem* item) const;
+    QModelIndex IndexOf(scene::OutlineId item) const;
+    scene::OutlineId IdOf(const QModelIndex& index) const;
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+signals:
+    // The outline's selection, an item's expansion, or an item to bring into sight: the
+    // view follows.
+    void SelectionFollowed(scene::OutlineId item);
+    void ExpansionFollowed(scene::OutlineId item, bool expanded);
+    void ShowFollowed(scene::OutlineId item);
+    // Around a removal or a reset, when the view would move its selection by itself (to a
+    // neighbour of a removed row): what it does then is not the user's.
+    void RowsGoing();
+    void RowsGone();
+
+private:
+    void ItemAboutToBeAdded(scene::OutlineId parent, int row) override;
+    void ItemAdded(scene::OutlineId item) override;
+    void ItemAboutToBeRemoved(scene::OutlineId item) override;
+    void ItemRemoved(scene::OutlineId parent, int row) override;
+    void AboutToClear() override;
+    void Cleared() override;
+    void ItemRelabelled(scene::OutlineId item) override;
+    void ItemChecked(scene::OutlineId item) override;
+    void ItemImageChanged(scene::OutlineId item) override;
+    void ItemExpansionChanged(scene::OutlineId item) override;
+    void SelectionChanged(scene::OutlineId selected) override;
+    void ItemToBeShown(scene::OutlineId item) override;
+    void Changed(scene::OutlineId item, const QList<int>& roles);
+
+    scene::Outline* m_outline;
+    scene::OutlineId m_selected = scene::kNoItem;  // whose icon shows selected
+    IconSource m_icons;
+};
+
+class CPartsTree final : public QTreeView {
+    Q_OBJECT
+public:
+    explicit CPartsTree(scene::Outline& outline, QWidget* parent = nullptr);
+
+    CPartsModel& Model() const { return *m_model; }
+    // The row of an outline item, for the window code and the tests.
+    QModelIndex IndexOf(scene::OutlineId item) const { return m_model->IndexOf(item); }
 
 signals:
     // The user clicked in the tree (a check box among other places); the check marks are
     // examined later, once the click is done.
     void Clicked();
-    // The user selected another item (0: none).
-    void SelectionChangedTo(ui::TreeItem item);
+    // The user selected another item (kNoItem: none).
+    void SelectionChangedTo(scene::OutlineId item);
     // The Delete key was pressed in the tree.
     void DeletePressed();
 
@@ -65,17 +94,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    // Core's own changes to the selection are not the user's: they raise no signal.
+    // The outline's own changes shown here are not the user's: they raise no signal.
     class Quiet;
-    void Forget(QTreeWidgetItem* item);
-    void ApplyIcon(QTreeWidgetItem* item);
-    QTreeWidgetItem* ParentOf(ui::TreeItem parent, bool* ok) const;
+    void FollowSelection(scene::OutlineId item);
+    void FollowExpansion(scene::OutlineId item, bool expanded);
+    // Every item as open as the outline says (after a reset or an insertion).
+    void FollowAllExpansion();
 
-    std::unordered_map<ui::TreeItem, QTreeWidgetItem*> m_items;
-    ui::TreeItem m_next = 0x1000;
+    CPartsModel* m_model;
     int m_quiet = 0;
-    bool m_sharedIcons = false;
-    IconSource m_icons;
 };
 
 }  // namespace corvina::gui

@@ -68,7 +68,7 @@ QtPorts::QtPorts(QWidget* owner) : messageBox(owner), progress(owner), renderDia
     ports.keyboard = &keyboard;
     ports.waitCursor = &waitCursor;
     ports.progress = &progress;
-    ports.windows = &windows;
+    ports.notices = &notices;
     ports.renderDialog = &renderDialog;
     ports.processes = &processes;
     m_scope = std::make_unique<ui::ScopedPorts>(ports);

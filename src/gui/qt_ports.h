@@ -1,13 +1,13 @@
 #pragma once
 // Core's window ports carried out with Qt: message boxes, the Shift key, the wait cursor,
-// progress dialogs, the UM_* messages and the render dialog. Installed for the life of the object.
+// progress dialogs, the notices to the windows and the render dialog. Installed for the life of the object.
 #include <QPointer>
 #include <QWidget>
 #include <memory>
 
 #include "gui/progress_dialog.h"
 #include "gui/render_dialog.h"
-#include "gui/window_messages.h"
+#include "gui/window_notices.h"
 #include "platform/ui/ports.h"
 #include "platform/ui/system_ports.h"
 
@@ -48,7 +48,7 @@ public:
     QtKeyboard keyboard;
     QtWaitCursor waitCursor;
     QtProgressPort progress;
-    QtWindowMessages windows;
+    QtWindowNotices notices;
     QtRenderDialog renderDialog;
     ui::SystemProcesses processes;
 

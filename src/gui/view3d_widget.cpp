@@ -7,7 +7,6 @@
 
 #include "gui/surface_image.h"
 #include "gui/text_seam.h"
-#include "gui/window_messages.h"
 #include "scene/context.h"
 
 namespace corvina::gui {
@@ -67,10 +66,6 @@ void C3DViewWidget::SettingsChanged() {
 }
 
 bool C3DViewWidget::event(QEvent* event) {
-    if (event->type() == UmEvent::Type()) {
-        if (static_cast<UmEvent*>(event)->Message() == ui::UM_SETTINGS_CHANGED) SettingsChanged();
-        return true;
-    }
     // Moving to a screen of another pixel ratio changes the device size without a resize.
     if (event->type() == QEvent::ScreenChangeInternal) {
         Resized();

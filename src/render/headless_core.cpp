@@ -17,12 +17,10 @@ HeadlessCore::HeadlessCore(const std::string& baseDir, const std::string& setupP
     rm::SetTextureFileLoader(imaging::LoadTexturePicture);
     Comm().m_lpD3DRM3 = m_rm.Get();
     m_savedPorts = ui::GetPorts();
-    ui::GetPorts().tree = &m_tree;
     ui::SetMainViewState(ui::MainViewState::Initialised);
 }
 
 HeadlessCore::~HeadlessCore() {
-    ui::GetPorts().tree = m_savedPorts.tree;
     ui::GetPorts().mainView = m_savedPorts.mainView;
     Comm().m_lpD3DRM3 = nullptr;
 }

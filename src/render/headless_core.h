@@ -1,13 +1,13 @@
 #pragma once
 // The shared services of a program without windows (corvina-render, the benchmarks): the
 // headless start-up of a base directory, then what the windows would otherwise bring: the
-// retained-mode object, an in-memory parts tree, the main view said initialised and the
+// retained-mode object, the main view said initialised and the
 // picture loader behind textures. All of it is undone when the object goes.
 #include <string>
 
 #include "platform/base/ref.h"
 #include "platform/rm/retained_mode.h"
-#include "platform/ui/memory_ports.h"
+#include "platform/ui/ports.h"
 #include "services/communicator.h"
 #include "services/core_startup.h"
 
@@ -28,7 +28,6 @@ private:
 
     services::CoreStartup m_startup;
     Ref<rm::RetainedMode> m_rm;
-    ui::MemoryTree m_tree;
     ui::Ports m_savedPorts;
 };
 

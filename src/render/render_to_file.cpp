@@ -310,7 +310,7 @@ RenderResult RenderToFile(scene::CMainDoc& doc, const RenderView* view, std::err
         const std::filesystem::path viewer = os::FindProgram("snapview");
         if (!viewer.empty()) ui::GetPorts().processes->Start(viewer, {output});
     }
-    ui::GetPorts().windows->Post(ui::WindowId::MainView, ui::UM_SCENE_CHANGED);
+    ui::GetPorts().notices->PostSceneChanged();
     return ok ? RenderResult::Written : RenderResult::Failed;
 }
 

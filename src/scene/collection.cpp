@@ -14,12 +14,12 @@ std::optional<CollectionListing> LoadCollectionDirectory(const std::string& dire
     return listing;
 }
 
-std::optional<CollectionListing> LoadCollectionForItem(const CMainDoc& doc, TreeItem item) {
-    if (item != 0 && item == doc.m_hCharacterItem)
+std::optional<CollectionListing> LoadCollectionForItem(const CMainDoc& doc, OutlineId item) {
+    if (item != kNoItem && item == doc.GetOutline().CharacterItem())
         if (auto listing = LoadCollectionDirectory("")) return listing;
-    const auto dir = doc.m_itemDirMap.find(item);
-    if (dir == doc.m_itemDirMap.end()) return std::nullopt;
-    return LoadCollectionDirectory(dir->second);
+    const std::string* dir = doc.GetOutline().Dir(item);
+    if (!dir) return std::nullopt;
+    return LoadCollectionDirectory(*dir);
 }
 
 }  // namespace corvina::scene

@@ -21,6 +21,6 @@ struct CollectionListing {
 };
 
 std::optional<CollectionListing> LoadCollectionDirectory(const std::string& directory);
-std::optional<CollectionListing> LoadCollectionForItem(const CMainDoc& doc, TreeItem item);
+std::optional<CollectionListing> LoadCollectionForItem(const CMainDoc& doc, OutlineId item);
 
 }  // namespace corvina::scene

@@ -16,7 +16,6 @@ namespace corvina::scene {
 class CMainDoc;
 
 rm::RetainedMode* SceneRm();  // null before the retained-mode object exists
-using ui::PartsTree;          // null while there is no parts tree
 
 // The document and its three frames become reachable by every module.
 void PublishDocument(CMainDoc* doc);

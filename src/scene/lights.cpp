@@ -45,7 +45,6 @@ bool IsFile(const std::filesystem::path& p) {
 
 void CMainDoc::CreateSceneLights(bool keepPositions) {
     rm::RetainedMode* rmObject = SceneRm();
-    ui::ITreePort* tree = PartsTree();
     if (!rmObject || !m_lpfCharacter) return;
 
     Ref<rm::Light> ambient = rmObject->CreateLight(rm::LightType::Ambient, 0xFF000000u | kAmbientColor);
@@ -56,7 +55,7 @@ void CMainDoc::CreateSceneLights(bool keepPositions) {
         const std::string path = "LIGHT4\\arrow.x";
         Ref<rm::Object> old = rmObject->GetNamedObject(LightObjectName(4));
         CPartObject* marker = FindPartByPath(path);
-        if (const TreeItem item = FindItemForPath(path); item && tree) tree->SetItemImage(item, 10, 10);
+        m_outline.SetImage(FindItemForPath(path), 10, 10);
         if (Ref<rm::Light> oldLight = rm::RefCast<rm::Light>(old); oldLight && marker && marker->GetModel())
             marker->GetModel()->DeleteLight(oldLight.Get());
         old.Reset();
@@ -77,7 +76,7 @@ void CMainDoc::CreateSceneLights(bool keepPositions) {
         const std::string name = LightObjectName(n);
         const std::string path = PointMarkerPath(n);
         CPartObject* marker = FindPartByPath(path);
-        if (const TreeItem item = FindItemForPath(path); item && tree) tree->SetItemImage(item, 12, 12);
+        m_outline.SetImage(FindItemForPath(path), 12, 12);
         if (!marker) marker = LoadPart(path, nullptr, m_lpfScene.Get());
         if (marker && marker->GetModel()) {
             Ref<rm::Light> light = rmObject->CreateLight(rm::LightType::Point, 0xFF000000u | kPointColors[n - 1]);
@@ -86,14 +85,12 @@ void CMainDoc::CreateSceneLights(bool keepPositions) {
             marker->GetModel()->AddLight(light);
             marker->Hide();
         }
-        if (const TreeItem item = FindItemByLabel(name); item && tree) tree->SetCheck(item, false);
+        m_outline.SetChecked(FindItemByLabel(name), false);
     }
 
-    if (tree) {
-        for (const std::string* label : {&msg::SunLabel(), &msg::Point1Label(), &msg::Point2Label(), &msg::Point3Label()})
-            if (const TreeItem item = FindItemByLabel(*label)) tree->SetCheck(item, false);
-    }
-    ui::GetPorts().windows->Send(ui::WindowId::LightPanel, ui::UM_SCENE_CHANGED);
+    for (const std::string* label : {&msg::SunLabel(), &msg::Point1Label(), &msg::Point2Label(), &msg::Point3Label()})
+        m_outline.SetChecked(FindItemByLabel(*label), false);
+    ui::GetPorts().notices->SendLightsChanged();
 }
 
 void CMainDoc::ApplyEyeTextures(CPartObject* part) {

@@ -84,43 +84,43 @@ void ClearMarkerFrames(rm::Frame* model) {
     }
 }
 
-void CMainDoc::ReadPartsDefinition(TreeItem parent, const std::string& fileName) {
-    ui::ITreePort* tree = PartsTree();
-    if (!tree) return;
+OutlineId CMainDoc::ReadPartsDefinition(OutlineId parent, const std::string& fileName) {
+    OutlineId last = kNoItem;
     std::optional<std::vector<char>> text = ReadArchiveEntry(fileName);
     if (!text) {
         if (!archive::LastReadDeclined())  // else the user cancelled its prompt
             ui::MessageBox(msg::PartsDefinitionMissing(), msg::InternalErrorCaption(), ui::MsgButtons::Ok);
     } else {
         for (const PartsDefinitionLine& line : ParsePartsDefinition(std::string_view(text->data(), text->size() - 1))) {
-            const TreeItem item = tree->InsertItem(line.label, 8, 8, parent, ui::kTreeLast);
-            if (item == 0) continue;
-            tree->SetCheck(item, true);
-            m_hLastDefItem = item;
-            m_itemDirMap[item] = line.dir;
-            if (line.hasKind) m_itemKindMap[item] = line.kind;
+            const OutlineId item = m_outline.Insert(line.label, 8, 8, parent, kInsertLast);
+            if (item == kNoItem) continue;
+            m_outline.SetChecked(item, true);
+            last = item;
+            m_outline.SetDir(item, line.dir);
+            if (line.hasKind) m_outline.SetKind(item, line.kind);
         }
     }
-    if (parent != ui::kTreeRoot) tree->Expand(parent, ui::TreeExpand::Expand);
+    if (parent != kNoItem) m_outline.Expand(parent, Expansion::Expand);
+    return last;
 }
 
 void CMainDoc::RebuildTree(const std::string& basePosePath, bool characterTree) {
-    ui::ITreePort* tree = PartsTree();
-    tree->DeleteAllItems();
-    tree->SetItemHeight(16);
-    tree->UseSharedImageList();
-    ReadPartsDefinition(ui::kTreeRoot, "light.txt");
-    m_hCharacterItem = tree->InsertItem(msg::CharacterLabel(), 6, 6, ui::kTreeRoot, ui::kTreeLast);
-    tree->SetCheck(m_hCharacterItem, true);
-    if (characterTree) ReadPartsDefinition(m_hCharacterItem, TreeFileNameOf(basePosePath));
-    ReadPartsDefinition(ui::kTreeRoot, "option.txt");
-    m_hOptionItem = m_hLastDefItem;
+    m_outline.Clear();
+    // The options' group is the last line of the tree files: of option.txt, or, when that
+    // has none, of the last file that had one.
+    OutlineId last = ReadPartsDefinition(kNoItem, "light.txt");
+    const OutlineId character = m_outline.Insert(msg::CharacterLabel(), 6, 6, kNoItem, kInsertLast);
+    m_outline.SetCharacterItem(character);
+    m_outline.SetChecked(character, true);
+    if (characterTree)
+        if (const OutlineId item = ReadPartsDefinition(character, TreeFileNameOf(basePosePath))) last = item;
+    if (const OutlineId item = ReadPartsDefinition(kNoItem, "option.txt")) last = item;
+    m_outline.SetOptionItem(last);
 }
 
 void CMainDoc::LoadBasePose(const std::string& path) {
     archive::ArchiveOperation operation;
     ResetScene();
-    if (!PartsTree()) return;
     if (std::optional<std::vector<char>> text = ReadArchiveEntry(path)) {
         const std::vector<std::string> models = ParseBasePose(std::string_view(text->data(), text->size() - 1));
         m_strBasePose = path;
@@ -134,55 +134,53 @@ void CMainDoc::LoadBasePose(const std::string& path) {
             }
         }
         CreateSceneLights(false);
-        ui::GetPorts().windows->Send(ui::WindowId::MainView, ui::UM_SELECT_PART, m_hCharacterItem);
+        ui::GetPorts().notices->SendSelectPart(m_outline.CharacterItem());
     }
     WriteSetting(services::kLensField, 4.0f);
-    ui::GetPorts().windows->Send(ui::WindowId::OptionPanel, ui::UM_SCENE_CHANGED);
-    ui::GetPorts().windows->Send(ui::WindowId::LightPanel, ui::UM_SCENE_CHANGED);
-    ui::GetPorts().windows->Post(ui::WindowId::View3D, ui::UM_SETTINGS_CHANGED);
-    ui::GetPorts().windows->Post(ui::WindowId::MainView, ui::UM_SCENE_CHANGED);
+    ui::GetPorts().notices->SendOptionsChanged();
+    ui::GetPorts().notices->SendLightsChanged();
+    ui::GetPorts().notices->PostSettingsChanged();
+    ui::GetPorts().notices->PostSceneChanged();
 }
 
 void CMainDoc::OpenCollectionFile(const std::string& modelPath, const std::string& entryName) {
     archive::ArchiveOperation operation;
     ui::WaitCursor wait;
-    ui::ITreePort* tree = PartsTree();
-    if (!tree) return;
-    const TreeItem selected = tree->GetSelectedItem();
+    const OutlineId selected = m_outline.Selected();
     const std::string* kind = GetItemKind(selected);
 
-    if (selected != 0 && selected == m_hCharacterItem && HasBasePoseExtension(modelPath)) {
+    if (selected != kNoItem && selected == m_outline.CharacterItem() && HasBasePoseExtension(modelPath)) {
         // Edits not saved are never dropped without a question, whichever load comes first.
-        if ((g_bBasePoseLoaded || IsModified()) &&
+        if ((m_bBasePoseLoaded || IsModified()) &&
             ui::MessageBox(msg::DiscardEditsQuestion(), msg::LoadBasePoseCaption(), ui::MsgButtons::OkCancel,
                            ui::MsgIcon::Warning) != ui::MsgAnswer::Ok)
             return;
         LoadBasePose(modelPath);
-        g_bBasePoseLoaded = true;
+        m_bBasePoseLoaded = true;
         return;
     }
 
     ui::ProgressScope progress(msg::Processing());
     progress->SetText(msg::LoadingObjects3D());
     if (kind && kind->find("ADD") != std::string::npos) {
-        if (!tree->ItemHasChildren(selected)) {
+        if (!m_outline.HasChildren(selected)) {
             rm::Frame* frame = nullptr;
-            if (selected == m_hOptionItem) frame = m_lpfOption.Get();
+            if (selected == m_outline.OptionItem()) frame = m_lpfOption.Get();
             else if (CPartObject* part = FindPartForItem(selected)) frame = part->GetModel();
             if (frame && frame->GetParent()) PlaceAtOrigin(frame, frame->GetParent());
         }
-        const TreeItem added = tree->InsertItem(msg::Processing(), 8, 8, selected, ui::kTreeLast);
-        tree->Expand(selected, ui::TreeExpand::Expand);
-        tree->EnsureVisible(added);
-        tree->SelectItem(added);
-        tree->SetCheck(added, true);
+        const OutlineId added = m_outline.Insert(msg::Processing(), 8, 8, selected, kInsertLast);
+        m_outline.Expand(selected, Expansion::Expand);
+        m_outline.EnsureVisible(added);
+        m_outline.Select(added);
+        m_outline.SetChecked(added, true);
         // The item stands for the new part wherever it hangs: on the option frame, or on the
         // link frame of another part (an accessory), where LoadPart hands nothing back.
         if (CPartObject* part = LoadPartInScene(modelPath, nullptr, m_lpfOption.Get()).attachedNew) {
-            tree->SetItemText(added, UpToFirstBackslash(entryName));
-            m_itemPartMap[added] = part;
+            m_outline.SetLabel(added, UpToFirstBackslash(entryName));
+            m_outline.BindPart(added, part);
         }
-        ui::GetPorts().windows->Post(ui::WindowId::MaterialPanel, ui::UM_PART_SELECTED, added);
+        ui::GetPorts().notices->PostPartSelected(added);
     } else if (CPartObject* part = FindPartForItem(selected)) {
         // The parts below hang afresh on the new model, at their starting placement: undo
         // steps recorded for them (world placements on the old model) would tear the limb
@@ -198,8 +196,8 @@ void CMainDoc::OpenCollectionFile(const std::string& modelPath, const std::strin
             for (const Ref<rm::Frame>& frame : before) ui::Requests().ForgetUndoSnapshots(frame.Get());
     }
     progress.Close();
-    ui::GetPorts().windows->Post(ui::WindowId::MainView, ui::UM_SCENE_CHANGED);
-    ui::Requests().RefreshMaterialPanel(tree->GetSelectedItem());
+    ui::GetPorts().notices->PostSceneChanged();
+    ui::Requests().RefreshMaterialPanel(m_outline.Selected());
     // The scene is marked modified by the load that changed it, if any did.
 }
 

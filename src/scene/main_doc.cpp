@@ -13,16 +13,12 @@
 namespace corvina::scene {
 
 int32_t g_nUniqueName = 0;
-bool g_bBasePoseLoaded = false;
-PartTable g_partTable;
 
 namespace {
 
 constexpr float kCharacterDepth = 55.0f;
 
-void PostToMainView(unsigned message, uintptr_t wParam = 0) {
-    ui::GetPorts().windows->Post(ui::WindowId::MainView, message, wParam);
-}
+void PostSceneChanged() { ui::GetPorts().notices->PostSceneChanged(); }
 
 }  // namespace
 
@@ -30,7 +26,7 @@ CMainDoc::CMainDoc() = default;
 
 CMainDoc::~CMainDoc() {
     // The parts normally went with ClearParts; whatever is left goes with the lists.
-    m_itemPartMap.clear();
+    m_outline.UnbindAll();
     m_allParts.clear();
     m_unplacedParts.clear();
     m_rootParts.clear();
@@ -38,7 +34,7 @@ CMainDoc::~CMainDoc() {
 }
 
 bool CMainDoc::ResetScene() {
-    m_hOptionItem = 0;
+    m_outline.SetOptionItem(kNoItem);
     ClearParts();
     // The next scene has frames of the same names (the character root, the scene frame):
     // a step recorded in this one would move them.
@@ -78,18 +74,17 @@ bool CMainDoc::ResetScene() {
 }
 
 void CMainDoc::ClearParts() {
-    m_itemPartMap.clear();
+    // The items stay, standing for nothing, until the outline is built again.
+    m_outline.UnbindAll();
     m_allParts.clear();
     m_rootParts.clear();
     m_unplacedParts.clear();
-    m_itemDirMap.clear();
-    m_itemKindMap.clear();
 }
 
 bool CMainDoc::OnOpenDocument(const std::filesystem::path& path) {
     if (!ui::IsMainViewInitialised()) return true;
     if (!SceneFile::Open(*this, path)) return false;
-    // The tree was built with every box ticked and the lights' markers unticked; the file
+    // The outline was built with every box ticked and the lights' markers unticked; the file
     // decides which parts show.
     CheckItemsOfShownParts();
     return true;
@@ -99,19 +94,17 @@ bool CMainDoc::OnSaveDocument(const std::filesystem::path& path) { return SceneF
 
 bool CMainDoc::OnNewDocument() {
     ResetScene();
-    m_hCharacterItem = 0;
+    m_outline.SetCharacterItem(kNoItem);
     return true;
 }
 
 void CMainDoc::InitCharacterItem() {
-    ui::ITreePort* tree = PartsTree();
-    if (m_hCharacterItem == 0 && tree) {
-        tree->DeleteAllItems();
-        tree->SetItemHeight(16);
-        tree->UseSharedImageList();
-        m_hCharacterItem = tree->InsertItem(msg::CharacterLabel(), 6, 6, ui::kTreeRoot, ui::kTreeLast);
-        tree->SetCheck(m_hCharacterItem, true);
-        ui::GetPorts().windows->Send(ui::WindowId::MainView, ui::UM_SELECT_PART, m_hCharacterItem);
+    if (m_outline.CharacterItem() == kNoItem) {
+        m_outline.Clear();
+        const OutlineId character = m_outline.Insert(msg::CharacterLabel(), 6, 6, kNoItem, kInsertLast);
+        m_outline.SetCharacterItem(character);
+        m_outline.SetChecked(character, true);
+        ui::GetPorts().notices->SendSelectPart(character);
     }
     if (const std::string file = TakeStartupFile(); !file.empty()) OnOpenDocument(file);
 }
@@ -125,28 +118,23 @@ CPartObject* CMainDoc::FindPartByPath(std::string_view path) const {
     return nullptr;
 }
 
-CPartObject* CMainDoc::FindPartForItem(TreeItem item) const {
-    if (auto it = m_itemPartMap.find(item); it != m_itemPartMap.end()) return it->second;
-    if (auto it = m_itemDirMap.find(item); it != m_itemDirMap.end()) return FindPartByPath(it->second);
+CPartObject* CMainDoc::FindPartForItem(OutlineId item) const {
+    if (CPartObject* part = m_outline.BoundPart(item)) return part;
+    if (const std::string* dir = m_outline.Dir(item)) return FindPartByPath(*dir);
     return nullptr;
 }
 
-const std::string* CMainDoc::GetItemKind(TreeItem item) const {
-    auto it = m_itemKindMap.find(item);
-    return it == m_itemKindMap.end() ? nullptr : &it->second;
-}
+const std::string* CMainDoc::GetItemKind(OutlineId item) const { return m_outline.Kind(item); }
 
-bool CMainDoc::IsCharacterItem(TreeItem item) const {
-    if (item == 0 || m_hCharacterItem == 0) return false;
-    if (item == m_hCharacterItem) return true;
-    ui::ITreePort* tree = PartsTree();
-    return tree && tree->GetParentItem(item) == m_hCharacterItem;
+bool CMainDoc::IsCharacterItem(OutlineId item) const {
+    const OutlineId character = m_outline.CharacterItem();
+    if (item == kNoItem || character == kNoItem) return false;
+    return item == character || m_outline.Parent(item) == character;
 }
 
 rm::Frame* CMainDoc::GetEditTarget() {
-    ui::ITreePort* tree = PartsTree();
-    const TreeItem item = tree ? tree->GetSelectedItem() : 0;
-    if (item != 0 && item == m_hOptionItem) return m_lpfOption.Get();
+    const OutlineId item = m_outline.Selected();
+    if (item != 0 && item == m_outline.OptionItem()) return m_lpfOption.Get();
     CPartObject* part = item ? FindPartForItem(item) : nullptr;
     if (item != 0 && IsCharacterItem(item)) {
         if (part) {
@@ -163,7 +151,7 @@ rm::Frame* CMainDoc::GetEditTarget() {
     return m_lpfScene.Get();
 }
 
-void CMainDoc::SetPartShown(TreeItem item, int shown) {
+void CMainDoc::SetPartShown(OutlineId item, int shown) {
     if (CPartObject* part = FindPartForItem(item)) {
         if (shown == 1) part->Show();
         else part->Hide();
@@ -171,16 +159,14 @@ void CMainDoc::SetPartShown(TreeItem item, int shown) {
 }
 
 void CMainDoc::CheckItemsOfShownParts() {
-    ui::ITreePort* tree = PartsTree();
-    if (!tree) return;
-    for (const auto& [item, dir] : m_itemDirMap)
-        if (const CPartObject* part = FindPartForItem(item)) tree->SetCheck(item, part->IsShown());
-    for (const auto& [item, part] : m_itemPartMap) tree->SetCheck(item, part->IsShown());
+    for (OutlineId item : m_outline.ItemsWithDir())
+        if (const CPartObject* part = FindPartForItem(item)) m_outline.SetChecked(item, part->IsShown());
+    for (const auto& [item, part] : m_outline.ItemsWithPart()) m_outline.SetChecked(item, part->IsShown());
 }
 
-void CMainDoc::CheckItem(TreeItem item) {
-    if (ui::ITreePort* tree = PartsTree()) tree->SetCheck(item, true);
-    PostToMainView(ui::UM_SCENE_CHANGED);
+void CMainDoc::CheckItem(OutlineId item) {
+    m_outline.SetChecked(item, true);
+    PostSceneChanged();
 }
 
 void CMainDoc::DeletePart(CPartObject* part) {
@@ -188,8 +174,7 @@ void CMainDoc::DeletePart(CPartObject* part) {
     part->CollectSubtree(subtree);
     for (CPartObject* p : subtree) {
         m_allParts.erase(std::remove(m_allParts.begin(), m_allParts.end(), p), m_allParts.end());
-        for (auto it = m_itemPartMap.begin(); it != m_itemPartMap.end();)
-            it = it->second == p ? m_itemPartMap.erase(it) : std::next(it);
+        m_outline.UnbindPart(p);
     }
     std::unique_ptr<CPartObject> owned;
     if (part->m_pParent) {
@@ -209,36 +194,30 @@ void CMainDoc::DeletePart(CPartObject* part) {
 
 bool CMainDoc::DeleteSelectedPart() {
     ui::WaitCursor wait;
-    ui::ITreePort* tree = PartsTree();
-    const TreeItem item = tree ? tree->GetSelectedItem() : 0;
-    auto it = m_itemPartMap.find(item);
-    if (item == 0 || it == m_itemPartMap.end()) return false;
-    CPartObject* part = it->second;
+    const OutlineId item = m_outline.Selected();
+    CPartObject* part = m_outline.BoundPart(item);
+    if (item == kNoItem || !part) return false;
     if (part->GetModel()) ui::Requests().ForgetUndoSnapshots(part->GetModel());
-    m_itemPartMap.erase(it);
-    m_itemDirMap.erase(item);
     DeletePart(part);
-    tree->DeleteItem(item);
-    PostToMainView(ui::UM_SCENE_CHANGED);
+    m_outline.Remove(item);
+    PostSceneChanged();
     // However the part went (the tree's Delete key, the 3D view's menu), the panels must
-    // leave it for what is selected now: nothing, as the tree leaves it.
-    ui::GetPorts().windows->Send(ui::WindowId::MainView, ui::UM_SELECT_PART, tree->GetSelectedItem());
+    // leave it for what is selected now: nothing, as removing the item leaves it.
+    ui::GetPorts().notices->SendSelectPart(m_outline.Selected());
     return true;
 }
 
-TreeItem CMainDoc::FindItemByLabel(std::string_view label) const {
-    ui::ITreePort* tree = PartsTree();
-    if (!tree) return 0;
-    for (const auto& [item, dir] : m_itemDirMap)
-        if (EqualsNoCase(tree->GetItemText(item), label)) return item;
-    return 0;
+OutlineId CMainDoc::FindItemByLabel(std::string_view label) const {
+    for (OutlineId item : m_outline.ItemsWithDir())
+        if (EqualsNoCase(m_outline.Label(item), label)) return item;
+    return kNoItem;
 }
 
-TreeItem CMainDoc::FindItemForPath(std::string_view path) const {
+OutlineId CMainDoc::FindItemForPath(std::string_view path) const {
     const std::string dir = WithTrailingBackslash(DirOf(path));
-    for (const auto& [item, itemDir] : m_itemDirMap)
-        if (DirsMatch(itemDir, dir)) return item;
-    return 0;
+    for (OutlineId item : m_outline.ItemsWithDir())
+        if (DirsMatch(*m_outline.Dir(item), dir)) return item;
+    return kNoItem;
 }
 
 std::vector<Ref<rm::Frame>> CMainDoc::CollectFramesByGeneralName(std::string_view name) const {

@@ -1,6 +1,6 @@
 #pragma once
-// The scene document: four frames of its own, every loaded part, and the bookkeeping that
-// ties the parts to the items of the parts tree.
+// The scene document: four frames of its own, every loaded part, and the outline whose
+// items stand for the parts, the lights and the options.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -11,23 +11,13 @@
 
 #include "platform/rm/frame.h"
 #include "platform/ui/ports.h"
+#include "scene/outline.h"
 #include "scene/part_object.h"
 
 namespace corvina::scene {
 
-using ui::TreeItem;
-
 // Next number of the "@nnnn" suffix of frame names; never reset while the program runs.
 extern int32_t g_nUniqueName;
-// Set once a base pose has been loaded from the collection in this run.
-extern bool g_bBasePoseLoaded;
-// The parts of a scene being written or read, by their record index.
-struct PartTable {
-    std::vector<CPartObject*> parts;
-    int32_t next = 0;
-    void Reset(size_t size) { parts.assign(size, nullptr); next = 0; }
-};
-extern PartTable g_partTable;
 
 // The 26 frame names whose meshes are removed from every loaded part.
 extern const char* const kMarkerFrameNames[26];
@@ -54,24 +44,25 @@ public:
     // --- loading ---
     void OpenCollectionFile(const std::string& modelPath, const std::string& entryName);
     void LoadBasePose(const std::string& path);
-    void ReadPartsDefinition(TreeItem parent, const std::string& fileName);
+    // The items of a tree file under parent; the last one made, or kNoItem.
+    OutlineId ReadPartsDefinition(OutlineId parent, const std::string& fileName);
     CPartObject* LoadPart(const std::string& path, CPartObject* part, rm::Frame* parentFrame);
     void ReloadPartModel(const std::string& path, CPartObject* part);
 
     // --- queries ---
-    CPartObject* FindPartForItem(TreeItem item) const;
+    CPartObject* FindPartForItem(OutlineId item) const;
     CPartObject* FindPartByPath(std::string_view path) const;
-    const std::string* GetItemKind(TreeItem item) const;
+    const std::string* GetItemKind(OutlineId item) const;
     rm::Frame* GetEditTarget();
-    bool IsCharacterItem(TreeItem item) const;
-    TreeItem FindItemByLabel(std::string_view label) const;
-    TreeItem FindItemForPath(std::string_view path) const;
+    bool IsCharacterItem(OutlineId item) const;
+    OutlineId FindItemByLabel(std::string_view label) const;
+    OutlineId FindItemForPath(std::string_view path) const;
     // Target frames of the colour objects of that general name, part by part.
     std::vector<Ref<rm::Frame>> CollectFramesByGeneralName(std::string_view name) const;
 
     // --- operations ---
-    void SetPartShown(TreeItem item, int shown);
-    void CheckItem(TreeItem item);
+    void SetPartShown(OutlineId item, int shown);
+    void CheckItem(OutlineId item);
     // Ticks the box of every item that has a part exactly when the part is shown.
     void CheckItemsOfShownParts();
     bool DeleteSelectedPart();
@@ -84,6 +75,14 @@ public:
     void SetTitle(std::string title) { m_strTitle = std::move(title); }
     bool IsModified() const { return m_bModified; }
     void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+    // Whether a base pose has been loaded from the collection: a new scene leaves it set,
+    // so the next base pose asks before it replaces the scene.
+    bool BasePoseLoaded() const { return m_bBasePoseLoaded; }
+    void SetBasePoseLoaded(bool loaded) { m_bBasePoseLoaded = loaded; }
+
+    // The items the parts tree shows, what each stands for, and the selection.
+    Outline& GetOutline() { return m_outline; }
+    const Outline& GetOutline() const { return m_outline; }
 
     // Whether parts the scene file named could not be loaded (their models were not to be
     // had): the scene then holds less than its file, and saving over the file would lose
@@ -94,22 +93,15 @@ public:
 
     std::vector<std::unique_ptr<CPartObject>> m_rootParts;
     std::vector<CPartObject*> m_allParts;
-    // Ordered by handle, which is the order the items were made.
-    std::map<TreeItem, std::string> m_itemDirMap;
-    std::map<TreeItem, CPartObject*> m_itemPartMap;
-    std::map<TreeItem, std::string> m_itemKindMap;
     Ref<rm::Frame> m_lpfRoot;
     Ref<rm::Frame> m_lpfScene;
     Ref<rm::Frame> m_lpfOption;
     Ref<rm::Frame> m_lpfCharacter;
-    TreeItem m_hOptionItem = 0;
-    TreeItem m_hLastDefItem = 0;
-    TreeItem m_hCharacterItem = 0;
 
     // Parts that were loaded but found no place (their parent part was not loaded, or
     // their model had no frame). They stay in m_allParts, so something has to own them.
     std::vector<std::unique_ptr<CPartObject>> m_unplacedParts;
-    // The base pose the scene was built from; the scene file keeps it to rebuild the tree.
+    // The base pose the scene was built from; the scene file keeps it to rebuild the outline.
     std::string m_strBasePose;
 
 private:
@@ -119,6 +111,7 @@ private:
     // The lights', the character's and the props' items; without `characterTree` the
     // character item stays empty (its tree file is not to be had).
     void RebuildTree(const std::string& basePosePath, bool characterTree = true);
+    Outline m_outline;
     // What one load did: the part LoadPart hands back (a new root part, or a new part below
     // the scene frame), and the new part it made and attached, wherever that hangs.
     struct PartLoad {
@@ -130,6 +123,7 @@ private:
     std::string m_strTitle;
     bool m_bModified = false;
     Completeness m_completeness = Completeness::Whole;
+    bool m_bBasePoseLoaded = false;
 };
 
 // Renames every frame below `frame` (not `frame` itself) that has no "@" to name@nnnn.

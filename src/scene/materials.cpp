@@ -7,9 +7,9 @@
 
 namespace corvina::scene {
 
-CPartObject* MaterialPartForItem(const CMainDoc& doc, const ui::ITreePort* tree, ui::TreeItem item) {
+CPartObject* MaterialPartForItem(const CMainDoc& doc, OutlineId item) {
     CPartObject* part = doc.FindPartForItem(item);
-    if (!part || (tree && tree->ItemHasChildren(item))) return nullptr;
+    if (!part || doc.GetOutline().HasChildren(item)) return nullptr;
     return part;
 }
 
@@ -37,7 +37,7 @@ size_t PropagateMaterial(CMainDoc& doc, ColorObject& changed) {
             object->Apply();
             ++applied;
         }
-    ui::GetPorts().windows->Post(ui::WindowId::MainView, ui::UM_SCENE_CHANGED);
+    ui::GetPorts().notices->PostSceneChanged();
     return applied;
 }
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/ui/ports.h"
+#include "scene/outline.h"
 #include "scene/color_object.h"
 
 namespace corvina::scene {
@@ -12,9 +12,9 @@ namespace corvina::scene {
 class CMainDoc;
 class CPartObject;
 
-// The part whose materials show for a parts-tree item: none when the document has no part
+// The part whose materials show for an outline item: none when the document has no part
 // for it or when the item has child items (a group, not a single part).
-CPartObject* MaterialPartForItem(const CMainDoc& doc, const ui::ITreePort* tree, ui::TreeItem item);
+CPartObject* MaterialPartForItem(const CMainDoc& doc, OutlineId item);
 
 // One line per general name in the order of the part's colour objects: the first object
 // of each name stands for the material.
@@ -22,7 +22,7 @@ std::vector<ColorObject*> ListMaterials(const CPartObject& part);
 
 // Copies the changed object's colours and power into every colour object of the same
 // general name (exact bytes, case counts) in every part of the document, applies each of
-// them, and posts UM_SCENE_CHANGED to the main view. Returns how many were applied.
+// them, and tells the main view (later) that the scene changed. Returns how many were applied.
 size_t PropagateMaterial(CMainDoc& doc, ColorObject& changed);
 
 }  // namespace corvina::scene

@@ -13,7 +13,7 @@ namespace corvina::scene {
 
 namespace {
 
-bool IsAddedGroup(const CMainDoc& doc, ui::TreeItem item) {
+bool IsAddedGroup(const CMainDoc& doc, OutlineId item) {
     const std::string* kind = doc.GetItemKind(item);
     return kind && kind->find("ADD") != std::string::npos;
 }
@@ -54,25 +54,25 @@ std::string SwapSidesInLinkName(const std::string& name) {
 
 }  // namespace
 
-CPartObject* JointPartForItem(const CMainDoc& doc, ui::TreeItem item) {
-    if (item == 0 || item == doc.m_hCharacterItem || !doc.IsCharacterItem(item) || IsAddedGroup(doc, item))
+CPartObject* JointPartForItem(const CMainDoc& doc, OutlineId item) {
+    if (item == kNoItem || item == doc.GetOutline().CharacterItem() || !doc.IsCharacterItem(item) || IsAddedGroup(doc, item))
         return nullptr;
     CPartObject* part = doc.FindPartForItem(item);
     return part && part->GetModel() && part->GetModel()->GetParent() ? part : nullptr;
 }
 
-ui::TreeItem ItemOfPart(const CMainDoc& doc, const CPartObject* part) {
-    if (!part) return 0;
-    for (const auto& [item, p] : doc.m_itemPartMap)
+OutlineId ItemOfPart(const CMainDoc& doc, const CPartObject* part) {
+    if (!part) return kNoItem;
+    for (const auto& [item, p] : doc.GetOutline().ItemsWithPart())
         if (p == part) return item;
-    for (const auto& [item, dir] : doc.m_itemDirMap)
+    for (OutlineId item : doc.GetOutline().ItemsWithDir())
         if (doc.FindPartForItem(item) == part) return item;
-    return 0;
+    return kNoItem;
 }
 
 std::vector<CPartObject*> BodyParts(const CMainDoc& doc) {
     std::set<const CPartObject*> body;
-    for (const auto& [item, dir] : doc.m_itemDirMap)
+    for (OutlineId item : doc.GetOutline().ItemsWithDir())
         if (CPartObject* part = JointPartForItem(doc, item)) body.insert(part);
     // The document lists parts in the order they were loaded, which puts parents first.
     std::vector<CPartObject*> out;
@@ -90,17 +90,17 @@ bool ResetPose(CPartObject& part) {
 }
 
 CPartObject* OppositePart(const CMainDoc& doc, const CPartObject& part) {
-    if (const ui::TreeItem item = ItemOfPart(doc, &part); item != 0)
-        if (ui::ITreePort* tree = PartsTree()) {
-            const std::string swapped = SwapSidesInLabel(tree->GetItemText(item));
-            if (!swapped.empty()) {
-                // Among the character's own items: an added part may carry any text.
-                for (const auto& [other, dir] : doc.m_itemDirMap)
-                    if (other != item && tree->GetItemText(other) == swapped)
-                        if (CPartObject* found = doc.FindPartForItem(other); found && found != &part) return found;
-                return nullptr;
-            }
+    const Outline& outline = doc.GetOutline();
+    if (const OutlineId item = ItemOfPart(doc, &part); item != kNoItem) {
+        const std::string swapped = SwapSidesInLabel(outline.Label(item));
+        if (!swapped.empty()) {
+            // Among the character's own items: an added part may carry any text.
+            for (OutlineId other : outline.ItemsWithDir())
+                if (other != item && outline.Label(other) == swapped)
+                    if (CPartObject* found = doc.FindPartForItem(other); found && found != &part) return found;
+            return nullptr;
         }
+    }
     const std::string swapped = SwapSidesInLinkName(part.m_strLinkName);
     if (swapped.empty()) return nullptr;
     for (CPartObject* other : doc.m_allParts)

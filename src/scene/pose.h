@@ -6,20 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/ports.h"
+#include "scene/outline.h"
 #include "scene/part_object.h"
 
 namespace corvina::scene {
 
 class CMainDoc;
 
-// The body part whose joint a drag turns for a parts-tree item: the part of an item directly
+// The body part whose joint a drag turns for an outline item: the part of an item directly
 // below the character item, other than the character item itself and the groups of added
 // parts (accessories). Null for every other item and for a part without a model.
-CPartObject* JointPartForItem(const CMainDoc& doc, ui::TreeItem item);
+CPartObject* JointPartForItem(const CMainDoc& doc, OutlineId item);
 
-// The parts-tree item that stands for a part (0 when none does).
-ui::TreeItem ItemOfPart(const CMainDoc& doc, const CPartObject* part);
+// The outline item that stands for a part (kNoItem when none does).
+OutlineId ItemOfPart(const CMainDoc& doc, const CPartObject* part);
 
 // Every body part of the character, parents before children.
 std::vector<CPartObject*> BodyParts(const CMainDoc& doc);

@@ -71,10 +71,17 @@ void WritePosition(os::SerialWriter& out, rm::Vector v, bool& sound) {
     WriteVector(out, v, sound);
 }
 
-void WritePart(os::SerialWriter& out, CPartObject& part, bool& sound) {
-    part.m_nIndex = g_partTable.next;
-    if (static_cast<size_t>(g_partTable.next) < g_partTable.parts.size()) g_partTable.parts[g_partTable.next] = &part;
-    ++g_partTable.next;
+// The parts of the scene being written or read, by their record index.
+struct PartTable {
+    std::vector<CPartObject*> parts;
+    int32_t next = 0;
+    void Reset(size_t size) { parts.assign(size, nullptr); next = 0; }
+};
+
+void WritePart(os::SerialWriter& out, PartTable& table, CPartObject& part, bool& sound) {
+    part.m_nIndex = table.next;
+    if (static_cast<size_t>(table.next) < table.parts.size()) table.parts[table.next] = &part;
+    ++table.next;
 
     out.WriteU32(kPartRecordId);
     out.WriteI32(part.m_nIndex);
@@ -110,7 +117,7 @@ void WritePart(os::SerialWriter& out, CPartObject& part, bool& sound) {
         object->Write(out);
     }
     out.WriteU32(static_cast<uint32_t>(part.m_children.size()));
-    for (const auto& child : part.m_children) WritePart(out, *child, sound);
+    for (const auto& child : part.m_children) WritePart(out, table, *child, sound);
 }
 
 size_t CountParts(const CPartObject& part) {
@@ -218,6 +225,7 @@ bool ReadPart(RecordReader& in, PartRecord& p, int32_t parentIndex, int32_t& cou
 struct ApplyState {
     ApplyState(CMainDoc& d, uint32_t t) : doc(d), total(t) {}
     CMainDoc& doc;
+    PartTable table;
     uint32_t total;
     uint32_t done = 0;
     // Parts whose hanging frame was not found: the first one's path and frame, and how many.
@@ -228,8 +236,8 @@ struct ApplyState {
 void BuildPart(ApplyState& state, const PartRecord& record, CPartObject* parent) {
     auto owned = std::make_unique<CPartObject>();
     CPartObject* part = owned.get();
-    part->m_nIndex = g_partTable.next;
-    g_partTable.parts[g_partTable.next++] = part;
+    part->m_nIndex = state.table.next;
+    state.table.parts[state.table.next++] = part;
     part->m_strDir = record.dir;
     part->m_strPath = record.path;
     part->m_strLinkName = record.linkName;
@@ -302,24 +310,24 @@ std::vector<uint8_t> SceneFile::Encode(CMainDoc& doc, bool* soundOut) {
 
     size_t total = 0;
     for (const auto& root : doc.m_rootParts) total += CountParts(*root);
-    g_partTable.Reset(total);
+    PartTable table;
+    table.Reset(total);
     out.WriteU32(static_cast<uint32_t>(total));
     out.WriteU32(static_cast<uint32_t>(doc.m_rootParts.size()));
-    for (const auto& root : doc.m_rootParts) WritePart(out, *root, sound);
+    for (const auto& root : doc.m_rootParts) WritePart(out, table, *root, sound);
 
     std::vector<int32_t> hidden;
-    for (CPartObject* p : g_partTable.parts)
+    for (CPartObject* p : table.parts)
         if (p && !p->IsShown()) hidden.push_back(p->m_nIndex);
     out.WriteU32(static_cast<uint32_t>(hidden.size()));
     for (int32_t i : hidden) out.WriteI32(i);
 
-    ui::ITreePort* tree = PartsTree();
+    const Outline& outline = doc.GetOutline();
     std::vector<AddedPartRecord> added;
-    for (const auto& [item, part] : doc.m_itemPartMap) {
-        if (!tree || part->m_nIndex < 0 || static_cast<size_t>(part->m_nIndex) >= total ||
-            g_partTable.parts[part->m_nIndex] != part)
+    for (const auto& [item, part] : outline.ItemsWithPart()) {
+        if (part->m_nIndex < 0 || static_cast<size_t>(part->m_nIndex) >= total || table.parts[part->m_nIndex] != part)
             continue;
-        added.push_back({part->m_nIndex, tree->GetItemText(tree->GetParentItem(item)), tree->GetItemText(item)});
+        added.push_back({part->m_nIndex, outline.Label(outline.Parent(item)), outline.Label(item)});
     }
     out.WriteU32(static_cast<uint32_t>(added.size()));
     for (const AddedPartRecord& a : added) {
@@ -336,7 +344,6 @@ std::vector<uint8_t> SceneFile::Encode(CMainDoc& doc, bool* soundOut) {
         WriteVector(out, o.dir, sound);
         WriteVector(out, o.up, sound);
     }
-    g_partTable.Reset(0);
     if (soundOut) *soundOut = sound;
 
     const uint32_t length = static_cast<uint32_t>(out.Bytes().size());
@@ -453,7 +460,7 @@ void SceneFile::Apply(CMainDoc& doc, const SceneData& data) {
         WriteSettingString(s.section, s.name, s.value);
     }
     ResolveRenderPictures();
-    if (!data.basePose.empty() && PartsTree()) {
+    if (!data.basePose.empty()) {
         // Without its base pose the character's tree file is not to be had either: the user
         // is told which base pose is missing, and the parts come back without their items.
         const bool basePoseFound = ReadArchiveEntry(data.basePose).has_value();
@@ -464,8 +471,8 @@ void SceneFile::Apply(CMainDoc& doc, const SceneData& data) {
     }
     doc.m_strBasePose = data.basePose;
 
-    g_partTable.Reset(data.partTotal);
     ApplyState state{doc, std::max<uint32_t>(data.partTotal, 1)};
+    state.table.Reset(data.partTotal);
     {
         ui::ProgressScope progress(msg::Processing());
         for (const PartRecord& root : data.roots) BuildPart(state, root, nullptr);
@@ -480,40 +487,40 @@ void SceneFile::Apply(CMainDoc& doc, const SceneData& data) {
         ui::MessageBox(text, msg::TargetMissingCaption(), ui::MsgButtons::Ok, ui::MsgIcon::Warning);
         doc.SetCompleteness(CMainDoc::Completeness::PartsMissing);
     }
-    for (CPartObject* part : g_partTable.parts)
+    for (CPartObject* part : state.table.parts)
         if (part && !part->GetModel()) doc.SetCompleteness(CMainDoc::Completeness::PartsMissing);
     doc.CreateSceneLights(true);
     if (data.hasLights)
         for (int n = 0; n < kLightCount; ++n) SetLightColor(&doc, n, data.lightColors[n]);
 
     const std::set<int32_t> hidden(data.hidden.begin(), data.hidden.end());
-    for (size_t i = 0; i < g_partTable.parts.size(); ++i) {
-        CPartObject* part = g_partTable.parts[i];
+    for (size_t i = 0; i < state.table.parts.size(); ++i) {
+        CPartObject* part = state.table.parts[i];
         if (!part) continue;
         if (hidden.count(static_cast<int32_t>(i))) part->Hide();
         else part->Show();
     }
 
-    if (ui::ITreePort* tree = PartsTree()) {
-        for (const AddedPartRecord& a : data.added) {
-            TreeItem under = 0;
-            for (const auto& [item, kind] : doc.m_itemKindMap)
-                if (kind.find("ADD") != std::string::npos && tree->GetItemText(item) == a.underLabel) {
-                    under = item;
-                    break;
-                }
-            if (!under) continue;
-            const TreeItem item = tree->InsertItem(a.itemText, 8, 8, under, ui::kTreeLast);
-            tree->SetCheck(item, g_partTable.parts[a.index]->IsShown());
-            doc.m_itemPartMap[item] = g_partTable.parts[a.index];
+    Outline& outline = doc.GetOutline();
+    for (const AddedPartRecord& a : data.added) {
+        OutlineId under = kNoItem;
+        for (OutlineId item : outline.AllItemsByAge()) {
+            const std::string* kind = outline.Kind(item);
+            if (kind && kind->find("ADD") != std::string::npos && outline.Label(item) == a.underLabel) {
+                under = item;
+                break;
+            }
         }
+        if (!under) continue;
+        const OutlineId item = outline.Insert(a.itemText, 8, 8, under, kInsertLast);
+        outline.SetChecked(item, state.table.parts[a.index]->IsShown());
+        outline.BindPart(item, state.table.parts[a.index]);
     }
-    g_partTable.Reset(0);
 
-    ui::GetPorts().windows->Send(ui::WindowId::OptionPanel, ui::UM_SCENE_CHANGED);
-    ui::GetPorts().windows->Send(ui::WindowId::LightPanel, ui::UM_SCENE_CHANGED);
-    ui::GetPorts().windows->Post(ui::WindowId::View3D, ui::UM_SETTINGS_CHANGED);
-    ui::GetPorts().windows->Post(ui::WindowId::MainView, ui::UM_SCENE_CHANGED);
+    ui::GetPorts().notices->SendOptionsChanged();
+    ui::GetPorts().notices->SendLightsChanged();
+    ui::GetPorts().notices->PostSettingsChanged();
+    ui::GetPorts().notices->PostSceneChanged();
 }
 
 bool SceneFile::Save(CMainDoc& doc, const std::filesystem::path& path) {

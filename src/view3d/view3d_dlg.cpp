@@ -24,7 +24,7 @@ std::atomic<int> g_nProxyCounter{0};
 
 scene::CMainDoc* Doc() { return services::GetCommunicator().m_pDoc; }
 
-void PostSceneChanged() { ui::GetPorts().windows->Post(ui::WindowId::MainView, ui::UM_SCENE_CHANGED); }
+void PostSceneChanged() { ui::GetPorts().notices->PostSceneChanged(); }
 
 // A frame's own box when one was set, else the box of everything below it.
 rm::Box FrameBox(const rm::Frame& frame) {
@@ -170,14 +170,13 @@ void C3DViewDlg::CreateViewports() {
 // --- mouse ---
 
 bool C3DViewDlg::IsItemSelected() const {
-    ui::ITreePort* tree = scene::PartsTree();
-    return tree && tree->GetSelectedItem() != 0;
+    const scene::CMainDoc* doc = Doc();
+    return doc && doc->GetOutline().Selected() != scene::kNoItem;
 }
 
 scene::CPartObject* C3DViewDlg::SelectedJointPart() const {
-    ui::ITreePort* tree = scene::PartsTree();
     scene::CMainDoc* doc = Doc();
-    return tree && doc ? scene::JointPartForItem(*doc, tree->GetSelectedItem()) : nullptr;
+    return doc ? scene::JointPartForItem(*doc, doc->GetOutline().Selected()) : nullptr;
 }
 
 void C3DViewDlg::OnLButtonDown(MousePoint p, bool control) {
@@ -196,7 +195,7 @@ void C3DViewDlg::OnLButtonDown(MousePoint p, bool control) {
     m_lpfDragged = Ref<rm::Frame>(target);
     if (joint) {
         // What the edit target does for a part item: the part it acts on is shown.
-        doc->CheckItem(scene::PartsTree()->GetSelectedItem());
+        doc->CheckItem(doc->GetOutline().Selected());
         joint->Show();
         TakeUndoSnapshot(target);
     } else if (target && IsItemSelected()) {
@@ -286,11 +285,10 @@ std::optional<ContextMenu> C3DViewDlg::HandleMouse(const MouseEvent& event) {
 ContextMenuState C3DViewDlg::MenuState() const {
     ContextMenuState state;
     state.undoListEmpty = m_undo.Empty();
-    ui::ITreePort* tree = scene::PartsTree();
     scene::CMainDoc* doc = Doc();
-    const ui::TreeItem selected = tree ? tree->GetSelectedItem() : 0;
-    if (doc && selected != 0)
-        if (const std::string* kind = doc->GetItemKind(tree->GetParentItem(selected)))
+    const scene::OutlineId selected = doc ? doc->GetOutline().Selected() : scene::kNoItem;
+    if (selected != scene::kNoItem)
+        if (const std::string* kind = doc->GetItemKind(doc->GetOutline().Parent(selected)))
             state.selectionIsAddedPart = kind->find("ADD") != std::string::npos;
     state.jointMode = IsJointModeOn();
     if (state.jointMode && doc) {
@@ -312,7 +310,7 @@ bool C3DViewDlg::OnCommand(int command) {
     }
     switch (command) {
         case kCmdSelectCamera:
-            ui::GetPorts().windows->Post(ui::WindowId::MainView, ui::UM_SELECT_PART, 0);
+            ui::GetPorts().notices->PostSelectPart(scene::kNoItem);
             return true;
         case kCmdCentre:
             Centre();
@@ -404,10 +402,9 @@ void C3DViewDlg::TakeUndoSnapshot(rm::Frame* frame) {
     m_undo.DropPending();
     if (!frame) return;
     scene::CMainDoc* doc = Doc();
-    ui::ITreePort* tree = scene::PartsTree();
     // The option frame is worth undoing only while added parts hang on it.
-    if (doc && frame == doc->m_lpfOption.Get() &&
-        !(tree && doc->m_hOptionItem != 0 && tree->ItemHasChildren(doc->m_hOptionItem)))
+    const scene::OutlineId option = doc ? doc->GetOutline().OptionItem() : scene::kNoItem;
+    if (doc && frame == doc->m_lpfOption.Get() && !(option != scene::kNoItem && doc->GetOutline().HasChildren(option)))
         return;
     m_undo.Take(*frame);
 }

@@ -2,61 +2,65 @@
 
 namespace corvina::window_rules {
 
+using scene::OutlineId;
+
 namespace {
 
-void CollectVisible(const ui::ITreePort& tree, ui::TreeItem parent, std::vector<ui::TreeItem>& out) {
-    for (ui::TreeItem i = tree.GetChildItem(parent); i != 0; i = tree.GetNextSiblingItem(i)) {
+void CollectVisible(const scene::Outline& outline, OutlineId parent, std::vector<OutlineId>& out) {
+    for (OutlineId i : outline.Children(parent)) {
         out.push_back(i);
-        if (tree.IsExpanded(i)) CollectVisible(tree, i, out);
+        if (outline.IsExpanded(i)) CollectVisible(outline, i, out);
     }
 }
 
-bool AnyChildChecked(const ui::ITreePort& tree, ui::TreeItem parent) {
-    for (ui::TreeItem c = tree.GetChildItem(parent); c != 0; c = tree.GetNextSiblingItem(c))
-        if (tree.GetCheck(c)) return true;
+bool AnyChildChecked(const scene::Outline& outline, OutlineId parent) {
+    for (OutlineId c : outline.Children(parent))
+        if (outline.IsChecked(c)) return true;
     return false;
 }
 
-void Propagate(ui::ITreePort& tree, ui::TreeItem item, const SetPartShownFn& setPartShown) {
-    const bool checked = tree.GetCheck(item);
-    if (tree.ItemHasChildren(item)) {
-        for (ui::TreeItem c = tree.GetChildItem(item); c != 0; c = tree.GetNextSiblingItem(c)) {
-            tree.SetCheck(c, checked);
+void Propagate(scene::Outline& outline, OutlineId item, const SetPartShownFn& setPartShown) {
+    const bool checked = outline.IsChecked(item);
+    if (outline.HasChildren(item)) {
+        // A copy: showing a part may not change the items, but the list is not ours to hold.
+        const std::vector<OutlineId> children = outline.Children(item);
+        for (OutlineId c : children) {
+            outline.SetChecked(c, checked);
             if (setPartShown) setPartShown(c, checked ? 1 : 0);
         }
         return;
     }
-    const ui::TreeItem parent = tree.GetParentItem(item);
-    if (parent != ui::kTreeRoot) {
-        if (checked) tree.SetCheck(parent, true);
-        else if (!AnyChildChecked(tree, parent)) tree.SetCheck(parent, false);
+    const OutlineId parent = outline.Parent(item);
+    if (parent != scene::kNoItem) {
+        if (checked) outline.SetChecked(parent, true);
+        else if (!AnyChildChecked(outline, parent)) outline.SetChecked(parent, false);
     }
     if (setPartShown) setPartShown(item, checked ? 1 : 0);
 }
 
 }  // namespace
 
-std::vector<ui::TreeItem> VisibleItems(const ui::ITreePort& tree) {
-    std::vector<ui::TreeItem> out;
-    CollectVisible(tree, ui::kTreeRoot, out);
+std::vector<OutlineId> VisibleItems(const scene::Outline& outline) {
+    std::vector<OutlineId> out;
+    CollectVisible(outline, scene::kNoItem, out);
     return out;
 }
 
-ui::TreeItem PropagateCheckMarks(ui::ITreePort& tree, const SetPartShownFn& setPartShown) {
-    ui::TreeItem changed = 0;
-    for (ui::TreeItem i : VisibleItems(tree)) {
-        if ((tree.GetItemData(i) != 0) != tree.GetCheck(i)) {
+OutlineId PropagateCheckMarks(scene::Outline& outline, const SetPartShownFn& setPartShown) {
+    OutlineId changed = scene::kNoItem;
+    for (OutlineId i : VisibleItems(outline)) {
+        if (outline.RecordedCheck(i) != outline.IsChecked(i)) {
             changed = i;
             break;
         }
     }
-    if (changed != 0) Propagate(tree, changed, setPartShown);
-    RecordCheckMarks(tree);
+    if (changed != scene::kNoItem) Propagate(outline, changed, setPartShown);
+    RecordCheckMarks(outline);
     return changed;
 }
 
-void RecordCheckMarks(ui::ITreePort& tree) {
-    for (ui::TreeItem i : VisibleItems(tree)) tree.SetItemData(i, tree.GetCheck(i) ? 1 : 0);
+void RecordCheckMarks(scene::Outline& outline) {
+    for (OutlineId i : VisibleItems(outline)) outline.SetRecordedCheck(i, outline.IsChecked(i));
 }
 
 }  // namespace corvina::window_rules

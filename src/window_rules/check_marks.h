@@ -1,26 +1,26 @@
 #pragma once
-// The parts tree's check marks and the parts they show. A click in the tree only toggles a
-// box; the main view later looks for the one item whose box differs from the mark it kept
-// in the item's data word, spreads that change to the children or the parent, and tells the
+// The outline's check marks and the parts they show. A click in the parts tree only toggles
+// a box; the main view later looks for the one item whose box differs from the mark it
+// recorded on the item, spreads that change to the children or the parent, and tells the
 // document which parts to show.
 #include <functional>
 #include <vector>
 
-#include "platform/ui/ports.h"
+#include "scene/outline.h"
 
 namespace corvina::window_rules {
 
 // Shows (1) or hides (0) the parts of an item: the document's SetPartShown.
-using SetPartShownFn = std::function<void(ui::TreeItem item, int shown)>;
+using SetPartShownFn = std::function<void(scene::OutlineId item, int shown)>;
 
-// The items of the tree that are not inside a collapsed item, in display order.
-std::vector<ui::TreeItem> VisibleItems(const ui::ITreePort& tree);
+// The items of the outline that are not inside a closed item, in display order.
+std::vector<scene::OutlineId> VisibleItems(const scene::Outline& outline);
 
-// Handles the first visible item whose box differs from its data word (one per call) and
-// then stores every visible item's box in its data word. Returns the handled item, or 0.
-ui::TreeItem PropagateCheckMarks(ui::ITreePort& tree, const SetPartShownFn& setPartShown);
+// Handles the first visible item whose box differs from its recorded mark (one per call)
+// and then records every visible item's box. Returns the handled item, or kNoItem.
+scene::OutlineId PropagateCheckMarks(scene::Outline& outline, const SetPartShownFn& setPartShown);
 
-// Stores every visible item's box in its data word, changing nothing else.
-void RecordCheckMarks(ui::ITreePort& tree);
+// Records every visible item's box, changing nothing else.
+void RecordCheckMarks(scene::Outline& outline);
 
 }  // namespace corvina::window_rules

@@ -22,7 +22,7 @@ const services::IntSetting& ToggleSetting(ViewToggle which) {
     return which == ViewToggle::SimpleDisplay ? services::kSimpleDisplay : services::kRenderMask;
 }
 
-void TellView3D() { ui::GetPorts().windows->Post(ui::WindowId::View3D, ui::UM_SETTINGS_CHANGED); }
+void TellView3D() { ui::GetPorts().notices->PostSettingsChanged(); }
 
 }  // namespace
 

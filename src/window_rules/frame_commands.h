@@ -20,12 +20,12 @@ int ShadingModeOfCommand(int id);
 // The axis lock a command chooses (0 X, 1 Y, 2 Z, 3 free), or -1.
 int AxisLockOfCommand(int id);
 
-// Stores mode in "dev"/"mode" and posts UM_SETTINGS_CHANGED to the 3D view when it differs
+// Stores mode in "dev"/"mode" and tells the 3D view (later) when it differs
 // from the setting; false (and nothing told) when it is already the mode.
 bool ChooseShadingMode(services::CCommunicator& comm, int mode);
 
 enum class ViewToggle { SimpleDisplay, RenderMask };  // "view"/"s_mode", "view"/"mask"
-// Stores the logical inverse of the setting (0 or 1) and posts UM_SETTINGS_CHANGED to the 3D view.
+// Stores the logical inverse of the setting (0 or 1) and tells the 3D view (later).
 void ToggleViewSetting(services::CCommunicator& comm, ViewToggle which);
 
 void ChooseAxisLock(services::CCommunicator& comm, int lock);

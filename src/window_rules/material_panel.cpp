@@ -61,11 +61,11 @@ bool MaterialPalette::Erase(std::string_view name) {
     return true;
 }
 
-void MaterialPanelRules::Refresh(const ui::ITreePort* tree, ui::TreeItem item) {
+void MaterialPanelRules::Refresh(scene::OutlineId item) {
     m_materials.clear();
     m_view.lines.clear();
     m_view.selected = -1;
-    CPartObject* part = MaterialPartForItem(m_doc, tree, item);
+    CPartObject* part = MaterialPartForItem(m_doc, item);
     if (part) m_materials = ListMaterials(*part);
     m_view.enabled = !m_materials.empty();
     for (const ColorObject* object : m_materials) m_view.lines.push_back(object->generalName);

@@ -87,10 +87,10 @@ public:
     MaterialPalette& Palette() { return m_palette; }
     const MaterialPalette& Palette() const { return m_palette; }
 
-    // The selected parts-tree item changed, or the scene under it did: list the item's
+    // The selected outline item changed, or the scene under it did: list the item's
     // part's materials and select the first; an item without a part, or with child items,
     // empties the list and disables the panel.
-    void Refresh(const ui::ITreePort* tree, ui::TreeItem item);
+    void Refresh(scene::OutlineId item);
     // The user selected a line of the materials tree.
     void SelectLine(int line);
 

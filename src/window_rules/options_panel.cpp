@@ -18,7 +18,7 @@ using scene::LensForField;
 
 namespace {
 
-void TellView() { ui::GetPorts().windows->Post(ui::WindowId::View3D, ui::UM_SETTINGS_CHANGED); }
+void TellView() { ui::GetPorts().notices->PostSettingsChanged(); }
 
 bool On(const services::IntSetting& s) { return ReadSetting(s) != 0; }
 

@@ -2,7 +2,7 @@
 // The options panel's rules, without its window: the lens chosen, the background switches
 // and the "bg"/"disable" they imply, the pictures of the background and the eyes, and the
 // permission of the hardware device. Every choice is written to the settings at once and
-// the 3D view is told to rebuild (UM_SETTINGS_CHANGED, posted); the panel keeps nothing of
+// the 3D view is told to rebuild (later, as a queued notice); the panel keeps nothing of
 // its own and reads OptionsView again after each call.
 #include <array>
 #include <string>

@@ -56,25 +56,33 @@ std::unique_ptr<IProgressDialog> MemoryProgressPort::MakeDialog() {
 }
 
 
-void MemoryWindowMessages::Post(WindowId target, unsigned message, uintptr_t wParam, intptr_t lParam) {
-    messages.push_back({target, message, wParam, lParam, false});
-    pending.push_back(messages.back());
+void MemoryWindowNotices::Post(Notice notice) {
+    notice.sent = false;
+    notices.push_back(notice);
+    pending.push_back(notice);
 }
 
-void MemoryWindowMessages::Send(WindowId target, unsigned message, uintptr_t wParam, intptr_t lParam) {
-    messages.push_back({target, message, wParam, lParam, true});
-    if (onDeliver) onDeliver(messages.back());
+void MemoryWindowNotices::Send(Notice notice) {
+    notice.sent = true;
+    notices.push_back(notice);
+    if (onDeliver) onDeliver(notice);
 }
 
-size_t MemoryWindowMessages::DeliverPosted() {
+size_t MemoryWindowNotices::DeliverPosted() {
     size_t delivered = 0;
     while (!pending.empty()) {
-        const PostedMessage next = pending.front();
+        const Notice next = pending.front();
         pending.pop_front();
         if (onDeliver) onDeliver(next);
         ++delivered;
     }
     return delivered;
+}
+
+size_t MemoryWindowNotices::Count(Notice::Kind kind) const {
+    size_t n = 0;
+    for (const Notice& notice : notices) n += notice.kind == kind;
+    return n;
 }
 
 void MemoryWindowRequests::RefreshToolbar() {
@@ -94,7 +102,7 @@ void MemoryWindowRequests::ClearUndoList() {
     if (onRequest) onRequest(calls.back());
 }
 
-void MemoryWindowRequests::RefreshMaterialPanel(TreeItem item) {
+void MemoryWindowRequests::RefreshMaterialPanel(OutlineItemId item) {
     WindowRequest r{WindowRequest::Kind::RefreshMaterialPanel};
     r.item = item;
     calls.push_back(r);
@@ -136,8 +144,8 @@ bool MemoryProcesses::Start(const std::filesystem::path& program, const std::vec
 }
 
 MemoryPorts::MemoryPorts()
-    : m_scope(Ports{&messageBox, &keyboard, &waitCursor, &progress, &windows, &requests, &renderDialog,
-                    &presenter, &processes, &tree, MainViewState::NotInitialised,
+    : m_scope(Ports{&messageBox, &keyboard, &waitCursor, &progress, &notices, &requests, &renderDialog,
+                    &presenter, &processes, MainViewState::NotInitialised,
                     HeadlessPorts().documentWindows}) {}
 
 void MemoryPorts::SetMainViewInitialised(bool initialised) {

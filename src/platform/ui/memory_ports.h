@@ -4,7 +4,6 @@
 // every call is recorded in order for a test to read back.
 #include <deque>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -66,95 +65,45 @@ public:
     std::vector<std::shared_ptr<ProgressRecord>> dialogs;
 };
 
-struct PostedMessage {
-    WindowId target;
-    unsigned message;
-    uintptr_t wParam;
-    intptr_t lParam;
-    bool sent;
+struct Notice {
+    enum class Kind { SceneChanged, SelectPart, PartSelected, SettingsChanged, LightsChanged, OptionsChanged };
+    Kind kind;
+    OutlineItemId item = 0;  // SelectPart, PartSelected
+    bool sent = false;       // given now, not queued
+    friend bool operator==(const Notice&, const Notice&) = default;
 };
 
-// Records every message in call order. Posted messages also wait in `pending` until
-// DeliverPosted hands them, oldest first, to `onDeliver`; a sent message goes to
+// Records every notice in call order. Queued notices also wait in `pending` until
+// DeliverPosted hands them, oldest first, to `onDeliver`; a notice given now goes to
 // `onDeliver` at once, ahead of the pending ones, as the seam's contract says.
-class MemoryWindowMessages final : public IWindowMessagePort {
+class MemoryWindowNotices final : public IWindowNotices {
 public:
-    void Post(WindowId target, unsigned message, uintptr_t wParam, intptr_t lParam) override;
-    void Send(WindowId target, unsigned message, uintptr_t wParam, intptr_t lParam) override;
-    // Delivers what was posted, including what delivery itself posts; returns the count.
+    void PostSceneChanged() override { Post({Notice::Kind::SceneChanged}); }
+    void PostSelectPart(OutlineItemId item) override { Post({Notice::Kind::SelectPart, item}); }
+    void SendSelectPart(OutlineItemId item) override { Send({Notice::Kind::SelectPart, item}); }
+    void PostPartSelected(OutlineItemId item) override { Post({Notice::Kind::PartSelected, item}); }
+    void SendPartSelected(OutlineItemId item) override { Send({Notice::Kind::PartSelected, item}); }
+    void PostSettingsChanged() override { Post({Notice::Kind::SettingsChanged}); }
+    void SendLightsChanged() override { Send({Notice::Kind::LightsChanged}); }
+    void SendOptionsChanged() override { Send({Notice::Kind::OptionsChanged}); }
+    // Delivers what was queued, including what delivery itself queues; returns the count.
     size_t DeliverPosted();
-    std::vector<PostedMessage> messages;
-    std::deque<PostedMessage> pending;
-    std::function<void(const PostedMessage&)> onDeliver;
-};
-
-// The parts tree in memory, keeping every handle rule of ITreePort.
-class MemoryTree final : public ITreePort {
-public:
-    TreeItem InsertItem(std::string_view text, int image, int selectedImage, TreeItem parent,
-                        TreeItem after = kTreeLast) override;
-    bool DeleteItem(TreeItem item) override;
-    void DeleteAllItems() override;
-
-    std::string GetItemText(TreeItem item) const override;
-    bool SetItemText(TreeItem item, std::string_view text) override;
-    bool SetItemImage(TreeItem item, int image, int selectedImage) override;
-    bool GetItemImage(TreeItem item, int* image, int* selectedImage) const override;
-    bool SetCheck(TreeItem item, bool checked) override;
-    bool GetCheck(TreeItem item) const override;
-    bool SetItemData(TreeItem item, uintptr_t data) override;
-    uintptr_t GetItemData(TreeItem item) const override;
-
-    TreeItem GetRootItem() const override;
-    TreeItem GetParentItem(TreeItem item) const override;
-    TreeItem GetChildItem(TreeItem item) const override;
-    TreeItem GetNextSiblingItem(TreeItem item) const override;
-    TreeItem GetPrevSiblingItem(TreeItem item) const override;
-
-    bool Expand(TreeItem item, TreeExpand how) override;
-    bool IsExpanded(TreeItem item) const override;
-    bool SelectItem(TreeItem item) override;
-    TreeItem GetSelectedItem() const override { return m_selected; }
-    bool EnsureVisible(TreeItem item) override;
-
-    void SetItemHeight(int height) override { itemHeight = height; }
-    void UseSharedImageList() override { usesSharedImages = true; }
-
-    bool Exists(TreeItem item) const { return m_nodes.count(item) != 0; }
-    size_t Count() const { return m_nodes.size(); }
-    // The items of the whole tree in display order (depth first).
-    std::vector<TreeItem> AllItems() const;
-
-    int itemHeight = 0;
-    bool usesSharedImages = false;
-    TreeItem lastEnsuredVisible = 0;
+    // How many of this kind were given (queued or now).
+    size_t Count(Notice::Kind kind) const;
+    std::vector<Notice> notices;
+    std::deque<Notice> pending;
+    std::function<void(const Notice&)> onDeliver;
 
 private:
-    struct Node {
-        std::string text;
-        int image = 0, selectedImage = 0;
-        bool checked = false, expanded = false;
-        uintptr_t data = 0;
-        TreeItem parent = kTreeRoot;
-        std::vector<TreeItem> children;
-    };
-    const Node* Find(TreeItem item) const;
-    Node* Find(TreeItem item);
-    std::vector<TreeItem>* ChildList(TreeItem parent);
-    const std::vector<TreeItem>* ChildList(TreeItem parent) const;
-    void Collect(TreeItem item, std::vector<TreeItem>& out) const;
-
-    std::map<TreeItem, Node> m_nodes;
-    std::vector<TreeItem> m_top;
-    TreeItem m_next = 0x1000;
-    TreeItem m_selected = 0;
+    void Post(Notice notice);
+    void Send(Notice notice);
 };
 
 struct WindowRequest {
     enum class Kind { RefreshToolbar, ForgetUndoSnapshots, ClearUndoList, RefreshMaterialPanel, RunFrameCommand };
     Kind kind;
     rm::Frame* frame = nullptr;  // ForgetUndoSnapshots
-    TreeItem item = 0;           // RefreshMaterialPanel
+    OutlineItemId item = 0;      // RefreshMaterialPanel
     unsigned command = 0;        // RunFrameCommand
 };
 
@@ -163,7 +112,7 @@ public:
     void RefreshToolbar() override;
     void ForgetUndoSnapshots(rm::Frame* frame) override;
     void ClearUndoList() override;
-    void RefreshMaterialPanel(TreeItem item) override;
+    void RefreshMaterialPanel(OutlineItemId item) override;
     void RunFrameCommand(unsigned commandId) override;
     size_t Count(WindowRequest::Kind kind) const;
     std::vector<WindowRequest> calls;
@@ -210,12 +159,11 @@ public:
     MemoryKeyboard keyboard;
     MemoryWaitCursor waitCursor;
     MemoryProgressPort progress;
-    MemoryWindowMessages windows;
+    MemoryWindowNotices notices;
     MemoryWindowRequests requests;
     MemoryRenderDialog renderDialog;
     MemoryPresenter presenter;
     MemoryProcesses processes;
-    MemoryTree tree;
 
 private:
     ScopedPorts m_scope;

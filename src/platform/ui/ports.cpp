@@ -45,10 +45,16 @@ public:
     }
 };
 
-class HeadlessWindows final : public IWindowMessagePort {
+class HeadlessNotices final : public IWindowNotices {
 public:
-    void Post(WindowId, unsigned, uintptr_t, intptr_t) override {}
-    void Send(WindowId, unsigned, uintptr_t, intptr_t) override {}
+    void PostSceneChanged() override {}
+    void PostSelectPart(OutlineItemId) override {}
+    void SendSelectPart(OutlineItemId) override {}
+    void PostPartSelected(OutlineItemId) override {}
+    void SendPartSelected(OutlineItemId) override {}
+    void PostSettingsChanged() override {}
+    void SendLightsChanged() override {}
+    void SendOptionsChanged() override {}
 };
 
 class HeadlessRequests final : public IWindowRequests {
@@ -56,7 +62,7 @@ public:
     void RefreshToolbar() override {}
     void ForgetUndoSnapshots(rm::Frame*) override {}
     void ClearUndoList() override {}
-    void RefreshMaterialPanel(TreeItem) override {}
+    void RefreshMaterialPanel(OutlineItemId) override {}
     void RunFrameCommand(unsigned) override {}
 };
 
@@ -90,14 +96,14 @@ Ports HeadlessPorts() {
     static HeadlessKeyboard keyboard;
     static HeadlessWaitCursor waitCursor;
     static HeadlessProgressPort progress;
-    static HeadlessWindows windows;
+    static HeadlessNotices notices;
     static HeadlessRequests requests;
     static HeadlessRenderDialog renderDialog;
     static HeadlessPresenter presenter;
     static HeadlessProcesses processes;
     static HeadlessDocumentWindows documentWindows;
-    return Ports{&messageBox, &keyboard,     &waitCursor, &progress,  &windows,
-                 &requests,   &renderDialog, &presenter,  &processes, nullptr,
+    return Ports{&messageBox, &keyboard,     &waitCursor, &progress,  &notices,
+                 &requests,   &renderDialog, &presenter,  &processes,
                  MainViewState::NotInitialised, &documentWindows};
 }
 
@@ -114,8 +120,6 @@ MsgAnswer MessageBox(std::string_view text, std::string_view caption, MsgButtons
 }
 
 bool IsShiftDown() { return GetPorts().keyboard->IsShiftDown(); }
-
-ITreePort* PartsTree() { return GetPorts().tree; }
 
 bool IsMainViewInitialised() { return GetPorts().mainView == MainViewState::Initialised; }
 

@@ -6,10 +6,9 @@
 //
 // Who implements what:
 //   message boxes, wait cursor, Shift key, progress dialog   the application's windows
-//   window messages (UM_*)                                    whoever owns the WindowId targets
-//   parts tree                                                the main view's tree control
+//   window notices (scene changed, select a part...)          the main view, panels, 3D view
 //   window requests (toolbar, undo snapshots, panels, frame)  main frame, 3D view, panels
-//   document windows (scene file dialogs, caption, new tree)  the document controller
+//   document windows (scene file dialogs, caption, new scene)  the document controller
 //   render dialog                                             the render dialog
 //   frame presenter                                           the 3D view's widget
 //   processes                                                 core's SystemProcesses (os)
@@ -68,7 +67,7 @@ public:
 // --- progress dialog ------------------------------------------------------------------
 
 // A modeless progress dialog: caption, one line of text, a bar. SetPos lets pending window
-// messages run (posted UM_* included), so the windows stay painted during long work on the
+// events run (queued notices included), so the windows stay painted during long work on the
 // one UI thread; core must expect re-entry there.
 class IProgressDialog {
 public:
@@ -91,88 +90,35 @@ public:
     virtual std::unique_ptr<IProgressDialog> MakeDialog() = 0;
 };
 
-// --- window messages ------------------------------------------------------------------
+// --- what core tells the windows -----------------------------------------------------
 
-// The windows that receive the UM_* messages.
-enum class WindowId { MainView, View3D, MaterialPanel, LightPanel, OptionPanel, Collection };
+// An item of the document's outline (scene::OutlineId), 0 meaning none.
+using OutlineItemId = uint32_t;
 
-inline constexpr unsigned kWmUser = 0x0400;
-inline constexpr unsigned UM_SCENE_CHANGED = kWmUser + 100;     // 1124
-inline constexpr unsigned UM_PART_SELECTED = kWmUser + 101;     // 1125, wParam: parts-tree item
-inline constexpr unsigned UM_SELECT_PART = kWmUser + 102;       // 1126, wParam: parts-tree item
-inline constexpr unsigned UM_SETTINGS_CHANGED = kWmUser + 103;  // 1127
-
-// Core chooses post or send at every call and the implementation keeps that choice:
-//  - Post queues the message and returns at once. Posted messages are delivered later on
+// The news core gives the windows, each to the one window that acts on it. Core chooses at
+// every call whether it is given later or now, and the implementation keeps that choice:
+//  - Post... queues the notice and returns at once. Queued notices are delivered later on
 //    the UI thread (after the current command returns, or inside a progress SetPos), in
-//    the order they were posted, each to its own target.
-//  - Send delivers the message to its target before returning, ahead of anything still
-//    queued by Post.
-// Messages are never merged or dropped for being repeated: two posted UM_SCENE_CHANGED
-// are two deliveries. A target that does not exist (yet) drops the message.
-class IWindowMessagePort {
+//    the order they were queued, whichever window each is for.
+//  - Send... delivers the notice before returning, ahead of anything still queued.
+// Notices are never merged or dropped for being repeated: two queued PostSceneChanged are
+// two deliveries. A window that does not exist (yet) misses the notice.
+class IWindowNotices {
 public:
-    virtual ~IWindowMessagePort() = default;
-    virtual void Post(WindowId target, unsigned message, uintptr_t wParam = 0, intptr_t lParam = 0) = 0;
-    virtual void Send(WindowId target, unsigned message, uintptr_t wParam = 0, intptr_t lParam = 0) = 0;
-};
-
-// --- the parts tree -------------------------------------------------------------------
-
-// Items are opaque handles, 0 meaning none. Handle rules every implementation keeps:
-//  - a handle is never reused in the life of the tree, not even after DeleteAllItems, so a
-//    stale handle (kept in a document map) can never find a newer item;
-//  - a call with a handle that is not (or no longer) an item does nothing and answers
-//    false / 0 / "" ; it never finds another item and never crashes;
-//  - deleting an item deletes its whole subtree, and a selection inside it becomes 0;
-//  - children keep their insertion order; the data word and check state start at 0/false.
-using TreeItem = uintptr_t;
-
-inline constexpr TreeItem kTreeRoot = 0;             // parent of the top-level items
-inline constexpr TreeItem kTreeFirst = ~TreeItem(0);  // insert before every sibling
-inline constexpr TreeItem kTreeLast = ~TreeItem(1);   // insert after every sibling
-
-enum class TreeExpand { Expand, Collapse, Toggle };
-
-class ITreePort {
-public:
-    virtual ~ITreePort() = default;
-
-    // Inserts under parent (kTreeRoot for the top level), after the sibling `after` or at
-    // kTreeFirst / kTreeLast. 0 when parent or after is not an item (or not a child of parent).
-    virtual TreeItem InsertItem(std::string_view text, int image, int selectedImage, TreeItem parent,
-                                TreeItem after = kTreeLast) = 0;
-    virtual bool DeleteItem(TreeItem item) = 0;
-    virtual void DeleteAllItems() = 0;
-
-    virtual std::string GetItemText(TreeItem item) const = 0;
-    virtual bool SetItemText(TreeItem item, std::string_view text) = 0;
-    virtual bool SetItemImage(TreeItem item, int image, int selectedImage) = 0;
-    virtual bool GetItemImage(TreeItem item, int* image, int* selectedImage) const = 0;
-    virtual bool SetCheck(TreeItem item, bool checked) = 0;
-    virtual bool GetCheck(TreeItem item) const = 0;
-    virtual bool SetItemData(TreeItem item, uintptr_t data) = 0;
-    virtual uintptr_t GetItemData(TreeItem item) const = 0;
-
-    virtual TreeItem GetRootItem() const = 0;  // the first top-level item
-    virtual TreeItem GetParentItem(TreeItem item) const = 0;  // kTreeRoot for a top-level item
-    virtual TreeItem GetChildItem(TreeItem item) const = 0;   // kTreeRoot: first top-level item
-    virtual TreeItem GetNextSiblingItem(TreeItem item) const = 0;
-    virtual TreeItem GetPrevSiblingItem(TreeItem item) const = 0;
-    bool ItemHasChildren(TreeItem item) const { return GetChildItem(item) != 0; }
-
-    virtual bool Expand(TreeItem item, TreeExpand how) = 0;
-    virtual bool IsExpanded(TreeItem item) const = 0;
-    // 0 clears the selection. Selecting does not notify core: the main view reacts to the
-    // user's clicks itself and core learns of them through UM_SELECT_PART.
-    virtual bool SelectItem(TreeItem item) = 0;
-    virtual TreeItem GetSelectedItem() const = 0;
-    // Opens every ancestor so the item can be seen.
-    virtual bool EnsureVisible(TreeItem item) = 0;
-
-    // Look of the rows: the item height in pixels, and the program's shared 16-pixel icons.
-    virtual void SetItemHeight(int height) = 0;
-    virtual void UseSharedImageList() = 0;
+    virtual ~IWindowNotices() = default;
+    // The main view: the scene changed; the boxes follow the parts and the 3D view redraws.
+    virtual void PostSceneChanged() = 0;
+    // The main view selects the outline's item (0: none) and the panels follow it.
+    virtual void PostSelectPart(OutlineItemId item) = 0;
+    virtual void SendSelectPart(OutlineItemId item) = 0;
+    // The material panel shows the materials of the item's part.
+    virtual void PostPartSelected(OutlineItemId item) = 0;
+    virtual void SendPartSelected(OutlineItemId item) = 0;
+    // The 3D view rebuilds what it takes from the settings.
+    virtual void PostSettingsChanged() = 0;
+    // The light panel, and the options panel, read the scene again.
+    virtual void SendLightsChanged() = 0;
+    virtual void SendOptionsChanged() = 0;
 };
 
 // --- what core asks of particular windows ---------------------------------------------
@@ -188,8 +134,8 @@ public:
     virtual void ForgetUndoSnapshots(rm::Frame* frame) = 0;
     // The 3D view empties its undo list: the scene its steps were recorded in is gone.
     virtual void ClearUndoList() = 0;
-    // The material panel shows the materials of the part of this item again.
-    virtual void RefreshMaterialPanel(TreeItem item) = 0;
+    // The material panel shows the materials of the part of this outline item again.
+    virtual void RefreshMaterialPanel(OutlineItemId item) = 0;
     // The main frame runs one of its own commands (the toolbar's ids, e.g. 32788) as if
     // the user had chosen it.
     virtual void RunFrameCommand(unsigned commandId) = 0;
@@ -202,7 +148,7 @@ public:
     // The scene file dialogs: a path, or nothing when the user cancelled.
     virtual std::optional<std::filesystem::path> ChooseSceneToOpen() = 0;
     virtual std::optional<std::filesystem::path> ChooseSceneToSave(const std::filesystem::path& suggested) = 0;
-    // After a new scene: the main view's initial update (a fresh tree with the character item).
+    // After a new scene: the main view's initial update (a fresh outline with the character item).
     virtual void NewSceneShown() = 0;
     // Title, modified flag or recent files changed: the caption and the File menu follow.
     virtual void DocumentStateChanged() = 0;
@@ -255,25 +201,24 @@ public:
 // --- the seam -------------------------------------------------------------------------
 
 // Whether the main view has run its first initial update. Before that, the document sets
-// up no tree and opens no scene file; the window code says it explicitly, core never
+// up no outline and opens no scene file; the window code says it explicitly, core never
 // guesses it from a pointer.
 enum class MainViewState { NotInitialised, Initialised };
 
-// The ports core reaches. Every pointer but `tree` is never null: each starts at a
-// headless implementation (message boxes answered by their safe default, Shift up, no
-// progress window, messages and requests dropped, render dialog cancelled, no program
-// started) and the GUI or a test replaces it. `tree` is null while there is no parts tree.
+// The ports core reaches. Every pointer is never null: each starts at a headless
+// implementation (message boxes answered by their safe default, Shift up, no progress
+// window, notices and requests dropped, render dialog cancelled, no program started) and
+// the GUI or a test replaces it.
 struct Ports {
     IMessageBoxPort* messageBox;
     IKeyboardPort* keyboard;
     IWaitCursorPort* waitCursor;
     IProgressPort* progress;
-    IWindowMessagePort* windows;
+    IWindowNotices* notices;
     IWindowRequests* requests;
     IRenderDialogPort* renderDialog;
     IFramePresenter* presenter;
     IProcessPort* processes;
-    ITreePort* tree = nullptr;
     MainViewState mainView = MainViewState::NotInitialised;
     IDocumentWindows* documentWindows = nullptr;  // headless: cancelled dialogs, nothing told
 };
@@ -298,7 +243,6 @@ private:
 MsgAnswer MessageBox(std::string_view text, std::string_view caption,
                      MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None);
 bool IsShiftDown();
-ITreePort* PartsTree();
 bool IsMainViewInitialised();
 void SetMainViewState(MainViewState state);
 IWindowRequests& Requests();

@@ -35,7 +35,7 @@ public:
 };
 
 // The ports of a command-line program, installed for the life of the object: console
-// message boxes and progress; every other port stays headless (no windows, no tree, no
+// message boxes and progress; every other port stays headless (no windows, no
 // program started).
 class ConsolePorts {
 public:
