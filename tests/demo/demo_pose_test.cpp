@@ -87,9 +87,8 @@ protected:
 
     // As the first base pose of a run over a scene without unsaved edits: no question.
     void Load(const BasePose& pose) {
-        scene::g_bBasePoseLoaded = false;
         doc.SetModifiedFlag(false);
-        tree.SelectItem(doc.m_hCharacterItem);
+        tree.Select(doc.GetOutline().CharacterItem());
         doc.OpenCollectionFile(pose.path, pose.name);
     }
 
@@ -118,9 +117,9 @@ protected:
 
     std::optional<corvina::testing::DemoServices> services;
     ui::MemoryPorts ports;
-    ui::MemoryTree& tree = ports.tree;
     Ref<rm::RetainedMode> rmObject = rm::RetainedMode::Create();
     scene::CMainDoc doc;
+    scene::Outline& tree = doc.GetOutline();
 };
 
 TEST_F(DemoPoses, EveryBasePoseLoadsWholeWithItsPartsOnTheirLinkFrames) {
@@ -162,10 +161,10 @@ TEST_F(DemoPoses, EveryLimbAlternativeCarriesWhatHangsOnIt) {
         if (!IsStanding(pose)) continue;
         SCOPED_TRACE(pose.path);
         Load(pose);
-        for (ui::TreeItem item = tree.GetChildItem(doc.m_hCharacterItem); item; item = tree.GetNextSiblingItem(item)) {
+        for (scene::OutlineId item = tree.FirstChild(doc.GetOutline().CharacterItem()); item; item = tree.NextSibling(item)) {
             const std::string* kind = doc.GetItemKind(item);
             if (kind && kind->find("ADD") != std::string::npos) continue;
-            const std::string dir = doc.m_itemDirMap.at(item);
+            const std::string dir = *doc.GetOutline().Dir(item);
             auto list = Entry(dir + "plist.txt");
             if (!list) continue;
             scene::CPartObject* part = doc.FindPartForItem(item);
@@ -176,7 +175,7 @@ TEST_F(DemoPoses, EveryLimbAlternativeCarriesWhatHangsOnIt) {
             const size_t children = part->m_children.size();
             for (const auto& row : Rows(*list, "\r\n")) {
                 SCOPED_TRACE(dir + row[0]);
-                tree.SelectItem(item);
+                tree.Select(item);
                 doc.OpenCollectionFile(dir + row[0], row[2]);
                 EXPECT_TRUE(Shown().empty()) << ::testing::PrintToString(Shown());
                 ports.messageBox.shown.clear();
@@ -253,7 +252,7 @@ TEST_F(DemoPoses, JointSmoothingJoinsStraightJointsAndLeavesBentOnesWhole) {
             if (bent)
                 for (auto [label, model] : {std::pair{"左前腕", "LUARM\\LFARM\\lfarm4.x"}, std::pair{"左すね", "LTHIGH\\LSHIN\\lshin4.x"},
                                             std::pair{"右上腕", "RUARM\\ruarm4.x"}}) {
-                    tree.SelectItem(doc.FindItemByLabel(text::Utf8ToSjis(label)));
+                    tree.Select(doc.FindItemByLabel(text::Utf8ToSjis(label)));
                     doc.OpenCollectionFile(figure + model, "x");
                 }
             const auto before = SkinNormals(doc);
@@ -374,7 +373,7 @@ TEST_F(DemoPoses, BentJointsStayClosedFromFrontSideAndBack) {
         };
         for (const Applied& a : {Applied{"左前腕", "LUARM\\LFARM\\lfarm4.x"}, Applied{"左すね", "LTHIGH\\LSHIN\\lshin4.x"},
                                  Applied{"右上腕", "RUARM\\ruarm4.x"}}) {
-            tree.SelectItem(doc.FindItemByLabel(text::Utf8ToSjis(a.label)));
+            tree.Select(doc.FindItemByLabel(text::Utf8ToSjis(a.label)));
             doc.OpenCollectionFile(figure + a.model, "x");
         }
         ASSERT_TRUE(Shown().empty()) << ::testing::PrintToString(Shown());

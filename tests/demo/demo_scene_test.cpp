@@ -63,9 +63,8 @@ protected:
     // As the first base pose of a run over a scene without unsaved edits, which loads without
     // the question whether to drop the scene.
     void LoadCharacter(const std::string& pose, const std::string& name) {
-        scene::g_bBasePoseLoaded = false;
         doc.SetModifiedFlag(false);
-        tree.SelectItem(doc.m_hCharacterItem);
+        tree.Select(doc.GetOutline().CharacterItem());
         doc.OpenCollectionFile(pose, name);
     }
 
@@ -79,29 +78,29 @@ protected:
     }
 
     // The items of the tree file, then option.txt's item.
-    std::vector<ui::TreeItem> PartItems() const {
-        std::vector<ui::TreeItem> items;
-        for (ui::TreeItem i = tree.GetChildItem(doc.m_hCharacterItem); i; i = tree.GetNextSiblingItem(i)) items.push_back(i);
-        items.push_back(doc.m_hOptionItem);
+    std::vector<scene::OutlineId> PartItems() const {
+        std::vector<scene::OutlineId> items;
+        for (scene::OutlineId i = tree.FirstChild(doc.GetOutline().CharacterItem()); i; i = tree.NextSibling(i)) items.push_back(i);
+        items.push_back(doc.GetOutline().OptionItem());
         return items;
     }
 
-    bool IsAddItem(ui::TreeItem item) const {
+    bool IsAddItem(scene::OutlineId item) const {
         const std::string* kind = doc.GetItemKind(item);
         return kind && kind->find("ADD") != std::string::npos;
     }
 
-    std::vector<ui::TreeItem> Children(ui::TreeItem item) const {
-        std::vector<ui::TreeItem> out;
-        for (ui::TreeItem i = tree.GetChildItem(item); i; i = tree.GetNextSiblingItem(i)) out.push_back(i);
+    std::vector<scene::OutlineId> Children(scene::OutlineId item) const {
+        std::vector<scene::OutlineId> out;
+        for (scene::OutlineId i = tree.FirstChild(item); i; i = tree.NextSibling(i)) out.push_back(i);
         return out;
     }
 
     std::optional<corvina::testing::DemoServices> services;
     ui::MemoryPorts ports;
-    ui::MemoryTree& tree = ports.tree;
     Ref<rm::RetainedMode> rmObject = rm::RetainedMode::Create();
     scene::CMainDoc doc;
+    scene::Outline& tree = doc.GetOutline();
 };
 
 struct Character {
@@ -196,22 +195,22 @@ TEST_F(DemoScene, EveryCollectionEntryAppliesWithoutAMessage) {
         LoadCharacter(ch.pose, ch.name);
         ASSERT_TRUE(Shown().empty()) << ::testing::PrintToString(Shown());
         size_t lists = 0, entries = 0;
-        for (ui::TreeItem item : PartItems()) {
-            auto dir = doc.m_itemDirMap.find(item);
-            ASSERT_NE(dir, doc.m_itemDirMap.end());
-            auto list = Entry(dir->second + "plist.txt");
+        for (scene::OutlineId item : PartItems()) {
+            const std::string* dir = doc.GetOutline().Dir(item);
+            ASSERT_NE(dir, nullptr);
+            auto list = Entry(*dir + "plist.txt");
             if (!list) continue;
             ++lists;
             const bool added = IsAddItem(item);
             for (const auto& row : Rows(*list, "\r\n")) {
                 ASSERT_EQ(row.size(), 3u);
-                std::string model = dir->second + row[0];
+                std::string model = *dir + row[0];
                 SCOPED_TRACE(model);
-                auto jpeg = Entry(dir->second + row[1]);
+                auto jpeg = Entry(*dir + row[1]);
                 ASSERT_TRUE(jpeg);
                 EXPECT_TRUE(imaging::DecodeJpeg(*jpeg, dd::kFormatRgb565));
                 size_t before = doc.m_allParts.size();
-                tree.SelectItem(item);
+                tree.Select(item);
                 doc.OpenCollectionFile(model, row[2]);
                 ++entries;
                 EXPECT_TRUE(Shown().empty()) << ::testing::PrintToString(Shown());
@@ -385,24 +384,24 @@ TEST_F(DemoScene, EveryAddedInstanceIsAnItemThatMapsToItsPart) {
         };
         std::vector<Added> added;
         bool childPart = false, rootPart = false;
-        for (ui::TreeItem item : PartItems()) {
+        for (scene::OutlineId item : PartItems()) {
             if (!IsAddItem(item)) continue;
-            const std::string dir = doc.m_itemDirMap.at(item);
+            const std::string dir = *doc.GetOutline().Dir(item);
             auto list = Entry(dir + "plist.txt");
             ASSERT_TRUE(list);
             for (const auto& row : Rows(*list, "\r\n")) {
                 const std::string model = dir + row[0];
                 SCOPED_TRACE(model);
-                tree.SelectItem(item);
+                tree.Select(item);
                 doc.OpenCollectionFile(model, row[2]);
-                const ui::TreeItem fresh = Children(item).back();
-                EXPECT_EQ(tree.GetSelectedItem(), fresh);
-                EXPECT_EQ(tree.GetItemText(fresh), scene::UpToFirstBackslash(row[2]));
+                const scene::OutlineId fresh = Children(item).back();
+                EXPECT_EQ(tree.Selected(), fresh);
+                EXPECT_EQ(tree.Label(fresh), scene::UpToFirstBackslash(row[2]));
                 scene::CPartObject* part = doc.FindPartForItem(fresh);
                 ASSERT_EQ(part, doc.m_allParts.back());
                 EXPECT_EQ(part->m_strPath, model);
                 (part->m_pParent ? childPart : rootPart) = true;
-                added.push_back({tree.GetItemText(item), tree.GetItemText(fresh), model});
+                added.push_back({tree.Label(item), tree.Label(fresh), model});
             }
         }
         EXPECT_TRUE(childPart && rootPart) << "instances on a part and on the option frame";
@@ -415,12 +414,12 @@ TEST_F(DemoScene, EveryAddedInstanceIsAnItemThatMapsToItsPart) {
         std::filesystem::remove(file);
         EXPECT_TRUE(Shown().empty()) << ::testing::PrintToString(Shown());
         std::vector<Added> restored;
-        for (ui::TreeItem item : PartItems())
+        for (scene::OutlineId item : PartItems())
             if (IsAddItem(item))
-                for (ui::TreeItem child : Children(item)) {
+                for (scene::OutlineId child : Children(item)) {
                     scene::CPartObject* part = doc.FindPartForItem(child);
-                    ASSERT_NE(part, nullptr) << text::SjisToUtf8(tree.GetItemText(child));
-                    restored.push_back({tree.GetItemText(item), tree.GetItemText(child), part->m_strPath});
+                    ASSERT_NE(part, nullptr) << text::SjisToUtf8(tree.Label(child));
+                    restored.push_back({tree.Label(item), tree.Label(child), part->m_strPath});
                 }
         ASSERT_EQ(restored.size(), added.size());
         for (size_t i = 0; i < added.size(); ++i) {
@@ -430,19 +429,19 @@ TEST_F(DemoScene, EveryAddedInstanceIsAnItemThatMapsToItsPart) {
         }
 
         // Each deletes its part, model and all.
-        for (ui::TreeItem item : PartItems())
+        for (scene::OutlineId item : PartItems())
             if (IsAddItem(item))
-                for (ui::TreeItem child : Children(item)) {
+                for (scene::OutlineId child : Children(item)) {
                     scene::CPartObject* part = doc.FindPartForItem(child);
                     ASSERT_NE(part, nullptr);
                     Ref<rm::Frame> model(part->GetModel());
                     const size_t before = doc.m_allParts.size();
-                    tree.SelectItem(child);
+                    tree.Select(child);
                     EXPECT_TRUE(doc.DeleteSelectedPart());
                     EXPECT_EQ(doc.m_allParts.size(), before - 1);
                     EXPECT_EQ(model->GetParent(), nullptr) << "the model left the scene";
                 }
-        for (ui::TreeItem item : PartItems())
+        for (scene::OutlineId item : PartItems())
             if (IsAddItem(item)) EXPECT_TRUE(Children(item).empty());
     }
 }

@@ -63,7 +63,6 @@ bool HasJapanese(const QString& text) {
     std::string said;
     for (int c; (c = std::fgetc(caught)) != EOF;) said.push_back(static_cast<char>(c));
 
-    scene::g_bBasePoseLoaded = false;
     std::optional<corvina::testing::DemoWindowSet> demo(std::in_place, kBase, "catalogues");
     demo->Set().Show();
     QTest::qWaitForWindowExposed(&demo->Set().Frame());

@@ -54,7 +54,6 @@ QImage Decoded(const std::string& entry) {
 class CollectionWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        scene::g_bBasePoseLoaded = false;
         set = &demo.emplace(kBase, "collection").Set();
         frame = &set->Frame();
         ports = &set->Ports();
@@ -67,11 +66,11 @@ protected:
     void TearDown() override { demo.reset(); }
     scene::CMainDoc& Doc() { return windows->Document(); }
     // What a click in the parts tree does.
-    void Select(ui::TreeItem item) {
-        ports->windows.Send(ui::WindowId::MainView, ui::UM_SELECT_PART, item, 0);
+    void Select(scene::OutlineId item) {
+        ports->notices.SendSelectPart(item);
         QCoreApplication::processEvents();
     }
-    ui::TreeItem Item(const char* label) { return Doc().FindItemByLabel(text::Utf8ToSjis(label)); }
+    scene::OutlineId Item(const char* label) { return Doc().FindItemByLabel(text::Utf8ToSjis(label)); }
     std::string HeadPath() {
         scene::CPartObject* head = Doc().FindPartForItem(Item("頭"));
         return head ? head->m_strPath : std::string();
@@ -95,7 +94,7 @@ protected:
 };
 
 TEST_F(CollectionWindowTest, CharactersHeadsDragAndApply) {
-    Select(Doc().m_hCharacterItem);
+    Select(Doc().GetOutline().CharacterItem());
     ASSERT_TRUE(collection->isVisible());
     // The two characters standing, then their other base poses.
     const size_t poses = collection->Strip().Entries().size();
@@ -148,7 +147,7 @@ TEST_F(CollectionWindowTest, CharactersHeadsDragAndApply) {
 }
 
 TEST_F(CollectionWindowTest, SelectionIsMarkedInNavyAndYellow) {
-    Select(Doc().m_hCharacterItem);
+    Select(Doc().GetOutline().CharacterItem());
     ASSERT_GE(collection->Strip().Entries().size(), 2u);
     EXPECT_EQ(Pixel(BandBackground(0)), QColor(0, 0, 128));
     EXPECT_EQ(Pixel(BandBackground(1)), QColor(Qt::white));
@@ -215,7 +214,7 @@ TEST_F(CollectionWindowTest, BadListAndThumbnailsNeverCrash) {
 // The list of the part selected before is never applied to one without a list of its own:
 // the apply button after a head was picked and another item selected changes nothing.
 TEST_F(CollectionWindowTest, AStaleListIsNeverApplied) {
-    Select(Doc().m_hCharacterItem);
+    Select(Doc().GetOutline().CharacterItem());
     QTest::mouseDClick(collection, Qt::LeftButton, {}, QPoint(100, 20));
     ASSERT_EQ(HeadPath(), "STD\\NECK\\HEAD\\head.x");
     std::vector<QString> boxes;
@@ -231,7 +230,7 @@ TEST_F(CollectionWindowTest, AStaleListIsNeverApplied) {
     const std::vector<std::string> before = paths();
     struct Case {
         const char* what;
-        ui::TreeItem item;
+        scene::OutlineId item;
     };
     const Case cases[] = {
         {"a foot", Item("右足")},

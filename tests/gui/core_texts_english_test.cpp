@@ -189,18 +189,19 @@ TEST(CoreTextsInTheTree, CoreLabelsFollowTheLanguageArchiveNamesDoNot) {
         QTranslator english;
         ASSERT_TRUE(english.load(CataloguePath()));
         if (c.english) QCoreApplication::installTranslator(&english);
-        CPartsTree tree(nullptr);
-        const ui::TreeItem root = tree.InsertItem(character, 6, 6, ui::kTreeRoot);
-        const ui::TreeItem items[] = {root, tree.InsertItem(working, 8, 8, root),
-                                      tree.InsertItem(text::Utf8ToSjis("首"), 8, 8, root),
-                                      tree.InsertItem(sun, 8, 8, ui::kTreeRoot)};
-        ASSERT_TRUE(tree.SetItemText(items[2], head));
+        scene::Outline outline;
+        CPartsTree tree(outline);
+        const scene::OutlineId root = outline.Insert(character, 6, 6, scene::kNoItem);
+        const scene::OutlineId items[] = {root, outline.Insert(working, 8, 8, root),
+                                          outline.Insert(text::Utf8ToSjis("首"), 8, 8, root),
+                                          outline.Insert(sun, 8, 8, scene::kNoItem)};
+        ASSERT_TRUE(outline.SetLabel(items[2], head));
         QStringList shown;
-        for (QTreeWidgetItemIterator it(&tree); *it; ++it) shown << (*it)->text(0);
+        for (scene::OutlineId item : items) shown << tree.IndexOf(item).data().toString();
         QCoreApplication::removeTranslator(&english);
         EXPECT_EQ(shown, c.shown);
         const std::string given[] = {character, working, head, sun};
-        for (size_t i = 0; i < std::size(items); ++i) EXPECT_EQ(tree.GetItemText(items[i]), given[i]);
+        for (size_t i = 0; i < std::size(items); ++i) EXPECT_EQ(outline.Label(items[i]), given[i]);
     }
 }
 

@@ -57,7 +57,7 @@ protected:
     }
     void LoadCharacter() {
         scene::CMainDoc& doc = windows->Document();
-        windows->Tree().SelectItem(doc.m_hCharacterItem);
+        windows->Document().GetOutline().Select(doc.GetOutline().CharacterItem());
         doc.OpenCollectionFile("STD\\std.OBJ", text::Utf8ToSjis("標準体型"));
     }
 
@@ -113,11 +113,11 @@ TEST_F(DocumentControllerTest, ADroppedSceneFileOpensAndTheCaptionFollows) {
 
     // A click that hides a part is a change of the scene.
     QCoreApplication::processEvents();
-    ui::ITreePort& tree = windows->Tree();
-    const ui::TreeItem first = tree.GetChildItem(windows->Document().m_hCharacterItem);
+    scene::Outline& outline = windows->Document().GetOutline();
+    const scene::OutlineId first = outline.FirstChild(outline.CharacterItem());
     ASSERT_NE(first, 0u);
-    tree.SetCheck(first, false);
-    ui::GetPorts().windows->Send(ui::WindowId::MainView, ui::UM_SCENE_CHANGED);
+    outline.SetChecked(first, false);
+    emit ports->notices.SceneChanged();
     EXPECT_TRUE(frame->isWindowModified());
     std::filesystem::remove(file);
 }
@@ -155,7 +155,7 @@ TEST_F(DocumentControllerTest, ACommandDuringADragEndsItFirst) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        windows->Tree().SelectItem(c.characterSelected ? doc.m_hCharacterItem : 0);
+        windows->Document().GetOutline().Select(c.characterSelected ? doc.GetOutline().CharacterItem() : 0);
         const rm::Matrix character = doc.m_lpfCharacter->GetWorldMatrix();
         const QPoint press(view.width() / 2, view.height() / 2);
         QTest::mousePress(&view, Qt::LeftButton, {}, press);

@@ -172,7 +172,7 @@ void FrameTest::HoveringShowsThePromptInTheStatusBar() {
 }
 
 // One row per command: the settings before, the command, then the settings, the
-// UM_SETTINGS_CHANGED posts to the 3D view and the checked buttons after it.
+// settings-changed notices queued for the 3D view and the checked buttons after it.
 void FrameTest::Commands_data() {
     QTest::addColumn<int>("mode");    // -1 unset
     QTest::addColumn<int>("mask");    // -1 unset
@@ -226,9 +226,8 @@ void FrameTest::Commands() {
     QCOMPARE(comm.ReadSettingInt("view", "s_mode", 1), simpleAfter);
     QCOMPARE(comm.m_nAxisLock, lockAfter);
     int seen = 0;
-    for (const ui::PostedMessage& m : ports.windows.messages) {
-        QCOMPARE(m.target, ui::WindowId::View3D);
-        QCOMPARE(m.message, ui::UM_SETTINGS_CHANGED);
+    for (const ui::Notice& m : ports.notices.notices) {
+        QCOMPARE(m.kind, ui::Notice::Kind::SettingsChanged);
         QVERIFY(!m.sent);
         ++seen;
     }
@@ -255,7 +254,7 @@ void FrameTest::ClickingTheCheckedShadingKeepsItChecked() {
         QTest::mouseClick(frame.ToolBar()->widgetForAction(frame.Action(kIdShadeGouraud)), Qt::LeftButton);
         QVERIFY(frame.Action(kIdShadeGouraud)->isChecked());
     }
-    QVERIFY(ports.windows.messages.empty());
+    QVERIFY(ports.notices.notices.empty());
 }
 
 void FrameTest::RenderChecksItsButtonWhileItRuns() {

@@ -62,7 +62,6 @@ class InterfaceLanguageTest : public ::testing::TestWithParam<InterfaceLanguage>
 protected:
     void SetUp() override {
         ASSERT_TRUE(translators.Install(GetParam(), {CORVINA_CATALOGUE_DIR}));
-        scene::g_bBasePoseLoaded = false;
         set = &demo.emplace(kBase, "language").Set();
         set->Show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));

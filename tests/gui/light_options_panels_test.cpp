@@ -21,7 +21,6 @@
 #include "gui/light_panel.h"
 #include "gui/options_panel.h"
 #include "gui/owner_drawn.h"
-#include "gui/window_messages.h"
 #include "platform/text/sjis.h"
 #include "platform/ui/memory_ports.h"
 #include "scene/context.h"
@@ -36,10 +35,6 @@ namespace {
 
 const std::string kBase = std::string(CORVINA_DEMO_DIR) + "/";
 
-void SendSceneChanged(QWidget* panel) {
-    UmEvent event(ui::UM_SCENE_CHANGED, 0, 0);
-    QCoreApplication::sendEvent(panel, &event);
-}
 
 class PanelsTest : public ::testing::Test {
 protected:
@@ -51,7 +46,7 @@ protected:
         corvina::testing::EndDemoScene(services, doc);
     }
     void LoadCharacter() {
-        ports.tree.SelectItem(doc.m_hCharacterItem);
+        doc.GetOutline().Select(doc.GetOutline().CharacterItem());
         doc.OpenCollectionFile("STD\\std.OBJ", text::Utf8ToSjis("標準体型"));
         ASSERT_TRUE(ports.messageBox.shown.empty());
     }
@@ -59,9 +54,9 @@ protected:
         Ref<rm::Light> object = rm::RefCast<rm::Light>(rmObject->GetNamedObject(scene::LightObjectName(light)));
         return object ? object->GetColor() & 0xFFFFFF : 0xDEADBEEF;
     }
-    size_t Posted(ui::WindowId target, unsigned message) const {
+    size_t Posted(ui::Notice::Kind kind) const {
         size_t n = 0;
-        for (const ui::PostedMessage& m : ports.windows.messages) n += !m.sent && m.target == target && m.message == message;
+        for (const ui::Notice& m : ports.notices.notices) n += !m.sent && m.kind == kind;
         return n;
     }
     static void Show(QWidget& w) {
@@ -89,7 +84,7 @@ TEST_F(PanelsTest, LightSwatchesShowTheLightsAndAClickRecoloursLightAndMarker) {
         answers.erase(answers.begin());
         return c;
     });
-    SendSceneChanged(&panel);
+    panel.Refresh();  // as the light-panel notice of a scene change does
     const uint32_t shown[] = {0x363636, 0x444444, 0x888888, 0, 0};  // ambient, sun, points 1-3
     const char* labels[] = {"環境光", "太陽光", "点光源１", "点光源２", "点光源３"};
     for (size_t row = 0; row < 5; ++row) {
@@ -101,7 +96,7 @@ TEST_F(PanelsTest, LightSwatchesShowTheLightsAndAClickRecoloursLightAndMarker) {
 
     // Pure red for point light 2 (the fourth swatch from the top).
     QSignalSpy changed(&panel, &CLightPanel::LightChanged);
-    ports.windows.messages.clear();
+    ports.notices.notices.clear();
     answers = {0x0000FF};
     Click(panel.Swatch(3));
     EXPECT_EQ(offered.back(), 0u) << "the dialog starts from the swatch's colour";
@@ -117,7 +112,7 @@ TEST_F(PanelsTest, LightSwatchesShowTheLightsAndAClickRecoloursLightAndMarker) {
     ASSERT_TRUE(glow);
     EXPECT_EQ(glow->GetEmissive().r, 1.0f);
     EXPECT_EQ(glow->GetEmissive().g + glow->GetEmissive().b, 0.0f);
-    EXPECT_EQ(Posted(ui::WindowId::MainView, ui::UM_SCENE_CHANGED), 1u);
+    EXPECT_EQ(Posted(ui::Notice::Kind::SceneChanged), 1u);
     EXPECT_EQ(changed.count(), 1);
 
     // Cancelled: nothing changes, nothing is posted.
@@ -125,7 +120,7 @@ TEST_F(PanelsTest, LightSwatchesShowTheLightsAndAClickRecoloursLightAndMarker) {
     EXPECT_EQ(offered.back(), 0x363636u);
     EXPECT_EQ(panel.Swatch(0)->Color(), 0x363636u);
     EXPECT_EQ(LightObjectColor(0), 0x363636u);
-    EXPECT_EQ(Posted(ui::WindowId::MainView, ui::UM_SCENE_CHANGED), 1u);
+    EXPECT_EQ(Posted(ui::Notice::Kind::SceneChanged), 1u);
     EXPECT_EQ(changed.count(), 1);
 }
 
@@ -142,7 +137,7 @@ TEST_F(PanelsTest, TheSystemColourDialogAnswersTheSwatch) {
     LoadCharacter();
     CLightPanel panel(&doc);
     Show(panel);
-    SendSceneChanged(&panel);
+    panel.Refresh();  // as the light-panel notice of a scene change does
     bool seen = false;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
@@ -178,7 +173,7 @@ TEST_F(PanelsTest, OptionsWithNoSettingsShow50mmAndTheBackgroundOff) {
 TEST_F(PanelsTest, OptionsClicksWriteTheSettingsAndTellTheView) {
     COptionsPanel panel(&doc, false);
     Show(panel);
-    ports.windows.messages.clear();
+    ports.notices.notices.clear();
     ports.requests.calls.clear();
     QSignalSpy changed(&panel, &COptionsPanel::SceneSettingChanged);
 
@@ -186,7 +181,7 @@ TEST_F(PanelsTest, OptionsClicksWriteTheSettingsAndTellTheView) {
     QTest::keyClick(panel.LensList(), Qt::Key_Up);
     EXPECT_EQ(panel.LensList()->currentText(), QStringLiteral("35mm"));
     EXPECT_EQ(scene::ReadSettingString("view", "field", ""), "7.000000");
-    EXPECT_EQ(Posted(ui::WindowId::View3D, ui::UM_SETTINGS_CHANGED), 1u);
+    EXPECT_EQ(Posted(ui::Notice::Kind::SettingsChanged), 1u);
 
     // "編集時に使用" with the rendering-size display off: the frame's command turns it on.
     scene::WriteSettingInt("view", "mask", 0);

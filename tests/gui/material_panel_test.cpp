@@ -1,5 +1,5 @@
 // The material panel over the demo character, driven by real widget events: a part's
-// materials on UM_PART_SELECTED, the colour dialog behind a swatch, the slider taking a
+// materials for the selected item, the colour dialog behind a swatch, the slider taking a
 // change only when the mouse lets go, the palette with its name dialog, and a page that
 // Enter and Escape leave alone.
 #include <QApplication>
@@ -25,7 +25,6 @@
 #include "gui/material_panel.h"
 #include "gui/owner_drawn.h"
 #include "gui/text_seam.h"
-#include "gui/window_messages.h"
 #include "platform/rm/retained_mode.h"
 #include "platform/text/sjis.h"
 #include "platform/ui/memory_ports.h"
@@ -77,7 +76,7 @@ protected:
     void SetUp() override {
         services::CCommunicator& c = services.emplace(kBase).Comm();
         corvina::testing::StartDemoScene(c, rmObject.Get(), ports, doc);
-        ports.tree.SelectItem(doc.m_hCharacterItem);
+        doc.GetOutline().Select(doc.GetOutline().CharacterItem());
         doc.OpenCollectionFile("STD\\std.OBJ", Sjis("標準体型"));
         ASSERT_TRUE(ports.messageBox.shown.empty());
         panel = std::make_unique<CMaterialPanel>(doc);
@@ -89,18 +88,15 @@ protected:
         corvina::testing::EndDemoScene(services, doc);
     }
     // The first part item whose materials include `generalName`.
-    ui::TreeItem PartWith(const char* generalName) {
-        for (ui::TreeItem i = ports.tree.GetChildItem(doc.m_hCharacterItem); i; i = ports.tree.GetNextSiblingItem(i))
+    scene::OutlineId PartWith(const char* generalName) {
+        for (scene::OutlineId i = doc.GetOutline().FirstChild(doc.GetOutline().CharacterItem()); i; i = doc.GetOutline().NextSibling(i))
             if (scene::CPartObject* part = doc.FindPartForItem(i))
                 for (const auto& o : part->m_colorObjects)
                     if (o->generalName == Sjis(generalName)) return i;
         ADD_FAILURE() << "no part with " << generalName;
         return 0;
     }
-    void SelectPart(ui::TreeItem item) {
-        UmEvent event(ui::UM_PART_SELECTED, item, 0);
-        QCoreApplication::sendEvent(panel.get(), &event);
-    }
+    void SelectPart(scene::OutlineId item) { panel->Refresh(item); }
     // Every colour object of the scene with that general name.
     std::vector<scene::ColorObject*> Objects(const char* generalName) {
         std::vector<scene::ColorObject*> out;
@@ -168,15 +164,9 @@ TEST_F(MaterialPanelTest, APartsMaterialsShowAndAGroupDisablesThePage) {
     EXPECT_EQ(panel->Swatch(MaterialSwatch::Object)->Color(), view.objectColor);
     EXPECT_EQ(panel->Strength()->value(), view.strength);
 
-    SelectPart(doc.m_hCharacterItem);
+    SelectPart(doc.GetOutline().CharacterItem());
     EXPECT_EQ(panel->Materials()->topLevelItemCount(), 0);
     for (QWidget* w : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) EXPECT_FALSE(w->isEnabled());
-
-    // A changed scene is not the panel's business.
-    SelectPart(PartWith("肌"));
-    UmEvent changed(ui::UM_SCENE_CHANGED, 0, 0);
-    QCoreApplication::sendEvent(panel.get(), &changed);
-    EXPECT_GT(panel->Materials()->topLevelItemCount(), 0);
 }
 
 TEST_F(MaterialPanelTest, TheColourDialogColoursEverySkinPart) {

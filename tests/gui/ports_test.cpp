@@ -1,5 +1,5 @@
 // The window ports in Qt: the progress dialog's owner and key rules, its 16-bit range and
-// its event pump; message boxes with Qt's Japanese buttons; the UM_* messages.
+// its event pump; message boxes with Qt's Japanese buttons; the notices to the windows.
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMainWindow>
@@ -18,25 +18,25 @@
 #include "gui/progress_dialog.h"
 #include "gui/qt_ports.h"
 #include "gui/text_seam.h"
-#include "gui/window_messages.h"
+#include "gui/window_notices.h"
 
 using namespace corvina;
 using corvina::gui::CProgressDlg;
 
-class UmRecorder : public QObject {
+// Every notice the adapter delivers, as text in order, for as long as it lives.
+class NoticeRecorder : public QObject {
 public:
-    struct Seen {
-        unsigned message;
-        uintptr_t wParam;
-        intptr_t lParam;
-    };
-    std::vector<Seen> seen;
-    bool event(QEvent* e) override {
-        if (e->type() != gui::UmEvent::Type()) return QObject::event(e);
-        auto* um = static_cast<gui::UmEvent*>(e);
-        seen.push_back({um->Message(), um->WParam(), um->LParam()});
-        return true;
+    explicit NoticeRecorder(gui::QtWindowNotices& notices) {
+        connect(&notices, &gui::QtWindowNotices::SceneChanged, this, [this] { seen << "scene"; });
+        connect(&notices, &gui::QtWindowNotices::SelectPart, this,
+                [this](ui::OutlineItemId item) { seen << QStringLiteral("select %1").arg(item); });
+        connect(&notices, &gui::QtWindowNotices::PartSelected, this,
+                [this](ui::OutlineItemId item) { seen << QStringLiteral("part %1").arg(item); });
+        connect(&notices, &gui::QtWindowNotices::SettingsChanged, this, [this] { seen << "settings"; });
+        connect(&notices, &gui::QtWindowNotices::LightsChanged, this, [this] { seen << "lights"; });
+        connect(&notices, &gui::QtWindowNotices::OptionsChanged, this, [this] { seen << "options"; });
     }
+    QStringList seen;
 };
 
 class PortsTest : public QObject {
@@ -145,11 +145,12 @@ void PortsTest::ProgressSetPosRunsPendingEvents() {
     QVERIFY(dialog.Create());
     bool ran = false;
     QTimer::singleShot(0, [&] { ran = true; });
-    UmRecorder target;
-    QCoreApplication::postEvent(&target, new gui::UmEvent(1124, 0, 0));
+    gui::QtWindowNotices notices;
+    NoticeRecorder target(notices);
+    notices.PostSceneChanged();
     dialog.SetPos(50);
     QVERIFY(ran);
-    QCOMPARE(int(target.seen.size()), 1);
+    QCOMPARE(target.seen, QStringList{"scene"});
     QCOMPARE(dialog.Bar()->value(), 50);
 }
 
@@ -299,28 +300,26 @@ void PortsTest::MessageBoxesSpeakJapanese() {
 }
 
 void PortsTest::PostQueuesAndSendDelivers() {
-    gui::QtWindowMessages windows;
-    UmRecorder view;
-    windows.Register(ui::WindowId::MainView, &view);
-    windows.Post(ui::WindowId::MainView, ui::UM_SCENE_CHANGED, 0, 0);
-    windows.Send(ui::WindowId::MainView, ui::UM_SELECT_PART, 42, 7);
-    QCOMPARE(int(view.seen.size()), 1);  // sent at once, ahead of the posted one
-    QCOMPARE(view.seen[0].message, ui::UM_SELECT_PART);
-    QCOMPARE(view.seen[0].wParam, uintptr_t(42));
-    QCOMPARE(view.seen[0].lParam, intptr_t(7));
+    gui::QtWindowNotices notices;
+    auto windows = std::make_unique<NoticeRecorder>(notices);
+    notices.PostSceneChanged();
+    notices.PostPartSelected(3);
+    notices.PostSettingsChanged();
+    notices.PostSceneChanged();  // repeated: delivered twice, never merged
+    notices.SendSelectPart(42);
+    notices.SendLightsChanged();
+    notices.SendOptionsChanged();
+    notices.SendPartSelected(5);
+    // Given now, ahead of every queued one.
+    QCOMPARE(windows->seen, (QStringList{"select 42", "lights", "options", "part 5"}));
     QCoreApplication::processEvents();
-    QCOMPARE(int(view.seen.size()), 2);
-    QCOMPARE(view.seen[1].message, ui::UM_SCENE_CHANGED);
-    // A window that is not there drops its messages.
-    windows.Post(ui::WindowId::View3D, ui::UM_SETTINGS_CHANGED, 0, 0);
-    windows.Send(ui::WindowId::View3D, ui::UM_SETTINGS_CHANGED, 0, 0);
-    {
-        UmRecorder gone;
-        windows.Register(ui::WindowId::Collection, &gone);
-    }
-    windows.Send(ui::WindowId::Collection, ui::UM_PART_SELECTED, 1, 0);
+    QCOMPARE(windows->seen,
+             (QStringList{"select 42", "lights", "options", "part 5", "scene", "part 3", "settings", "scene"}));
+    // Windows that are gone miss what is queued for them.
+    notices.PostSelectPart(7);
+    windows.reset();
     QCoreApplication::processEvents();
-    QCOMPARE(int(view.seen.size()), 2);
+    notices.SendSelectPart(8);
 }
 
 void PortsTest::ArtworkIsDrawnForEverySize() {

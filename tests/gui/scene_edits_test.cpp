@@ -46,7 +46,6 @@ const std::string kBase = std::string(CORVINA_DEMO_DIR) + "/";
 class SceneEditsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        scene::g_bBasePoseLoaded = false;
         set = &demo.emplace(kBase, "edits").Set();
         frame = &set->Frame();
         ports = &set->Ports();
@@ -66,20 +65,20 @@ protected:
     scene::CMainDoc& Doc() { return windows->Document(); }
     CMainView& View() { return *frame->MainView(); }
     // What a click on an item of the parts tree does.
-    void Select(ui::TreeItem item) {
-        ports->windows.Send(ui::WindowId::MainView, ui::UM_SELECT_PART, item, 0);
+    void Select(scene::OutlineId item) {
+        ports->notices.SendSelectPart(item);
         QCoreApplication::processEvents();
     }
-    ui::TreeItem Item(const char* label) { return Doc().FindItemByLabel(text::Utf8ToSjis(label)); }
+    scene::OutlineId Item(const char* label) { return Doc().FindItemByLabel(text::Utf8ToSjis(label)); }
     void LoadCharacter() {
-        Select(Doc().m_hCharacterItem);
+        Select(Doc().GetOutline().CharacterItem());
         Doc().OpenCollectionFile("STD\\std.OBJ", text::Utf8ToSjis("標準体型"));
         QCoreApplication::processEvents();
     }
     // A ball added from the collection of the option item, which leaves the new item
     // selected and the props listed.
-    ui::TreeItem AddBall() {
-        Select(Doc().m_hOptionItem);
+    scene::OutlineId AddBall() {
+        Select(Doc().GetOutline().OptionItem());
         const auto& entries = windows->Collection().Strip().Entries();
         const auto ball = std::find_if(entries.begin(), entries.end(),
                                        [](const window_rules::StripEntry& e) { return e.model == "OPTION\\ball.x"; });
@@ -88,8 +87,8 @@ protected:
                           QPoint(100, 2 + 65 * int(ball - entries.begin()) + 20));
         frame->OnCommand(services::kIdApplyCollection);
         QCoreApplication::processEvents();
-        const ui::TreeItem item = windows->Tree().GetSelectedItem();
-        EXPECT_EQ(windows->Tree().GetParentItem(item), Doc().m_hOptionItem);
+        const scene::OutlineId item = windows->Document().GetOutline().Selected();
+        EXPECT_EQ(windows->Document().GetOutline().Parent(item), Doc().GetOutline().OptionItem());
         EXPECT_NE(Doc().FindPartForItem(item), nullptr);
         return item;
     }
@@ -144,12 +143,12 @@ TEST_F(SceneEditsTest, OnlyWhatChangesTheSceneMarksItModified) {
         Options().BackgroundButton()->click();
     };
     // A click on an item's box toggles it; the main view then looks at the marks.
-    const auto toggleBox = [&](ui::TreeItem item) {
-        windows->Tree().SetCheck(item, !windows->Tree().GetCheck(item));
-        ui::GetPorts().windows->Send(ui::WindowId::MainView, ui::UM_SCENE_CHANGED);
+    const auto toggleBox = [&](scene::OutlineId item) {
+        windows->Document().GetOutline().SetChecked(item, !windows->Document().GetOutline().IsChecked(item));
+        emit ports->notices.SceneChanged();
     };
-    const auto sceneChanged = [] { ui::GetPorts().windows->Send(ui::WindowId::MainView, ui::UM_SCENE_CHANGED); };
-    ui::TreeItem ball = 0;
+    const auto sceneChanged = [this] { emit ports->notices.SceneChanged(); };
+    scene::OutlineId ball = 0;
 
     struct Case {
         const char* what;
@@ -157,7 +156,7 @@ TEST_F(SceneEditsTest, OnlyWhatChangesTheSceneMarksItModified) {
         bool modified;
     };
     const Case cases[] = {
-        {"selecting items", [&] { Select(Item("頭")); Select(0); Select(Doc().m_hCharacterItem); }, false},
+        {"selecting items", [&] { Select(Item("頭")); Select(0); Select(Doc().GetOutline().CharacterItem()); }, false},
         {"applying with nothing selected (カメラを選択)",
          [&] {
              Select(Item("頭"));
@@ -177,9 +176,9 @@ TEST_F(SceneEditsTest, OnlyWhatChangesTheSceneMarksItModified) {
         {"a click in the tree that changes no box", sceneChanged, false},
         {"the box of an item without a part, off and on",
          [&] {
-             ASSERT_EQ(Doc().FindPartForItem(Doc().m_hOptionItem), nullptr);
-             toggleBox(Doc().m_hOptionItem);
-             toggleBox(Doc().m_hOptionItem);
+             ASSERT_EQ(Doc().FindPartForItem(Doc().GetOutline().OptionItem()), nullptr);
+             toggleBox(Doc().GetOutline().OptionItem());
+             toggleBox(Doc().GetOutline().OptionItem());
          },
          false},
         {"adding a prop", [&] { ball = AddBall(); }, true},
@@ -235,7 +234,7 @@ TEST_F(SceneEditsTest, BothWaysOfDeletingLeaveThePanelsForNoPart) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const ui::TreeItem ball = AddBall();
+        const scene::OutlineId ball = AddBall();
         ASSERT_GT(material.Materials()->topLevelItemCount(), 0);
         ASSERT_TRUE(material.Materials()->isEnabled());
         // The tab still lists the props the ball came from.
@@ -244,7 +243,7 @@ TEST_F(SceneEditsTest, BothWaysOfDeletingLeaveThePanelsForNoPart) {
         windows->Tree().setFocus();
         c.remove();
         ASSERT_EQ(Doc().FindPartForItem(ball), nullptr);
-        EXPECT_EQ(windows->Tree().GetSelectedItem(), 0u);
+        EXPECT_EQ(windows->Document().GetOutline().Selected(), 0u);
         EXPECT_EQ(material.Materials()->topLevelItemCount(), 0);
         for (QWidget* control : std::initializer_list<QWidget*>{material.Materials(), material.Strength(),
                                                                 material.SaveButton(), material.LoadButton(),
@@ -262,7 +261,7 @@ TEST_F(SceneEditsTest, TheUndoKeysUndoTheLastDrag) {
     AddBall();
     frame->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
-    const scene::CPartObject* ball = Doc().FindPartForItem(windows->Tree().GetSelectedItem());
+    const scene::CPartObject* ball = Doc().FindPartForItem(windows->Document().GetOutline().Selected());
     ASSERT_NE(ball, nullptr);
     const rm::Matrix start = ball->GetModel()->GetTransform();
     for (const QKeyCombination key : {QKeyCombination(Qt::CTRL, Qt::Key_Z), QKeyCombination(Qt::ALT, Qt::Key_Backspace)}) {

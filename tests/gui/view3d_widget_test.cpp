@@ -29,7 +29,6 @@ class View3DWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override {
         services::CCommunicator& c = services.emplace(kBase).Comm();
-        ui::GetPorts().tree = &tree;  // the window's own tree in place of the double's
         c.m_nEditOp = view3d::kEditMove;
         c.m_nAxisLock = view3d::kAxisFree;
         corvina::testing::StartDemoScene(c, rmObject.Get(), ports, doc);
@@ -37,15 +36,15 @@ protected:
             if (r.kind == ui::WindowRequest::Kind::ForgetUndoSnapshots) view.Core().ForgetUndoSnapshots(r.frame);
             if (r.kind == ui::WindowRequest::Kind::ClearUndoList) view.Core().ClearUndoList();
         };
-        tree.SelectItem(doc.m_hCharacterItem);
+        outline.Select(doc.GetOutline().CharacterItem());
         doc.OpenCollectionFile("STD\\std.OBJ", text::Utf8ToSjis("標準体型"));
-        tree.SelectItem(doc.m_hOptionItem);
+        outline.Select(doc.GetOutline().OptionItem());
         doc.OpenCollectionFile("OPTION\\ball.x", text::Utf8ToSjis("ボール"));
         ASSERT_TRUE(ports.messageBox.shown.empty());
-        ballItem = tree.GetChildItem(doc.m_hOptionItem);
+        ballItem = outline.FirstChild(doc.GetOutline().OptionItem());
         ASSERT_NE(ballItem, 0u);
         ball = doc.FindPartForItem(ballItem)->GetModel();
-        tree.SelectItem(ballItem);
+        outline.Select(ballItem);
 
         view.resize(400, 300);
         view.show();
@@ -82,11 +81,12 @@ protected:
 
     std::optional<corvina::testing::DemoServices> services;
     ui::MemoryPorts ports;
-    CPartsTree tree;
     Ref<rm::RetainedMode> rmObject = rm::RetainedMode::Create();
     scene::CMainDoc doc;
+    scene::Outline& outline = doc.GetOutline();
+    CPartsTree tree{outline};  // the window's own tree showing the outline the view reads
     C3DViewWidget view;
-    ui::TreeItem ballItem = 0;
+    scene::OutlineId ballItem = 0;
     rm::Frame* ball = nullptr;
 };
 
@@ -142,17 +142,17 @@ TEST_F(View3DWidgetTest, ADragMovesThePropUnderTheCursorAndUndoPutsItBack) {
 TEST_F(View3DWidgetTest, ContextMenuGreysWhatCannotBeDone) {
     struct Case {
         const char* what;
-        ui::TreeItem item;
+        scene::OutlineId item;
         bool deleteEnabled;
     };
     const Case cases[] = {
         {"nothing selected", 0, false},
-        {"the character", doc.m_hCharacterItem, false},
+        {"the character", doc.GetOutline().CharacterItem(), false},
         {"an added prop", ballItem, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        tree.SelectItem(c.item);
+        outline.Select(c.item);
         const std::map<int, bool> menu = RightClick(QPoint(30, 30));
         EXPECT_FALSE(menu.at(view3d::kCmdUndo));  // nothing to undo yet
         EXPECT_EQ(menu.at(view3d::kCmdDelete), c.deleteEnabled);

@@ -3,18 +3,14 @@
 #include <stdexcept>
 
 #include "platform/ui/memory_ports.h"
-#include "support/tree_contract.h"
 
 using namespace corvina::ui;
 
-TEST(TreeContract, MemoryTreeKeepsEveryRule) {
-    corvina::ui::testing::RunTreeContract([] { return std::make_unique<MemoryTree>(); });
-}
-
 TEST(Seam, HeadlessPortsDoNothingAndSayNo) {
     Ports& p = GetPorts();
-    EXPECT_EQ(p.tree, nullptr);
     EXPECT_FALSE(IsMainViewInitialised());
+    p.notices->PostSceneChanged();  // dropped, not a crash
+    p.notices->SendSelectPart(7);
     EXPECT_EQ(p.renderDialog->Ask({}), std::nullopt);
     EXPECT_FALSE(p.processes->Start("/bin/true", {}));
     Requests().RefreshToolbar();  // dropped, not a crash
@@ -23,7 +19,7 @@ TEST(Seam, HeadlessPortsDoNothingAndSayNo) {
 TEST(Seam, MemoryPortsInstallEveryPortAndPutTheFormerBack) {
     {
         MemoryPorts ports;
-        EXPECT_EQ(PartsTree(), &ports.tree);
+        EXPECT_EQ(GetPorts().notices, &ports.notices);
         EXPECT_FALSE(IsMainViewInitialised());
         ports.SetMainViewInitialised();
         EXPECT_TRUE(IsMainViewInitialised());
@@ -39,30 +35,29 @@ TEST(Seam, MemoryPortsInstallEveryPortAndPutTheFormerBack) {
         EXPECT_EQ(GetPorts().renderDialog->Ask(wanted), std::nullopt);  // script ran out: cancel
         EXPECT_EQ(ports.renderDialog.shownWith.back(), wanted);
     }
-    EXPECT_EQ(PartsTree(), nullptr);
+    EXPECT_NE(GetPorts().notices, nullptr);
     EXPECT_FALSE(IsMainViewInitialised());
 }
 
-// A sent message overtakes what is still queued; posted ones arrive in posting order,
-// including those posted while delivering.
-TEST(Seam, SendOvertakesPostedMessagesWhichKeepTheirOrder) {
+// A notice given now overtakes what is still queued; queued ones arrive in the order
+// queued, including those queued while delivering.
+TEST(Seam, NoticesGivenNowOvertakeQueuedOnesWhichKeepTheirOrder) {
     MemoryPorts ports;
-    std::vector<unsigned> delivered;
-    ports.windows.onDeliver = [&](const PostedMessage& m) {
-        delivered.push_back(m.message);
-        if (m.message == UM_SETTINGS_CHANGED) GetPorts().windows->Post(WindowId::MainView, UM_SCENE_CHANGED);
+    using K = Notice::Kind;
+    std::vector<K> delivered;
+    ports.notices.onDeliver = [&](const Notice& n) {
+        delivered.push_back(n.kind);
+        if (n.kind == K::SettingsChanged) GetPorts().notices->PostSceneChanged();
     };
-    IWindowMessagePort& w = *GetPorts().windows;
-    w.Post(WindowId::View3D, UM_SETTINGS_CHANGED);
-    w.Post(WindowId::MainView, UM_SCENE_CHANGED);
-    w.Send(WindowId::MainView, UM_SELECT_PART, 7);
-    EXPECT_EQ(delivered, (std::vector<unsigned>{UM_SELECT_PART}));
-    EXPECT_EQ(ports.windows.DeliverPosted(), 3u);
-    EXPECT_EQ(delivered, (std::vector<unsigned>{UM_SELECT_PART, UM_SETTINGS_CHANGED, UM_SCENE_CHANGED,
-                                                UM_SCENE_CHANGED}));
-    ASSERT_EQ(ports.windows.messages.size(), 4u);
-    EXPECT_TRUE(ports.windows.messages[2].sent);
-    EXPECT_EQ(ports.windows.messages[2].wParam, 7u);
+    IWindowNotices& w = *GetPorts().notices;
+    w.PostSettingsChanged();
+    w.PostSceneChanged();
+    w.SendSelectPart(7);
+    EXPECT_EQ(delivered, (std::vector<K>{K::SelectPart}));
+    EXPECT_EQ(ports.notices.DeliverPosted(), 3u);
+    EXPECT_EQ(delivered, (std::vector<K>{K::SelectPart, K::SettingsChanged, K::SceneChanged, K::SceneChanged}));
+    ASSERT_EQ(ports.notices.notices.size(), 4u);
+    EXPECT_EQ(ports.notices.notices[2], (Notice{K::SelectPart, 7, true}));
 }
 
 TEST(ProgressScope, PublishesAndRestoresTheOuterDialogOnEveryWayOut) {

@@ -25,7 +25,7 @@ TEST(Collection, ListForEachKindOfItem) {
     f.AddEntry("BODY\\ARM_R\\plist.txt", "arm.x|arm.jpg\r\n|||\r\n");
     f.LoadCharacter();
 
-    const auto characters = LoadCollectionForItem(f.doc, f.doc.m_hCharacterItem);
+    const auto characters = LoadCollectionForItem(f.doc, f.doc.GetOutline().CharacterItem());
     ASSERT_TRUE(characters);
     EXPECT_EQ(characters->directory, "");
     ASSERT_EQ(characters->entries.size(), 1u);
@@ -43,7 +43,7 @@ TEST(Collection, ListForEachKindOfItem) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        const TreeItem item = f.doc.FindItemByLabel(Sjis(c.label));
+        const OutlineId item = f.doc.FindItemByLabel(Sjis(c.label));
         ASSERT_NE(item, 0u);
         EXPECT_EQ(Models(LoadCollectionForItem(f.doc, item)), c.models);
     }
@@ -53,7 +53,7 @@ TEST(Collection, ListForEachKindOfItem) {
 TEST(Collection, CharacterItemWithoutTopLevelList) {
     SceneFixture f;
     f.LoadCharacter();
-    EXPECT_FALSE(LoadCollectionForItem(f.doc, f.doc.m_hCharacterItem));
+    EXPECT_FALSE(LoadCollectionForItem(f.doc, f.doc.GetOutline().CharacterItem()));
 }
 
 }  // namespace

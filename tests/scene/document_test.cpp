@@ -26,9 +26,9 @@ CPartObject* Part(CMainDoc& doc, const char* path) {
     return p;
 }
 
-std::vector<std::string> TopLevelLabels(const ui::MemoryTree& tree, TreeItem parent) {
+std::vector<std::string> TopLevelLabels(const Outline& tree, OutlineId parent) {
     std::vector<std::string> out;
-    for (TreeItem i = tree.GetChildItem(parent); i; i = tree.GetNextSiblingItem(i)) out.push_back(U(tree.GetItemText(i)));
+    for (OutlineId i = tree.FirstChild(parent); i; i = tree.NextSibling(i)) out.push_back(U(tree.Label(i)));
     return out;
 }
 
@@ -51,7 +51,11 @@ TEST(ResetScene, BuildsTheFourFramesAndClearsEverything) {
     EXPECT_EQ(f.doc.m_lpfOption->GetPosition(f.doc.m_lpfCharacter.Get()), (rm::Vector{0, 0, 0}));
     EXPECT_EQ(CountVisuals(f.doc.m_lpfRoot.Get()), 0u);
     EXPECT_TRUE(f.doc.m_rootParts.empty() && f.doc.m_allParts.empty());
-    EXPECT_TRUE(f.doc.m_itemDirMap.empty() && f.doc.m_itemPartMap.empty() && f.doc.m_itemKindMap.empty());
+    // The items stay, standing for nothing, until the outline is built again.
+    EXPECT_GT(f.outline.Count(), 1u);
+    EXPECT_TRUE(f.outline.ItemsWithDir().empty() && f.outline.ItemsWithPart().empty());
+    for (OutlineId item : f.outline.AllItems()) EXPECT_EQ(f.outline.Kind(item), nullptr);
+    EXPECT_EQ(f.outline.OptionItem(), kNoItem);
     EXPECT_EQ(c.ReadSettingInt("view", "mask", 9), 0);
     EXPECT_EQ(c.ReadSettingInt("bg", "edit", 9), 0);
     EXPECT_EQ(c.ReadSettingInt("bg", "render", 9), 0);
@@ -66,16 +70,16 @@ TEST(LoadBasePose, BuildsTheTreeAndLoadsEveryPart) {
     f.LoadCharacter();
     EXPECT_TRUE(f.ports.messageBox.shown.empty()) << ::testing::PrintToString(f.ShownTexts());
 
-    EXPECT_THAT(TopLevelLabels(f.tree, ui::kTreeRoot),
+    EXPECT_THAT(TopLevelLabels(f.outline, scene::kNoItem),
                 ElementsAre("太陽光", "点光源１", "点光源２", "点光源３", "キャラクタ", "小物"));
-    EXPECT_THAT(TopLevelLabels(f.tree, f.doc.m_hCharacterItem), ElementsAre("体", "左腕", "右腕", "頭", "帽子"));
-    EXPECT_TRUE(f.tree.IsExpanded(f.doc.m_hCharacterItem));
-    EXPECT_EQ(U(f.tree.GetItemText(f.doc.m_hOptionItem)), "小物");
-    EXPECT_EQ(*f.doc.GetItemKind(f.doc.m_hOptionItem), "ADD");
+    EXPECT_THAT(TopLevelLabels(f.outline, f.doc.GetOutline().CharacterItem()), ElementsAre("体", "左腕", "右腕", "頭", "帽子"));
+    EXPECT_TRUE(f.outline.IsExpanded(f.doc.GetOutline().CharacterItem()));
+    EXPECT_EQ(U(f.outline.Label(f.doc.GetOutline().OptionItem())), "小物");
+    EXPECT_EQ(*f.doc.GetItemKind(f.doc.GetOutline().OptionItem()), "ADD");
     // Definition items are checked, except the lights' items.
-    EXPECT_TRUE(f.tree.GetCheck(f.doc.m_hCharacterItem));
-    EXPECT_TRUE(f.tree.GetCheck(f.doc.FindItemForPath("BODY\\body.x")));
-    EXPECT_FALSE(f.tree.GetCheck(f.doc.FindItemByLabel(Sjis("太陽光"))));
+    EXPECT_TRUE(f.outline.IsChecked(f.doc.GetOutline().CharacterItem()));
+    EXPECT_TRUE(f.outline.IsChecked(f.doc.FindItemForPath("BODY\\body.x")));
+    EXPECT_FALSE(f.outline.IsChecked(f.doc.FindItemByLabel(Sjis("太陽光"))));
 
     // Five character parts and four markers; the progress went 0, 20, 40, 60, 80 %.
     EXPECT_EQ(f.doc.m_allParts.size(), 9u);
@@ -174,7 +178,7 @@ TEST(LoadBasePose, MissingTreeFileIsReportedAndTheCharacterStillLoads) {
     ASSERT_EQ(f.ports.messageBox.shown.size(), 1u);
     EXPECT_EQ(U(f.ports.messageBox.shown[0].text), "パーツ定義が見つかりません");
     EXPECT_EQ(U(f.ports.messageBox.shown[0].caption), "内部エラー");
-    EXPECT_EQ(f.tree.GetChildItem(f.doc.m_hCharacterItem), 0u);
+    EXPECT_EQ(f.outline.FirstChild(f.doc.GetOutline().CharacterItem()), 0u);
     EXPECT_EQ(f.doc.m_allParts.size(), 9u);
 }
 
@@ -215,7 +219,7 @@ TEST(LoadBasePose, AFirstBasePoseAsksWhenTheSceneHasUnsavedEdits) {
         const std::filesystem::path file = f.root / "scene.cvn";
         ASSERT_TRUE(f.doc.OnSaveDocument(file));
         // A process that has loaded no base pose yet opens the scene, and the user edits it.
-        g_bBasePoseLoaded = false;
+        f.doc.SetBasePoseLoaded(false);
         ASSERT_TRUE(f.doc.OnOpenDocument(file));
         ASSERT_FALSE(f.doc.IsModified());
         if (c.edited) f.doc.SetModifiedFlag(true);
@@ -243,7 +247,7 @@ TEST(Reattach, ChildPartsMoveToTheNewModelsLeaves) {
     // A pose given to the arm is lost when its parent's model changes.
     arm->GetModel()->SetPosition(arm->GetModel()->GetParent(), {1, 2, 3});
 
-    f.tree.SelectItem(f.doc.FindItemByLabel(Sjis("体")));
+    f.outline.Select(f.doc.FindItemByLabel(Sjis("体")));
     f.doc.OpenCollectionFile("BODY_B\\body.x", "B");
     EXPECT_TRUE(f.ports.messageBox.shown.empty()) << ::testing::PrintToString(f.ShownTexts());
     EXPECT_EQ(body->m_strPath, "BODY_B\\body.x");
@@ -264,7 +268,7 @@ TEST(Reattach, MissingLeafIsReportedOncePerLeaf) {
     f.AddModel("BODY\\body2.x", {"BODY2", true, {}, {{"ARM_L", false}}});
     f.LoadCharacter();
     CPartObject* armR = Part(f.doc, "BODY\\ARM_R\\arm.x");
-    f.tree.SelectItem(f.doc.FindItemByLabel(Sjis("体")));
+    f.outline.Select(f.doc.FindItemByLabel(Sjis("体")));
     f.doc.OpenCollectionFile("BODY\\body2.x", "B");
     // ARM_R and HEAD have no namesake.
     ASSERT_EQ(f.ports.messageBox.shown.size(), 2u);
@@ -286,7 +290,7 @@ TEST(Reattach, ColoursSurviveByGeneralName) {
     Part(f.doc, "BODY\\HEAD\\head.x")->m_colorObjects[0]->objectColor = 0xFF445566;
     Part(f.doc, "BODY\\ARM_R\\arm.x")->m_colorObjects[1]->power = 7.0f;
 
-    f.tree.SelectItem(f.doc.FindItemByLabel(Sjis("左腕")));
+    f.outline.Select(f.doc.FindItemByLabel(Sjis("左腕")));
     f.doc.OpenCollectionFile("BODY\\ARM_L\\arm2.x", "A2");
     CPartObject* arm = Part(f.doc, "BODY\\ARM_L\\arm2.x");
     ASSERT_EQ(arm->m_colorObjects.size(), 3u);
@@ -339,25 +343,25 @@ TEST(AddedParts, AddAnInstanceThenDeleteIt) {
     f.AddModel("OPTION\\cup.x", {"CUP"});
     f.LoadCharacter();
     const size_t parts = f.doc.m_allParts.size();
-    f.tree.SelectItem(f.doc.m_hOptionItem);
+    f.outline.Select(f.doc.GetOutline().OptionItem());
     f.doc.OpenCollectionFile("OPTION\\cup.x", Sjis("カップ\\大"));
-    const TreeItem added = f.tree.GetSelectedItem();
-    ASSERT_NE(added, f.doc.m_hOptionItem);
-    EXPECT_EQ(f.tree.GetParentItem(added), f.doc.m_hOptionItem);
-    EXPECT_EQ(U(f.tree.GetItemText(added)), "カップ");
-    EXPECT_TRUE(f.tree.GetCheck(added));
+    const OutlineId added = f.outline.Selected();
+    ASSERT_NE(added, f.doc.GetOutline().OptionItem());
+    EXPECT_EQ(f.outline.Parent(added), f.doc.GetOutline().OptionItem());
+    EXPECT_EQ(U(f.outline.Label(added)), "カップ");
+    EXPECT_TRUE(f.outline.IsChecked(added));
     CPartObject* cup = f.doc.FindPartForItem(added);
     ASSERT_NE(cup, nullptr);
     EXPECT_EQ(cup->GetModel()->GetParent(), f.doc.m_lpfOption.Get());
     EXPECT_EQ(f.doc.m_allParts.size(), parts + 1);
     EXPECT_EQ(f.doc.GetEditTarget(), cup->GetModel());
     bool postedPartSelected = false;
-    for (const ui::PostedMessage& m : f.ports.windows.messages)
-        postedPartSelected |= m.target == ui::WindowId::MaterialPanel && m.message == ui::UM_PART_SELECTED && m.wParam == added;
+    for (const ui::Notice& m : f.ports.notices.notices)
+        postedPartSelected |= m == ui::Notice{ui::Notice::Kind::PartSelected, added, false};
     EXPECT_TRUE(postedPartSelected);
 
     EXPECT_TRUE(f.doc.DeleteSelectedPart());
-    EXPECT_FALSE(f.tree.Exists(added));
+    EXPECT_FALSE(f.outline.Contains(added));
     EXPECT_EQ(f.doc.m_allParts.size(), parts);
     EXPECT_EQ(ChildNamed(f.doc.m_lpfRoot.Get(), "CUP"), nullptr);
     EXPECT_EQ(f.ports.waitCursor.depth, 0);
@@ -367,8 +371,8 @@ TEST(AddedParts, OnlyAddedPartsCanBeDeleted) {
     SceneFixture f;
     f.LoadCharacter();
     const size_t parts = f.doc.m_allParts.size();
-    for (TreeItem item : {f.doc.m_hCharacterItem, f.doc.FindItemByLabel(Sjis("体")), TreeItem(0)}) {
-        f.tree.SelectItem(item);
+    for (OutlineId item : {f.doc.GetOutline().CharacterItem(), f.doc.FindItemByLabel(Sjis("体")), OutlineId(0)}) {
+        f.outline.Select(item);
         EXPECT_FALSE(f.doc.DeleteSelectedPart());
     }
     EXPECT_EQ(f.doc.m_allParts.size(), parts);
@@ -377,21 +381,21 @@ TEST(AddedParts, OnlyAddedPartsCanBeDeleted) {
 TEST(EditTarget, FollowsTheSelection) {
     SceneFixture f;
     f.LoadCharacter();
-    f.tree.SelectItem(0);
+    f.outline.Select(0);
     EXPECT_EQ(f.doc.GetEditTarget(), f.doc.m_lpfScene.Get());
-    f.tree.SelectItem(f.doc.m_hOptionItem);
+    f.outline.Select(f.doc.GetOutline().OptionItem());
     EXPECT_EQ(f.doc.GetEditTarget(), f.doc.m_lpfOption.Get());
-    f.tree.SelectItem(f.doc.m_hCharacterItem);
+    f.outline.Select(f.doc.GetOutline().CharacterItem());
     EXPECT_EQ(f.doc.GetEditTarget(), f.doc.m_lpfCharacter.Get());
     // A marker part: its item is shown and checked when it is edited.
-    const TreeItem sun = f.doc.FindItemByLabel(Sjis("太陽光"));
+    const OutlineId sun = f.doc.FindItemByLabel(Sjis("太陽光"));
     CPartObject* marker = f.doc.FindPartForItem(sun);
     ASSERT_NE(marker, nullptr);
     EXPECT_FALSE(marker->IsShown());
-    f.tree.SelectItem(sun);
+    f.outline.Select(sun);
     EXPECT_EQ(f.doc.GetEditTarget(), marker->GetModel());
     EXPECT_TRUE(marker->IsShown());
-    EXPECT_TRUE(f.tree.GetCheck(sun));
+    EXPECT_TRUE(f.outline.IsChecked(sun));
 }
 
 TEST(DeletePart, ParentTakesItsSubtree) {
@@ -399,8 +403,8 @@ TEST(DeletePart, ParentTakesItsSubtree) {
     f.LoadCharacter();
     CPartObject* body = Part(f.doc, "BODY\\body.x");
     // Make the body an added part so the document will delete it.
-    f.tree.SelectItem(f.doc.FindItemByLabel(Sjis("体")));
-    f.doc.m_itemPartMap[f.tree.GetSelectedItem()] = body;
+    f.outline.Select(f.doc.FindItemByLabel(Sjis("体")));
+    f.outline.BindPart(f.outline.Selected(), body);
     EXPECT_TRUE(f.doc.DeleteSelectedPart());
     EXPECT_EQ(f.doc.m_allParts.size(), 9u - 4u);
     for (CPartObject* p : f.doc.m_allParts) EXPECT_EQ(p->m_strDir.rfind("BODY", 0), std::string::npos) << p->m_strDir;
@@ -437,11 +441,8 @@ TEST(SceneLights, FiveLightsAtTheirDefaults) {
     EXPECT_NEAR(o.dir.z, 0.692922f, 1e-4);
     const rm::Vector p2 = Part(f.doc, "LIGHT2\\POINT.X")->GetModel()->GetPosition(f.doc.m_lpfCharacter.Get());
     EXPECT_NEAR(p2.z, -7.865974f, 1e-4);
-    int image = 0;
-    f.tree.GetItemImage(f.doc.FindItemByLabel(Sjis("点光源２")), &image, nullptr);
-    EXPECT_EQ(image, 12);
-    f.tree.GetItemImage(f.doc.FindItemByLabel(Sjis("太陽光")), &image, nullptr);
-    EXPECT_EQ(image, 10);
+    EXPECT_EQ(f.outline.Image(f.doc.FindItemByLabel(Sjis("点光源２"))), 12);
+    EXPECT_EQ(f.outline.Image(f.doc.FindItemByLabel(Sjis("太陽光"))), 10);
 }
 
 TEST(SceneLights, MissingMarkerModelSkipsItsLight) {

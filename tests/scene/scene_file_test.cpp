@@ -90,7 +90,7 @@ TEST(SceneFile, RoundTripRestoresPartsPosesColoursAndLights) {
     f.doc.FindPartByPath("HAT\\hat.x")->Hide();
     f.doc.FindPartByPath("LIGHT1\\POINT.X")->Show();
     rm::RefCast<rm::Light>(f.rmObject->GetNamedObject("LIGHTOBJECT@2"))->SetColor(0xFFFF0000);
-    f.tree.SelectItem(f.doc.m_hOptionItem);
+    f.outline.Select(f.doc.GetOutline().OptionItem());
     f.doc.OpenCollectionFile("OPTION\\cup.x", "cup");
     CPartObject* cup = f.doc.FindPartByPath("OPTION\\cup.x");
     cup->GetModel()->SetPosition(f.doc.m_lpfOption.Get(), {4, 5, 6});
@@ -112,8 +112,8 @@ TEST(SceneFile, RoundTripRestoresPartsPosesColoursAndLights) {
     EXPECT_EQ(services::GetCommunicator().ReadSettingFloat("view", "field", 0), 2.0f);
     EXPECT_EQ(f.doc.GetTitle(), "scene");
     // The tree is back, with the added part under its item.
-    EXPECT_EQ(text::SjisToUtf8(f.tree.GetItemText(f.doc.m_hOptionItem)), "小物");
-    const TreeItem cupItem = f.tree.GetChildItem(f.doc.m_hOptionItem);
+    EXPECT_EQ(text::SjisToUtf8(f.outline.Label(f.doc.GetOutline().OptionItem())), "小物");
+    const OutlineId cupItem = f.outline.FirstChild(f.doc.GetOutline().OptionItem());
     ASSERT_NE(cupItem, 0u);
     EXPECT_EQ(f.doc.FindPartForItem(cupItem)->m_strPath, "OPTION\\cup.x");
     // Marker frames stay cleared when a model comes back from a scene file.
@@ -132,22 +132,22 @@ TEST(SceneFile, TheTreesBoxesFollowThePartsShownAfterEveryOpen) {
     SceneFixture f;
     f.AddModel("OPTION\\cup.x", {"CUP"});
     f.LoadCharacter();
-    f.tree.SelectItem(f.doc.m_hOptionItem);
+    f.outline.Select(f.doc.GetOutline().OptionItem());
     f.doc.OpenCollectionFile("OPTION\\cup.x", "cup");
     const auto item = [&](const char* label) {
-        const TreeItem i = f.doc.FindItemByLabel(Sjis(label));
+        const OutlineId i = f.doc.FindItemByLabel(Sjis(label));
         EXPECT_NE(i, 0u) << label;
         return i;
     };
     // As the main view does for a box the user clicked.
-    const auto show = [&](TreeItem i, bool shown) {
-        f.tree.SetCheck(i, shown);
+    const auto show = [&](OutlineId i, bool shown) {
+        f.outline.SetChecked(i, shown);
         f.doc.SetPartShown(i, shown ? 1 : 0);
     };
     show(item("頭"), false);
     show(item("左腕"), false);
     show(item("点光源１"), true);
-    show(f.tree.GetChildItem(f.doc.m_hOptionItem), false);
+    show(f.outline.FirstChild(f.doc.GetOutline().OptionItem()), false);
     const std::filesystem::path file = f.root / "scene.cvn";
     ASSERT_TRUE(f.doc.OnSaveDocument(file));
 
@@ -163,12 +163,12 @@ TEST(SceneFile, TheTreesBoxesFollowThePartsShownAfterEveryOpen) {
             {"帽子", true},    {"点光源１", true},  {"点光源２", false},  {"太陽光", false},
         };
         for (const auto& [label, checked] : expected) {
-            EXPECT_EQ(f.tree.GetCheck(item(label)), checked) << label;
+            EXPECT_EQ(f.outline.IsChecked(item(label)), checked) << label;
             EXPECT_EQ(f.doc.FindPartForItem(item(label))->IsShown(), checked) << label;
         }
-        const TreeItem cup = f.tree.GetChildItem(f.doc.m_hOptionItem);
+        const OutlineId cup = f.outline.FirstChild(f.doc.GetOutline().OptionItem());
         ASSERT_NE(cup, 0u);
-        EXPECT_FALSE(f.tree.GetCheck(cup));
+        EXPECT_FALSE(f.outline.IsChecked(cup));
     }
 }
 
@@ -718,8 +718,8 @@ TEST(SceneFile, AnUnknownBasePoseIsNamed) {
     EXPECT_NE(f.ShownTexts()[0].find("CHR\\gone.OBJ"), std::string::npos) << f.ShownTexts()[0];
     EXPECT_EQ(f.doc.m_allParts.size(), 9u);
     EXPECT_NE(f.doc.FindItemByLabel(Sjis("太陽光")), 0u);
-    EXPECT_NE(f.doc.m_hOptionItem, 0u);
-    EXPECT_EQ(text::SjisToUtf8(f.tree.GetItemText(f.doc.m_hOptionItem)), "小物");
+    EXPECT_NE(f.doc.GetOutline().OptionItem(), 0u);
+    EXPECT_EQ(text::SjisToUtf8(f.outline.Label(f.doc.GetOutline().OptionItem())), "小物");
 }
 
 TEST(SceneFile, StartupFileOpensOnceTheMainViewIsInitialised) {

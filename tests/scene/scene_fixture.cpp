@@ -115,7 +115,6 @@ SceneFixture::SceneFixture(bool withCharacter) : rmObject(rm::RetainedMode::Crea
     services::CCommunicator& c = startup.emplace(services::GetCommunicator(), std::move(options)).Comm();
     c.m_lpD3DRM3 = rmObject.Get();
     ports.SetMainViewInitialised();
-    g_bBasePoseLoaded = false;
     doc.OnNewDocument();
     doc.InitCharacterItem();
 }
@@ -144,7 +143,7 @@ void SceneFixture::AddBaseFile(const std::string& relative, const std::vector<ui
 }
 
 void SceneFixture::LoadCharacter(const std::string& basePose) {
-    tree.SelectItem(doc.m_hCharacterItem);
+    outline.Select(outline.CharacterItem());
     doc.OpenCollectionFile(basePose, "test");
 }
 

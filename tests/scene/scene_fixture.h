@@ -1,6 +1,6 @@
 #pragma once
 // A small character in a folder source behind the headless start-up, a retained-mode
-// object, an in-memory parts tree and in-memory ports, for one test.
+// object and in-memory ports, for one test.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -50,12 +50,12 @@ public:
     std::vector<std::string> ShownTexts() const;
 
     ui::MemoryPorts ports;
-    ui::MemoryTree& tree = ports.tree;
     std::optional<services::CoreStartup> startup;
     Ref<rm::RetainedMode> rmObject;
     std::filesystem::path root;     // base directory
     std::filesystem::path entries;  // the folder standing for the archive
     CMainDoc doc;
+    Outline& outline = doc.GetOutline();
 };
 
 // Counts of what hangs below a frame.

@@ -18,7 +18,6 @@ inline void StartDemoScene(services::CCommunicator& comm, rm::RetainedMode* rmOb
                            scene::CMainDoc& doc) {
     comm.m_lpD3DRM3 = rmObject;
     ports.SetMainViewInitialised();
-    scene::g_bBasePoseLoaded = false;
     doc.OnNewDocument();
     doc.InitCharacterItem();
 }

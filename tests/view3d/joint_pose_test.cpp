@@ -58,11 +58,11 @@ protected:
             if (r.kind == ui::WindowRequest::Kind::ForgetUndoSnapshots) view.ForgetUndoSnapshots(r.frame);
             if (r.kind == ui::WindowRequest::Kind::ClearUndoList) view.ClearUndoList();
         };
-        tree.SelectItem(doc.m_hCharacterItem);
+        tree.Select(doc.GetOutline().CharacterItem());
         doc.OpenCollectionFile("STD\\std.OBJ", text::Utf8ToSjis("標準体型"));
         ASSERT_TRUE(ports.messageBox.shown.empty());
         // A prop on the option frame: it must stay where it is through every pose.
-        tree.SelectItem(doc.m_hOptionItem);
+        tree.Select(doc.GetOutline().OptionItem());
         doc.OpenCollectionFile("OPTION\\ball.x", text::Utf8ToSjis("ボール"));
         ASSERT_TRUE(ports.messageBox.shown.empty());
         view.OnInitDialog({640, 480});
@@ -70,12 +70,12 @@ protected:
     void TearDown() override { corvina::testing::EndDemoScene(services, doc); }
 
     scene::CPartObject* Part(const char* label) {
-        const ui::TreeItem item = doc.FindItemByLabel(text::Utf8ToSjis(label));
+        const scene::OutlineId item = doc.FindItemByLabel(text::Utf8ToSjis(label));
         EXPECT_NE(item, 0u) << label;
         return doc.FindPartForItem(item);
     }
     scene::CPartObject* Select(const char* label) {
-        tree.SelectItem(doc.FindItemByLabel(text::Utf8ToSjis(label)));
+        tree.Select(doc.FindItemByLabel(text::Utf8ToSjis(label)));
         return Part(label);
     }
     void SetJointMode(bool on) { services::GetCommunicator().WriteSettingInt("view", "joint", on ? 1 : 0); }
@@ -111,9 +111,9 @@ protected:
 
     std::optional<corvina::testing::DemoServices> services;
     ui::MemoryPorts ports;
-    ui::MemoryTree& tree = ports.tree;
     Ref<rm::RetainedMode> rmObject = rm::RetainedMode::Create();
     scene::CMainDoc doc;
+    scene::Outline& tree = doc.GetOutline();
     C3DViewDlg view;
 };
 
@@ -196,14 +196,14 @@ TEST_F(JointPose, CtrlTurnsAJointForOneDragAndJointModeOffKeepsTheWholeCharacter
 }
 
 TEST_F(JointPose, ItemsThatAreNoBodyPartKeepTheirDragsInJointMode) {
-    const ui::TreeItem ballItem = tree.GetChildItem(doc.m_hOptionItem);
+    const scene::OutlineId ballItem = tree.FirstChild(doc.GetOutline().OptionItem());
     struct Case {
         const char* what;
-        ui::TreeItem item;
+        scene::OutlineId item;
     };
     const Case cases[] = {
-        {"the character", doc.m_hCharacterItem},
-        {"the props' item", doc.m_hOptionItem},
+        {"the character", doc.GetOutline().CharacterItem()},
+        {"the props' item", doc.GetOutline().OptionItem()},
         {"a prop", ballItem},
         {"an accessory group", doc.FindItemByLabel(text::Utf8ToSjis("アクセサリ"))},
         {"nothing", 0},
@@ -212,7 +212,7 @@ TEST_F(JointPose, ItemsThatAreNoBodyPartKeepTheirDragsInJointMode) {
         SetJointMode(!control);
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (control ? " with Ctrl" : " in joint mode"));
-            tree.SelectItem(c.item);
+            tree.Select(c.item);
             rm::Frame* target = doc.GetEditTarget();
             view.HandleMouse(Down(300, 200, control));
             EXPECT_FALSE(view.IsJointDrag());
@@ -394,9 +394,9 @@ TEST_F(JointPose, AMiddlePartHasNoMirrorAndAMissingLabelFallsBackOnTheLinkName) 
     EXPECT_EQ(scene::OppositePart(doc, *Part("首")), nullptr);
     EXPECT_EQ(scene::OppositePart(doc, *Part("左前腕")), Part("右前腕"));
     // Labels that do not say the side: the link names LFARM and RFARM do.
-    tree.SetItemText(doc.FindItemByLabel(text::Utf8ToSjis("左前腕")), text::Utf8ToSjis("前腕その一"));
+    tree.SetLabel(doc.FindItemByLabel(text::Utf8ToSjis("左前腕")), text::Utf8ToSjis("前腕その一"));
     scene::CPartObject* right = Part("右前腕");
-    tree.SetItemText(doc.FindItemByLabel(text::Utf8ToSjis("右前腕")), text::Utf8ToSjis("前腕その二"));
+    tree.SetLabel(doc.FindItemByLabel(text::Utf8ToSjis("右前腕")), text::Utf8ToSjis("前腕その二"));
     scene::CPartObject* left = Part("前腕その一");
     EXPECT_EQ(scene::OppositePart(doc, *left), right);
     EXPECT_EQ(scene::OppositePart(doc, *right), left);

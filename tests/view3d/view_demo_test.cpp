@@ -65,26 +65,26 @@ protected:
     }
 
     void LoadCharacter() {
-        tree.SelectItem(doc.m_hCharacterItem);
+        tree.Select(doc.GetOutline().CharacterItem());
         doc.OpenCollectionFile("STD\\std.OBJ", text::Utf8ToSjis("標準体型"));
         ASSERT_TRUE(ports.messageBox.shown.empty());
     }
     // The item of the tree labelled so, selected.
     scene::CPartObject* Select(const char* label) {
-        const ui::TreeItem item = doc.FindItemByLabel(text::Utf8ToSjis(label));
+        const scene::OutlineId item = doc.FindItemByLabel(text::Utf8ToSjis(label));
         EXPECT_NE(item, 0u) << label;
-        tree.SelectItem(item);
+        tree.Select(item);
         return doc.FindPartForItem(item);
     }
     // A prop added on the option frame, its item selected: a part whose own model frame the
     // view edits (the character's part items edit the character's root frame).
     scene::CPartObject* AddBall() {
-        tree.SelectItem(doc.m_hOptionItem);
+        tree.Select(doc.GetOutline().OptionItem());
         doc.OpenCollectionFile("OPTION\\ball.x", text::Utf8ToSjis("ボール"));
         EXPECT_TRUE(ports.messageBox.shown.empty());
-        const ui::TreeItem item = tree.GetChildItem(doc.m_hOptionItem);
+        const scene::OutlineId item = tree.FirstChild(doc.GetOutline().OptionItem());
         EXPECT_NE(item, 0u);
-        tree.SelectItem(item);
+        tree.Select(item);
         scene::CPartObject* part = doc.FindPartForItem(item);
         EXPECT_NE(part, nullptr);
         EXPECT_EQ(doc.GetEditTarget(), part->GetModel());
@@ -99,17 +99,13 @@ protected:
         c.m_nAxisLock = axis;
         Drive({Down(300, 200), Move(300 + dx / 2, 200 + dy / 2), Move(300 + dx, 200 + dy), Up(300 + dx, 200 + dy)});
     }
-    size_t Posted(unsigned message) const {
-        size_t n = 0;
-        for (const ui::PostedMessage& m : ports.windows.messages) n += m.message == message;
-        return n;
-    }
+    size_t Posted(ui::Notice::Kind kind) const { return ports.notices.Count(kind); }
 
     std::optional<corvina::testing::DemoServices> services;
     ui::MemoryPorts ports;
-    ui::MemoryTree& tree = ports.tree;
     Ref<rm::RetainedMode> rmObject = rm::RetainedMode::Create();
     scene::CMainDoc doc;
+    scene::Outline& tree = doc.GetOutline();
     C3DViewDlg view;
 };
 
@@ -193,13 +189,13 @@ TEST_F(ViewDemo, TheSixtyFifthEditDropsTheOldest) {
 TEST_F(ViewDemo, WithNothingSelectedTheWholeSceneTurnsAboutItsCentreAndComesBack) {
     LoadCharacter();
     view.OnInitDialog({640, 480});
-    tree.SelectItem(0);
+    tree.Select(0);
     rm::Frame* sceneFrame = doc.m_lpfScene.Get();
     const rm::Matrix original = sceneFrame->GetTransform();
     const rm::Matrix world = sceneFrame->GetWorldMatrix();
     const rm::Box box = *sceneFrame->GetHierarchyBox();
     const rm::Vector centre = sceneFrame->Transform((box.min + box.max) * 0.5f);
-    ports.windows.messages.clear();
+    ports.notices.notices.clear();
 
     for (int op : {kEditRotate, kEditMove}) {
         SCOPED_TRACE(op);
@@ -223,13 +219,13 @@ TEST_F(ViewDemo, WithNothingSelectedTheWholeSceneTurnsAboutItsCentreAndComesBack
     // A scene drag is no edit: nothing to undo; each drag refreshed the main view.
     EXPECT_TRUE(view.GetUndoList().Empty());
     EXPECT_EQ(view.GetEditCount(), 0u);
-    EXPECT_GE(Posted(ui::UM_SCENE_CHANGED), 2u);
+    EXPECT_GE(Posted(ui::Notice::Kind::SceneChanged), 2u);
 }
 
 TEST_F(ViewDemo, TurningTheSceneAboutItsCentreKeepsTheCentreInPlace) {
     LoadCharacter();
     view.OnInitDialog({640, 480});
-    tree.SelectItem(0);
+    tree.Select(0);
     rm::Frame* sceneFrame = doc.m_lpfScene.Get();
     const rm::Box box = *sceneFrame->GetHierarchyBox();
     const rm::Vector centre = sceneFrame->Transform((box.min + box.max) * 0.5f);
@@ -245,7 +241,7 @@ TEST_F(ViewDemo, DepthLimitsHoldForASelectedPartOnly) {
     LoadCharacter();
     view.OnInitDialog({640, 480});
     // The whole scene has no limits: it may come as near as it likes.
-    tree.SelectItem(0);
+    tree.Select(0);
     rm::Frame* sceneFrame = doc.m_lpfScene.Get();
     services::GetCommunicator().m_nAxisLock = kAxisZ;
     Drive({Down(300, 200), Move(0, 0)});  // 62.5 units towards the camera
@@ -297,7 +293,7 @@ TEST_F(ViewDemo, MouseSequences) {
         SCOPED_TRACE(c.what);
         while (!view.GetUndoList().Empty()) view.OnCommand(kCmdUndo);
         const rm::Vector before = model->GetPosition(nullptr);
-        ports.windows.messages.clear();
+        ports.notices.notices.clear();
         const uint64_t edits = view.GetEditCount();
         for (const MouseEvent& e : c.events) view.HandleMouse(e);
         EXPECT_EQ(view.GetEditCount() - edits, c.edits);
@@ -305,9 +301,9 @@ TEST_F(ViewDemo, MouseSequences) {
         EXPECT_EQ(Modulus(model->GetPosition(nullptr) - before) > 1e-3f, c.moved);
         EXPECT_EQ(view.IsDragging(), c.draggingAfter);
         if (c.refreshed)
-            EXPECT_GT(Posted(ui::UM_SCENE_CHANGED), c.presses);
+            EXPECT_GT(Posted(ui::Notice::Kind::SceneChanged), c.presses);
         else
-            EXPECT_EQ(Posted(ui::UM_SCENE_CHANGED), c.presses);
+            EXPECT_EQ(Posted(ui::Notice::Kind::SceneChanged), c.presses);
         if (view.IsButtonDown()) view.HandleMouse(Up(0, 0));
     }
 }
@@ -315,10 +311,10 @@ TEST_F(ViewDemo, MouseSequences) {
 TEST_F(ViewDemo, AClickWithNothingSelectedPostsNothing) {
     LoadCharacter();
     view.OnInitDialog({640, 480});
-    tree.SelectItem(0);
-    ports.windows.messages.clear();
+    tree.Select(0);
+    ports.notices.notices.clear();
     Drive({Down(50, 50), Up(50, 50)});
-    EXPECT_TRUE(ports.windows.messages.empty());
+    EXPECT_TRUE(ports.notices.notices.empty());
     EXPECT_TRUE(view.GetUndoList().Empty());
 }
 
@@ -417,35 +413,35 @@ TEST_F(ViewDemo, TheContextMenuFollowsTheSelection) {
     LoadCharacter();
     view.OnInitDialog({640, 480});
     // An added part: a prop hung on the option frame.
-    tree.SelectItem(doc.m_hOptionItem);
+    tree.Select(doc.GetOutline().OptionItem());
     doc.OpenCollectionFile("OPTION\\ball.x", text::Utf8ToSjis("ボール"));
     ASSERT_TRUE(ports.messageBox.shown.empty());
     scene::CPartObject* ball = doc.m_allParts.back();
-    const ui::TreeItem ballItem = tree.GetChildItem(doc.m_hOptionItem);
+    const scene::OutlineId ballItem = tree.FirstChild(doc.GetOutline().OptionItem());
     ASSERT_NE(ballItem, 0u);
 
     struct Case {
         const char* what;
-        ui::TreeItem item;
+        scene::OutlineId item;
         bool deleteEnabled;
     };
     const Case cases[] = {
         {"nothing selected", 0, false},
-        {"the character", doc.m_hCharacterItem, false},
+        {"the character", doc.GetOutline().CharacterItem(), false},
         {"a part of the character", doc.FindItemByLabel(text::Utf8ToSjis("頭")), false},
-        {"the props' item", doc.m_hOptionItem, false},
+        {"the props' item", doc.GetOutline().OptionItem(), false},
         {"an added prop", ballItem, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        tree.SelectItem(c.item);
+        tree.Select(c.item);
         const std::optional<ContextMenu> menu = view.HandleMouse({MouseAction::RightUp, {5, 5}});
         ASSERT_TRUE(menu);
         EXPECT_EQ(menu->Find(kCmdDelete)->enabled, c.deleteEnabled);
         EXPECT_EQ(menu->Find(kCmdUndo)->enabled, !view.GetUndoList().Empty());
     }
     // No menu during a drag.
-    tree.SelectItem(ballItem);
+    tree.Select(ballItem);
     view.HandleMouse(Down(300, 200));
     EXPECT_FALSE(view.HandleMouse({MouseAction::RightUp, {5, 5}}));
     view.HandleMouse(Move(320, 200));
@@ -459,18 +455,18 @@ TEST_F(ViewDemo, TheContextMenuFollowsTheSelection) {
     EXPECT_EQ(view.GetEditCount(), edits + 1);
     ASSERT_TRUE(view.OnCommand(kCmdDelete));  // nothing selected now
     EXPECT_EQ(view.GetEditCount(), edits + 1);
-    EXPECT_EQ(tree.GetChildItem(doc.m_hOptionItem), 0u);
+    EXPECT_EQ(tree.FirstChild(doc.GetOutline().OptionItem()), 0u);
     for (const UndoSnapshot& s : view.GetUndoList().Snapshots()) EXPECT_NE(s.name, ballName);
 }
 
 TEST_F(ViewDemo, TheOptionFrameIsUndoneOnlyWithPropsOnIt) {
     LoadCharacter();
     view.OnInitDialog({640, 480});
-    tree.SelectItem(doc.m_hOptionItem);
+    tree.Select(doc.GetOutline().OptionItem());
     Drag(kEditMove, kAxisX, 20, 0);
     EXPECT_TRUE(view.GetUndoList().Empty());
     doc.OpenCollectionFile("OPTION\\ball.x", text::Utf8ToSjis("ボール"));
-    tree.SelectItem(doc.m_hOptionItem);
+    tree.Select(doc.GetOutline().OptionItem());
     Drag(kEditMove, kAxisX, 20, 0);
     ASSERT_EQ(view.GetUndoList().Size(), 1u);
     EXPECT_EQ(view.GetUndoList().Snapshots().front().name, doc.m_lpfOption->GetName());
@@ -492,18 +488,15 @@ TEST_F(ViewDemo, CommandsOfTheMenu) {
     }
     EXPECT_EQ(ports.requests.Count(ui::WindowRequest::Kind::RefreshToolbar), 3u);
 
-    ports.windows.messages.clear();
+    ports.notices.notices.clear();
     EXPECT_TRUE(view.OnCommand(kCmdSelectCamera));
-    ASSERT_EQ(ports.windows.messages.size(), 1u);
-    EXPECT_EQ(ports.windows.messages[0].message, ui::UM_SELECT_PART);
-    EXPECT_EQ(ports.windows.messages[0].target, ui::WindowId::MainView);
-    EXPECT_EQ(ports.windows.messages[0].wParam, 0u);
-    EXPECT_FALSE(ports.windows.messages[0].sent);
+    ASSERT_EQ(ports.notices.notices.size(), 1u);
+    EXPECT_EQ(ports.notices.notices[0], (ui::Notice{ui::Notice::Kind::SelectPart, scene::kNoItem, false}));
 
     // Undo on an empty list only tells the main view.
-    ports.windows.messages.clear();
+    ports.notices.notices.clear();
     EXPECT_TRUE(view.OnCommand(kCmdUndo));
-    EXPECT_EQ(Posted(ui::UM_SCENE_CHANGED), 1u);
+    EXPECT_EQ(Posted(ui::Notice::Kind::SceneChanged), 1u);
     EXPECT_EQ(view.GetEditCount(), 0u);
     EXPECT_FALSE(view.OnCommand(32774));
 }
@@ -665,7 +658,7 @@ TEST_F(ViewDemo, TheBackgroundPictureShowsOnlyWithTheMaskAndTheEditingUse) {
 
 TEST_F(ViewDemo, ASceneDragLeftOpenIsClosedByTheNextPressOrByTheViewGoing) {
     LoadCharacter();
-    tree.SelectItem(0);
+    tree.Select(0);
     rm::Frame* sceneFrame = doc.m_lpfScene.Get();
     const rm::Matrix original = sceneFrame->GetTransform();
     {
@@ -689,7 +682,7 @@ TEST_F(ViewDemo, ASceneDragWithoutSimpleDisplayShowsTheSceneUnderThePivot) {
     LoadCharacter();
     services::GetCommunicator().WriteSettingInt("view", "s_mode", 0);
     view.OnInitDialog({320, 240});
-    tree.SelectItem(0);
+    tree.Select(0);
     const dd::Surface& picture = *view.Picture();
     const dd::Rect all{0, 0, 320, 240};
     view.Redraw();
@@ -726,7 +719,7 @@ TEST_F(ViewDemo, ANewSceneAnOpenedOneAndAnotherCharacterStartWithoutUndoSteps) {
         {"scene opened", [&] { ASSERT_TRUE(doc.OnOpenDocument(file)); }},
         {"another character",
          [&] {
-             tree.SelectItem(doc.m_hCharacterItem);
+             tree.Select(doc.GetOutline().CharacterItem());
              ports.messageBox.Script({ui::MsgAnswer::Ok});  // the question about the edits
              doc.OpenCollectionFile("CHIBI\\chibi.OBJ", text::Utf8ToSjis("ちび"));
          }},
@@ -734,10 +727,10 @@ TEST_F(ViewDemo, ANewSceneAnOpenedOneAndAnotherCharacterStartWithoutUndoSteps) {
     view.OnInitDialog({640, 480});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        tree.SelectItem(doc.m_hCharacterItem);
+        tree.Select(doc.GetOutline().CharacterItem());
         ports.messageBox.Script({ui::MsgAnswer::Ok});
         doc.OpenCollectionFile("STD\\std.OBJ", text::Utf8ToSjis("標準体型"));
-        tree.SelectItem(doc.m_hCharacterItem);
+        tree.Select(doc.GetOutline().CharacterItem());
         Drag(kEditMove, kAxisX, 40, 0);
         Drag(kEditMove, kAxisY, 0, 30);
         ASSERT_EQ(view.GetUndoList().Size(), 2u);
@@ -745,7 +738,7 @@ TEST_F(ViewDemo, ANewSceneAnOpenedOneAndAnotherCharacterStartWithoutUndoSteps) {
 
         c.replace();
         EXPECT_TRUE(view.GetUndoList().Empty());
-        tree.SelectItem(doc.m_hCharacterItem);
+        tree.Select(doc.GetOutline().CharacterItem());
         const std::optional<ContextMenu> menu = view.HandleMouse({MouseAction::RightUp, {5, 5}});
         ASSERT_TRUE(menu);
         EXPECT_FALSE(menu->Find(kCmdUndo)->enabled);
@@ -763,10 +756,10 @@ TEST_F(ViewDemo, EndingADragMidwayIsTheReleaseWhereTheMouseLastWas) {
     LoadCharacter();
     view.OnInitDialog({640, 480});
     scene::CPartObject* ball = AddBall();
-    const ui::TreeItem ballItem = tree.GetSelectedItem();
+    const scene::OutlineId ballItem = tree.Selected();
     struct Case {
         const char* what;
-        ui::TreeItem selected;
+        scene::OutlineId selected;
         bool keepsTheMove;
     };
     const Case cases[] = {
@@ -776,7 +769,7 @@ TEST_F(ViewDemo, EndingADragMidwayIsTheReleaseWhereTheMouseLastWas) {
     services::GetCommunicator().m_nEditOp = kEditRotate;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        tree.SelectItem(c.selected);
+        tree.Select(c.selected);
         rm::Frame* target = c.selected ? ball->GetModel() : doc.m_lpfScene.Get();
         const rm::Matrix world = target->GetWorldMatrix();
         const std::vector<uint8_t> file = scene::SceneFile::Encode(doc);
@@ -785,14 +778,14 @@ TEST_F(ViewDemo, EndingADragMidwayIsTheReleaseWhereTheMouseLastWas) {
         Drive({Down(300, 200), Move(330, 210), Move(360, 230)});
         ASSERT_GT(MaxDifference(target->GetWorldMatrix(), world), 1e-3f);
         const rm::Matrix moved = target->GetWorldMatrix();
-        ports.windows.messages.clear();
+        ports.notices.notices.clear();
 
         view.EndDrag();
         EXPECT_FALSE(view.IsDragging());
         EXPECT_FALSE(view.IsButtonDown());
         EXPECT_EQ(view.GetPivotFrame(), nullptr);
         EXPECT_EQ(view.GetProxyFrame(), nullptr);
-        EXPECT_EQ(Posted(ui::UM_SCENE_CHANGED), 1u);
+        EXPECT_EQ(Posted(ui::Notice::Kind::SceneChanged), 1u);
         EXPECT_EQ(view.GetUndoList().Size(), steps + (c.keepsTheMove ? 1 : 0));
         EXPECT_EQ(view.GetEditCount(), edits + (c.keepsTheMove ? 1 : 0));
         if (c.keepsTheMove) {
@@ -804,14 +797,14 @@ TEST_F(ViewDemo, EndingADragMidwayIsTheReleaseWhereTheMouseLastWas) {
         }
         // The button still held moves nothing more, and its release is no second one.
         const rm::Matrix ended = target->GetWorldMatrix();
-        ports.windows.messages.clear();
+        ports.notices.notices.clear();
         Drive({Move(380, 250), Up(380, 250)});
         EXPECT_EQ(target->GetWorldMatrix(), ended);
-        EXPECT_EQ(Posted(ui::UM_SCENE_CHANGED), 0u);
+        EXPECT_EQ(Posted(ui::Notice::Kind::SceneChanged), 0u);
         EXPECT_EQ(view.GetUndoList().Size(), steps + (c.keepsTheMove ? 1 : 0));
         // Nothing under way: nothing to end.
         view.EndDrag();
-        EXPECT_EQ(Posted(ui::UM_SCENE_CHANGED), 0u);
+        EXPECT_EQ(Posted(ui::Notice::Kind::SceneChanged), 0u);
     }
 }
 

@@ -1,8 +1,5 @@
-// The parts tree's check-mark rules on the in-memory tree (the window's tree runs the same
-// table in the Qt tests).
-#include "platform/ui/memory_ports.h"
+// The outline's check-mark rules on the outline alone (the window's tree runs the same
+// table in the Qt tests, showing the outline as the rules change it).
 #include "support/check_mark_cases.h"
 
-TEST(CheckMarks, RulesOnTheMemoryTree) {
-    corvina::testing::RunCheckMarkCases([] { return std::make_unique<corvina::ui::MemoryTree>(); });
-}
+TEST(CheckMarks, RulesOnTheOutline) { corvina::testing::RunCheckMarkCases(); }

@@ -23,10 +23,10 @@ std::map<int, bool> Checks(const CCommunicator& comm) {
     return result;
 }
 
-int SettingsChangedPosts(const ui::MemoryWindowMessages& windows) {
+int SettingsChangedPosts(const ui::MemoryWindowNotices& notices) {
     int n = 0;
-    for (const ui::PostedMessage& m : windows.messages) {
-        if (m.target == ui::WindowId::View3D && m.message == ui::UM_SETTINGS_CHANGED && !m.sent) ++n;
+    for (const ui::Notice& m : notices.notices) {
+        if (m.kind == ui::Notice::Kind::SettingsChanged && !m.sent) ++n;
     }
     return n;
 }
@@ -51,7 +51,7 @@ TEST(FrameCommands, ShadingStoresAndTellsTheViewOnlyWhenItChanges) {
         const int mode = ShadingModeOfCommand(c.command);
         EXPECT_EQ(ChooseShadingMode(comm, mode), c.changes);
         EXPECT_EQ(comm.ReadSettingInt("dev", "mode", -7), c.changes || c.before >= 0 ? mode : -7);
-        EXPECT_EQ(SettingsChangedPosts(ports.windows), c.changes ? 1 : 0);
+        EXPECT_EQ(SettingsChangedPosts(ports.notices), c.changes ? 1 : 0);
     }
 }
 
@@ -67,7 +67,7 @@ TEST(FrameCommands, TogglesInvertFromTheirDefaultsAndTellTheView) {
     comm.WriteSettingInt("view", "mask", 7);
     ToggleViewSetting(comm, ViewToggle::RenderMask);
     EXPECT_EQ(comm.ReadSettingInt("view", "mask", -1), 0);
-    EXPECT_EQ(SettingsChangedPosts(ports.windows), 3);
+    EXPECT_EQ(SettingsChangedPosts(ports.notices), 3);
 }
 
 TEST(FrameCommands, ToolbarChecksFollowSettingsAndAxisLock) {
@@ -118,7 +118,7 @@ TEST(FrameCommands, TheJointButtonTogglesJointModeWithoutRebuildingTheView) {
     EXPECT_TRUE(Checks(comm).at(kIdJointMode));
     ToggleJointMode(comm);
     EXPECT_EQ(comm.ReadSettingInt("view", "joint", -1), 0);
-    EXPECT_EQ(SettingsChangedPosts(ports.windows), 0);
+    EXPECT_EQ(SettingsChangedPosts(ports.notices), 0);
 }
 
 TEST(FrameCommands, CommandIdsMapToModesAndLocks) {

@@ -36,13 +36,13 @@ protected:
         f.AddEntry("BODY\\body.txt", Sjis("FRM-BODY|肌\r\nPAPA|Cloth\r\n"));
         f.LoadCharacter();
     }
-    ui::TreeItem Item(const char* label) {
-        const ui::TreeItem item =
-            Sjis(label) == Sjis("キャラクタ") ? f.doc.m_hCharacterItem : f.doc.FindItemByLabel(Sjis(label));
+    scene::OutlineId Item(const char* label) {
+        const scene::OutlineId item =
+            Sjis(label) == Sjis("キャラクタ") ? f.doc.GetOutline().CharacterItem() : f.doc.FindItemByLabel(Sjis(label));
         EXPECT_NE(item, 0u) << label;
         return item;
     }
-    void Select(const char* label) { rules.Refresh(&f.tree, Item(label)); }
+    void Select(const char* label) { rules.Refresh(Item(label)); }
     // Every colour object of the scene with that general name.
     std::vector<ColorObject*> Objects(const char* generalName) {
         std::vector<ColorObject*> out;
@@ -59,8 +59,7 @@ protected:
     }
     size_t PostedSceneChanges() const {
         size_t n = 0;
-        for (const ui::PostedMessage& m : f.ports.windows.messages)
-            n += !m.sent && m.target == ui::WindowId::MainView && m.message == ui::UM_SCENE_CHANGED;
+        for (const ui::Notice& m : f.ports.notices.notices) n += !m.sent && m.kind == ui::Notice::Kind::SceneChanged;
         return n;
     }
 
@@ -90,10 +89,10 @@ TEST_F(MaterialPanelTest, ListsOneLinePerGeneralNameOfPartsWithoutChildItems) {
     }
 
     // An item the document has no part for, and a part's item that has gained a child item.
-    rules.Refresh(&f.tree, 0);
+    rules.Refresh(0);
     EXPECT_FALSE(rules.View().enabled);
     Select("体");
-    f.tree.InsertItem("x", 0, 0, Item("体"));
+    f.outline.Insert("x", 0, 0, Item("体"));
     Select("体");
     EXPECT_FALSE(rules.View().enabled);
     EXPECT_THAT(rules.View().lines, IsEmpty());
@@ -190,7 +189,7 @@ TEST_F(MaterialPanelTest, TheSliderSetsThePowerOfTheWholeMaterial) {
 
 TEST_F(MaterialPanelTest, WithNoMaterialSelectedNothingChanges) {
     Select("帽子");
-    rules.Refresh(&f.tree, Item("キャラクタ"));
+    rules.Refresh(Item("キャラクタ"));
     const size_t posted = PostedSceneChanges();
     EXPECT_FALSE(rules.SetSwatchColor(MaterialSwatch::Object, 0x123456));
     EXPECT_FALSE(rules.SliderReleased(5));

@@ -26,8 +26,7 @@ protected:
     }
     size_t ToView() const {
         size_t n = 0;
-        for (const ui::PostedMessage& m : f.ports.windows.messages)
-            n += !m.sent && m.target == ui::WindowId::View3D && m.message == ui::UM_SETTINGS_CHANGED;
+        for (const ui::Notice& m : f.ports.notices.notices) n += !m.sent && m.kind == ui::Notice::Kind::SettingsChanged;
         return n;
     }
     SceneFixture f{false};
@@ -93,7 +92,7 @@ TEST_F(OptionsRulesTest, EditingSwitchTurnsTheRenderingSizeDisplayOnThroughTheFr
     const Case cases[] = {{nullptr, 1, 0}, {"0", 1, 0}, {"1", 0, 1}};
     for (const Case& c : cases) {
         Settings().Clear();
-        f.ports.windows.messages.clear();
+        f.ports.notices.notices.clear();
         f.ports.requests.calls.clear();
         if (c.mask) Settings().Set("view/mask", c.mask);
         ToggleBackgroundWhileEditing();
@@ -145,7 +144,7 @@ TEST(OptionsRulesEyes, ChoosingAnEyePictureRetexturesTheEyesAndKeepsTheMarkersTi
         for (int x = 0; x < 2; ++x) green->SetRaw(x, y, 0x00FF00);
     f.AddBaseFile("mine/green.bmp", imaging::EncodeBmp24(*green));
     const std::string path = (f.root / "mine/green.bmp").string();
-    f.ports.windows.messages.clear();
+    f.ports.notices.notices.clear();
 
     SetEyePicture(&f.doc, Eye::Right, path);
     EXPECT_EQ(ReadSettingString("render", "eye_R", ""), path);
@@ -162,8 +161,7 @@ TEST(OptionsRulesEyes, ChoosingAnEyePictureRetexturesTheEyesAndKeepsTheMarkersTi
     ASSERT_TRUE(tint);
     EXPECT_EQ(tint->GetEmissive().r, 1.0f);
     size_t posts = 0;
-    for (const ui::PostedMessage& m : f.ports.windows.messages)
-        posts += !m.sent && m.target == ui::WindowId::View3D && m.message == ui::UM_SETTINGS_CHANGED;
+    for (const ui::Notice& m : f.ports.notices.notices) posts += !m.sent && m.kind == ui::Notice::Kind::SettingsChanged;
     EXPECT_EQ(posts, 1u);
 }
 

@@ -27,10 +27,9 @@ const ui::ProgressRecord* RenderProgress(const ui::MemoryProgressPort& port) {
     return nullptr;
 }
 
-size_t ScenePosts(const ui::MemoryWindowMessages& windows) {
+size_t ScenePosts(const ui::MemoryWindowNotices& notices) {
     size_t n = 0;
-    for (const ui::PostedMessage& m : windows.messages)
-        n += !m.sent && m.target == ui::WindowId::MainView && m.message == ui::UM_SCENE_CHANGED;
+    for (const ui::Notice& m : notices.notices) n += !m.sent && m.kind == ui::Notice::Kind::SceneChanged;
     return n;
 }
 
@@ -42,7 +41,7 @@ TEST(RenderCommand, DialogSmoothingProgressMessageAndViewer) {
         bool smooth, shift;
         Result result;
         bool progress;  // the render's progress dialog shown
-        size_t posts;   // UM_SCENE_CHANGED posted to the main view
+        size_t posts;   // scene-changed notices queued for the main view
         bool failureMessage;
     };
     const Case cases[] = {
@@ -65,7 +64,7 @@ TEST(RenderCommand, DialogSmoothingProgressMessageAndViewer) {
         const ui::RenderChoices answer{out, c.width, c.width * 3 / 4, true, c.smooth, false};
         f.ports.renderDialog.script.push_back(c.confirmed ? std::optional(answer) : std::nullopt);
         f.ports.keyboard.shiftDown = c.shift;
-        f.ports.windows.messages.clear();  // what loading the character posted
+        f.ports.notices.notices.clear();  // what loading the character posted
 
         EXPECT_EQ(RunRenderCommand(f.doc), c.result) << ::testing::PrintToString(f.ShownTexts());
 
@@ -96,7 +95,7 @@ TEST(RenderCommand, DialogSmoothingProgressMessageAndViewer) {
             for (int row = 0; row < 30; ++row) positions.push_back(100 * row / 30);
             EXPECT_EQ(progress->positions, positions);
         }
-        EXPECT_EQ(ScenePosts(f.ports.windows), c.posts);
+        EXPECT_EQ(ScenePosts(f.ports.notices), c.posts);
 
         const bool failed = !f.ports.messageBox.shown.empty() &&
                             text::SjisToUtf8(f.ports.messageBox.shown.back().caption) == "レンダリングに失敗しました";
