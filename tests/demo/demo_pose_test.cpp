@@ -87,6 +87,7 @@ protected:
 
     // As the first base pose of a run over a scene without unsaved edits: no question.
     void Load(const BasePose& pose) {
+        doc.SetBasePoseLoaded(false);
         doc.SetModifiedFlag(false);
         tree.Select(doc.GetOutline().CharacterItem());
         doc.OpenCollectionFile(pose.path, pose.name);

@@ -63,6 +63,7 @@ protected:
     // As the first base pose of a run over a scene without unsaved edits, which loads without
     // the question whether to drop the scene.
     void LoadCharacter(const std::string& pose, const std::string& name) {
+        doc.SetBasePoseLoaded(false);
         doc.SetModifiedFlag(false);
         tree.Select(doc.GetOutline().CharacterItem());
         doc.OpenCollectionFile(pose, name);
