@@ -1,5 +1,5 @@
 #pragma once
-// What the collection window offers for a parts-tree item (applying an entry is the
+// What the collection window offers for an outline item (applying an entry is the
 // document's OpenCollectionFile).
 // The character item offers the characters (the top-level list); any other item the list
 // of its part directory. A directory without a readable list, or a list without one
