@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "archive/data_source.h"
 #include "model/model_reader.h"
@@ -119,6 +120,12 @@ void CMainDoc::RebuildTree(const std::string& basePosePath, bool characterTree) 
 
 void CMainDoc::LoadBasePose(const std::string& path) {
     archive::ArchiveOperation operation;
+    // Another pose of the same character keeps the figure's colours, material by material;
+    // another character comes in its own.
+    std::map<std::string, ColorObject::Colours> colours;
+    if (!m_strBasePose.empty() && EqualsNoCase(UpToFirstBackslash(m_strBasePose), UpToFirstBackslash(path)))
+        for (const CPartObject* part : m_allParts)
+            for (const auto& object : part->m_colorObjects) colours[object->generalName] = object->GetColours();
     ResetScene();
     if (!PartsTree()) return;
     if (std::optional<std::vector<char>> text = ReadArchiveEntry(path)) {
@@ -127,6 +134,11 @@ void CMainDoc::LoadBasePose(const std::string& path) {
         RebuildTree(path);
         {
             ui::ProgressScope progress(msg::Processing());
+            m_basePoseColours = std::move(colours);
+            struct Forget {
+                std::map<std::string, ColorObject::Colours>& colours;
+                ~Forget() { colours.clear(); }
+            } forget{m_basePoseColours};
             const int n = static_cast<int>(models.size());
             for (int i = 0; i < n; ++i) {
                 progress->SetText(msg::FormatPercent(msg::LoadingObjectsPercent(), i * 100 / n));
@@ -240,6 +252,10 @@ CMainDoc::PartLoad CMainDoc::LoadPartInScene(const std::string& path, CPartObjec
                     object->generalName = line.generalName;
                     object->extraName = line.extraName;
                     object->owner = part;
+                    object->TakeModelMaterial(model.Get());
+                    if (newPart)
+                        if (auto kept = m_basePoseColours.find(object->generalName); kept != m_basePoseColours.end())
+                            object->SetColours(kept->second);
                     made.push_back(std::move(object));
                 }
                 if (!newPart) {
@@ -247,12 +263,7 @@ CMainDoc::PartLoad CMainDoc::LoadPartInScene(const std::string& path, CPartObjec
                     for (CPartObject* other : m_allParts)
                         for (const auto& old : other->m_colorObjects)
                             for (auto& fresh : made)
-                                if (fresh->generalName == old->generalName) {
-                                    fresh->objectColor = old->objectColor;
-                                    fresh->specularColor = old->specularColor;
-                                    fresh->emissiveColor = old->emissiveColor;
-                                    fresh->power = old->power;
-                                }
+                                if (fresh->generalName == old->generalName) fresh->SetColours(old->GetColours());
                 }
                 part->DeleteColorObjects();
                 for (auto& object : made) part->AddColorObject(std::move(object));

@@ -9,7 +9,8 @@ source "$(dirname "$0")/window_test_env.sh" material_window_test "$@"
 
 cp "$bin/demo.cvn" "$work/demo.cvn"
 skin_before=$("$bin/scene_probe" "$work/demo.cvn" colours | awk '$2 == "肌" { print $1 }' | sort -u)
-[[ $skin_before == FFDCC4 ]] || fail "the demo scene's skin is $skin_before"
+# The skin of the demo models, as their files give it.
+[[ $skin_before == FFD6B7 ]] || fail "the demo scene's skin is $skin_before"
 others_before=$("$bin/scene_probe" "$work/demo.cvn" colours | grep -v ' 肌$' | sort)
 
 "$bin/corvina" "$work/demo.cvn" > "$work/corvina.log" 2>&1 &
