@@ -19,11 +19,12 @@ constexpr int kRoleExpanded = Qt::UserRole + 4;  // said by core or the user, ch
 constexpr int kRoleText = Qt::UserRole + 5;      // the text as core gave it, Shift-JIS
 
 // Core names two items itself, and those are shown in the interface language; every other
-// item is named by the archive or the scene file and is shown as it is. Core finds items
-// by their text, so it always gets back the bytes it gave, whatever is shown.
+// item is named by the archive or the scene file and is shown in the content's English
+// where it ships one. Core finds items by their text, so it always gets back the bytes it
+// gave, whatever is shown.
 QString Shown(std::string_view sjis) {
     if (sjis == scene::msg::CharacterLabel() || sjis == scene::msg::Processing()) return FromCoreText(sjis);
-    return FromSjis(sjis);
+    return FromContentName(sjis);
 }
 
 void SetText(QTreeWidgetItem* item, std::string_view sjis) {

@@ -36,7 +36,7 @@ tab="200x$((HEIGHT - 70))+$((X + WIDTH - 205))+$((Y + 60))"
 convert "$work/tab.png" -crop "$tab" +repage "$out/corvina-material-tab.png"
 
 # The object swatch shows the skin; find it by its colour.
-swatch=$(convert "$out/corvina-material-tab.png" -fill black +opaque 'rgb(255,220,196)' -format '%@' info:)
+swatch=$(convert "$out/corvina-material-tab.png" -fill black +opaque 'rgb(255,214,183)' -format '%@' info:)
 [[ $swatch =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "no skin swatch on the colour tab ($swatch)"
 (( BASH_REMATCH[1] > 30 && BASH_REMATCH[2] > 12 )) || fail "the skin swatch is $swatch"
 sw=${BASH_REMATCH[1]} sh=${BASH_REMATCH[2]}
