@@ -277,7 +277,10 @@ CMainDoc::PartLoad CMainDoc::LoadPartInScene(const std::string& path, CPartObjec
                     if (parentFrame) {
                         parentFrame->AddChild(model);
                         model->SetPosition(m_lpfCharacter.Get(), {0, 0, 0});
-                        model->SetOrientation(parentFrame, {0, 0, 1}, {0, 1, 0});
+                        // A prop stands where the character stands and faces the way it
+                        // faces, as the content makes it (a chair under a seated figure).
+                        rm::Frame* facing = parentFrame == m_lpfOption.Get() && m_lpfCharacter ? m_lpfCharacter.Get() : parentFrame;
+                        model->SetOrientation(facing, {0, 0, 1}, {0, 1, 0});
                     }
                     outcome.returned = part;
                     m_rootParts.push_back(std::move(newPart));

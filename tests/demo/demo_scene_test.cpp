@@ -374,6 +374,65 @@ TEST_F(DemoScene, ASceneOpenedWithPartsMissingIsNeverSavedOverItsFileUnasked) {
 // An added instance is an item of its own whether its part hangs on the option frame or on
 // another part's link frame (the accessories on the head): the item names the entry, maps
 // to the part, deletes it, and comes back from a saved scene.
+// The lowest and highest world heights of the meshes of a frame and everything below it.
+struct Heights {
+    float low = 1e30f, high = -1e30f;
+};
+// `depth` levels of frames below it; the parts that hang on a model's link frames lie
+// deeper than its own meshes, which hang directly on it or on its children.
+void AddHeights(const rm::Frame& frame, Heights& h, int depth = 64) {
+    for (const Ref<rm::Visual>& v : frame.GetVisuals())
+        if (const Ref<rm::MeshBuilder> mesh = RefCast<rm::MeshBuilder>(v))
+            for (const rm::Vector& p : mesh->Vertices()) {
+                const float y = frame.Transform(p).y;
+                h.low = std::min(h.low, y);
+                h.high = std::max(h.high, y);
+            }
+    if (depth > 0)
+        for (const Ref<rm::Frame>& child : frame.GetChildren()) AddHeights(*child, h, depth - 1);
+}
+
+// Each character's chair from the props lands under its seated base pose without a move:
+// the cushion under the hips and the feet, like the chair's legs, on the floor.
+TEST_F(DemoScene, EachCharactersChairStandsUnderItsSeatedFigure) {
+    const struct {
+        const char* pose;
+        const char* chair;
+    } cases[] = {{"STD\\sit.OBJ", "OPTION\\chair.x"}, {"CHIBI\\sit.OBJ", "OPTION\\chair2.x"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pose);
+        LoadCharacter(c.pose, "sit");
+        ASSERT_FALSE(doc.m_allParts.empty());
+        Heights figure, hips;
+        for (const scene::CPartObject* part : doc.m_allParts) {
+            if (!part->GetModel() || !doc.m_lpfCharacter->IsAncestorOf(part->GetModel())) continue;
+            Heights own;
+            AddHeights(*part->GetModel(), own);
+            figure.low = std::min(figure.low, own.low);
+            figure.high = std::max(figure.high, own.high);
+        }
+        // The trunk and the level thighs: their lowest point is what sits on the cushion.
+        for (const scene::CPartObject* part : doc.m_allParts)
+            if (part->GetModel() && doc.m_lpfCharacter->IsAncestorOf(part->GetModel()) &&
+                (!part->m_pParent || part->m_strLinkName.ends_with("THIGH")))
+                AddHeights(*part->GetModel(), hips, 1);
+        ASSERT_LT(hips.low, hips.high);
+
+        tree.SelectItem(doc.m_hOptionItem);
+        doc.OpenCollectionFile(c.chair, "chair");
+        const scene::CPartObject* chair = doc.m_allParts.back();
+        ASSERT_EQ(chair->m_strPath, c.chair);
+        Heights whole, seat;
+        AddHeights(*chair->GetModel(), whole);
+        for (const Ref<rm::Frame>& child : chair->GetModel()->GetChildren())
+            if (child->GetName().rfind("CHAIR_SEAT", 0) == 0) AddHeights(*child, seat);
+        const float height = figure.high - figure.low, allowed = 0.01f * height;
+        EXPECT_NEAR(seat.high, hips.low, allowed) << "the cushion's top under the seated hips";
+        EXPECT_NEAR(figure.low, whole.low, allowed) << "the feet on the floor the chair stands on";
+        EXPECT_TRUE(Shown().empty()) << ::testing::PrintToString(Shown());
+    }
+}
+
 TEST_F(DemoScene, EveryAddedInstanceIsAnItemThatMapsToItsPart) {
     const std::filesystem::path file =
         std::filesystem::path(::testing::TempDir()) / ("corvina-demo-added-" + std::to_string(::getpid()) + ".cvn");

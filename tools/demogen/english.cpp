@@ -12,14 +12,15 @@ namespace corvina::demogen {
 namespace {
 
 // Every Japanese piece of a label the generator writes. Kept short: the collection strip
-// gives each line of an entry the width of a thumbnail.
+// gives each line of an entry the width of a thumbnail, and the parts tree is narrow (the
+// limbs' sides are "L" and "R" for it).
 const std::map<std::string_view, std::string_view> kEnglish = {
     // the parts tree
     {"胴体・服", "Body & clothes"}, {"首", "Neck"}, {"頭", "Head"}, {"髪型", "Hairstyle"},
-    {"アクセサリ", "Accessories"}, {"左上腕", "Left upper arm"}, {"左前腕", "Left forearm"},
-    {"左手", "Left hand"}, {"右上腕", "Right upper arm"}, {"右前腕", "Right forearm"},
-    {"右手", "Right hand"}, {"左太もも", "Left thigh"}, {"左すね", "Left shin"}, {"左足", "Left foot"},
-    {"右太もも", "Right thigh"}, {"右すね", "Right shin"}, {"右足", "Right foot"},
+    {"アクセサリ", "Accessories"}, {"左上腕", "L upper arm"}, {"左前腕", "L forearm"},
+    {"左手", "L hand"}, {"右上腕", "R upper arm"}, {"右前腕", "R forearm"},
+    {"右手", "R hand"}, {"左太もも", "L thigh"}, {"左すね", "L shin"}, {"左足", "L foot"},
+    {"右太もも", "R thigh"}, {"右すね", "R shin"}, {"右足", "R foot"},
     {"太陽光", "Sunlight"}, {"点光源１", "Point light 1"}, {"点光源２", "Point light 2"},
     {"点光源３", "Point light 3"}, {"小道具", "Props"},
     // characters and base poses
