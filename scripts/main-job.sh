@@ -14,11 +14,8 @@ fi
 [[ -x "$bin/corvina" ]] && echo "No display (neither DISPLAY nor WAYLAND_DISPLAY is set): rendering the demo picture instead of opening the window."
 if [[ -x "$bin/corvina-render" ]]; then
   out="$build/corvina-demo.bmp"
-  # Colour objects start white; give the figure the colours a user would pick in the material panel.
   "$bin/corvina-render" --width 640 --height 480 --antialias 1 --smooth 1 --field 3 \
-    --background "$bin/BACKGROUND/bg_sky.jpg" \
-    --color 肌=FFDCC4 --color 髪=5A3820 --color 服=4C80D9 --color ズボン=383F5C \
-    --color 靴=734226 --color 口=C85C60 --out "$out" 'STD\std.OBJ'
+    --background "$bin/BACKGROUND/bg_sky.jpg" --out "$out" 'STD\std.OBJ'
   echo "Rendered the standard figure to $out"
 else
   echo "Built. corvina-render is not there yet; the demo volumes are in $bin."

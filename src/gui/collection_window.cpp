@@ -135,7 +135,7 @@ void CCollectionWindow::RebuildStrip() {
         const window_rules::StripEntry& entry = m_strip.Entries()[i];
         for (const window_rules::StripText& line : window_rules::EntryTextLines(i, entry.text)) {
             p.drawText(QRect(line.x, line.y, stripWidth - line.x - 1, window_rules::kCollectionLineStep),
-                       Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, FromSjis(line.text));
+                       Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, FromContentName(line.text));
         }
         FrameRect(p, ToQRect(window_rules::EntryFrame(i, stripWidth)), kBandBorder);
     }

@@ -16,6 +16,7 @@
 #include "gui/window_set.h"
 #include "platform/os/system.h"
 #include "platform/ui/ports.h"
+#include "scene/content_names.h"
 #include "services/core_startup.h"
 #include "services/data_folder.h"
 #include "services/startup.h"
@@ -74,6 +75,9 @@ int main(int argc, char** argv) {
     }
     // The lock could not be made (the user was told).
     if (!startup->IsRunning()) return startup->ExitStatus();
+
+    // The content's own English names, where it ships them, for the English interface.
+    if (qtApp.Language() == ui::InterfaceLanguage::English) scene::LoadContentNames();
 
     // Later starts' requests: taken now, handed to the windows once they exist.
     gui::InstanceServer channel(options.instanceName);

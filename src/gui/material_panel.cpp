@@ -145,7 +145,7 @@ void CMaterialPanel::Show() {
     m_showing = true;
     m_tree->clear();
     for (const std::string& line : view.lines) {
-        auto* item = new QTreeWidgetItem(m_tree, {FromSjis(line)});
+        auto* item = new QTreeWidgetItem(m_tree, {FromContentName(line)});
         item->setIcon(0, TreeIcon(kMaterialIcon));
     }
     m_tree->expandAll();

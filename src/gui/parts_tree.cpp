@@ -12,11 +12,11 @@ namespace corvina::gui {
 namespace {
 
 // Core names two items itself, and those are shown in the interface language; every other
-// item is named by the archive or the scene file and is shown as it is. The outline keeps
-// the bytes core gave, whatever is shown.
+// item is named by the archive or the scene file and is shown in the content's English
+// where it ships one. The outline keeps the bytes core gave, whatever is shown.
 QString Shown(std::string_view sjis) {
     if (sjis == scene::msg::CharacterLabel() || sjis == scene::msg::Processing()) return FromCoreText(sjis);
-    return FromSjis(sjis);
+    return FromContentName(sjis);
 }
 
 }  // namespace

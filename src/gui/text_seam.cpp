@@ -2,6 +2,7 @@
 
 #include "gui/core_texts.h"
 #include "platform/text/sjis.h"
+#include "scene/content_names.h"
 
 namespace corvina::gui {
 
@@ -11,6 +12,12 @@ QString FromSjis(std::string_view sjis) {
 }
 
 QString FromCoreText(std::string_view sjis) { return CoreTexts().Translate(FromSjis(sjis)); }
+
+QString FromContentName(std::string_view sjis) {
+    if (const std::optional<std::string> english = scene::GetContentNames().English(sjis))
+        return QString::fromUtf8(english->data(), qsizetype(english->size()));
+    return FromSjis(sjis);
+}
 
 std::string ToSjis(const QString& text) {
     const QByteArray utf8 = text.toUtf8();

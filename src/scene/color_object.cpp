@@ -10,7 +10,33 @@ namespace {
 
 float Channel(uint32_t color, int shift) { return static_cast<float>((color >> shift) & 0xFF) / 255.0f; }
 
+uint32_t Byte(float channel) {
+    if (!(channel > 0.0f)) return 0;
+    if (channel >= 1.0f) return 0xFF;
+    return static_cast<uint32_t>(channel * 255.0f + 0.5f);
+}
+
+uint32_t Rgb(const rm::Color& c) { return Byte(c.r) << 16 | Byte(c.g) << 8 | Byte(c.b); }
+
 }  // namespace
+
+void ColorObject::TakeModelMaterial(rm::Frame* model) {
+    const Ref<rm::Frame> frame = FindFrameByName(targetFrame, model);
+    if (!frame) return;
+    for (const Ref<rm::Visual>& visual : frame->GetVisuals()) {
+        const Ref<rm::MeshBuilder> mesh = rm::RefCast<rm::MeshBuilder>(visual);
+        if (!mesh || mesh->Faces().empty()) continue;
+        const rm::Face& face = *mesh->Faces().front();
+        const Ref<rm::Material>& material = face.GetMaterial();
+        if (!material) return;
+        // Not yet applied: the top byte stays clear, as for a colour object made white.
+        objectColor = face.GetColor() & 0xFFFFFFu;
+        specularColor = Rgb(material->GetSpecular());
+        emissiveColor = Rgb(material->GetEmissive());
+        power = material->GetPower();
+        return;
+    }
+}
 
 void ColorObject::Apply() {
     if (!owner) return;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/rm/frame.h"
 #include "scene/record_io.h"
 
 namespace corvina::scene {
@@ -22,6 +23,25 @@ public:
     uint32_t emissiveColor = 0x000000;   // 0x00RRGGBB
     uint32_t specularColor = 0x5A5A5A;   // 0x00RRGGBB
     uint32_t objectColor = 0xFFFFFF;     // 0xAARRGGBB; alpha becomes 0xFF once applied
+
+    // The colours of one material, as a colour object holds them.
+    struct Colours {
+        uint32_t objectColor = 0xFFFFFF;
+        uint32_t specularColor = 0x5A5A5A;
+        uint32_t emissiveColor = 0x000000;
+        float power = 50.0f;
+    };
+    Colours GetColours() const { return {objectColor, specularColor, emissiveColor, power}; }
+    void SetColours(const Colours& c) {
+        objectColor = c.objectColor;
+        specularColor = c.specularColor;
+        emissiveColor = c.emissiveColor;
+        power = c.power;
+    }
+    // Starts the object at the material its target frame's meshes carry in `model`, the
+    // model file's own colours; a frame without meshes, or meshes without a material, leave
+    // the object as it is.
+    void TakeModelMaterial(rm::Frame* model);
 
     // Puts the material and colour on the meshes that hang directly on the target frame.
     // A hidden owner is shown for the time of the step and hidden again.

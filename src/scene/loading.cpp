@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "archive/data_source.h"
 #include "model/model_reader.h"
@@ -120,6 +121,12 @@ void CMainDoc::RebuildTree(const std::string& basePosePath, bool characterTree) 
 
 void CMainDoc::LoadBasePose(const std::string& path) {
     archive::ArchiveOperation operation;
+    // Another pose of the same character keeps the figure's colours, material by material;
+    // another character comes in its own.
+    std::map<std::string, ColorObject::Colours> colours;
+    if (!m_strBasePose.empty() && EqualsNoCase(UpToFirstBackslash(m_strBasePose), UpToFirstBackslash(path)))
+        for (const CPartObject* part : m_allParts)
+            for (const auto& object : part->m_colorObjects) colours[object->generalName] = object->GetColours();
     ResetScene();
     if (std::optional<std::vector<char>> text = ReadArchiveEntry(path)) {
         const std::vector<std::string> models = ParseBasePose(std::string_view(text->data(), text->size() - 1));
@@ -127,6 +134,11 @@ void CMainDoc::LoadBasePose(const std::string& path) {
         RebuildTree(path);
         {
             ui::ProgressScope progress(msg::Processing());
+            m_basePoseColours = std::move(colours);
+            struct Forget {
+                std::map<std::string, ColorObject::Colours>& colours;
+                ~Forget() { colours.clear(); }
+            } forget{m_basePoseColours};
             const int n = static_cast<int>(models.size());
             for (int i = 0; i < n; ++i) {
                 progress->SetText(msg::FormatPercent(msg::LoadingObjectsPercent(), i * 100 / n));
@@ -238,6 +250,10 @@ CMainDoc::PartLoad CMainDoc::LoadPartInScene(const std::string& path, CPartObjec
                     object->generalName = line.generalName;
                     object->extraName = line.extraName;
                     object->owner = part;
+                    object->TakeModelMaterial(model.Get());
+                    if (newPart)
+                        if (auto kept = m_basePoseColours.find(object->generalName); kept != m_basePoseColours.end())
+                            object->SetColours(kept->second);
                     made.push_back(std::move(object));
                 }
                 if (!newPart) {
@@ -245,12 +261,7 @@ CMainDoc::PartLoad CMainDoc::LoadPartInScene(const std::string& path, CPartObjec
                     for (CPartObject* other : m_allParts)
                         for (const auto& old : other->m_colorObjects)
                             for (auto& fresh : made)
-                                if (fresh->generalName == old->generalName) {
-                                    fresh->objectColor = old->objectColor;
-                                    fresh->specularColor = old->specularColor;
-                                    fresh->emissiveColor = old->emissiveColor;
-                                    fresh->power = old->power;
-                                }
+                                if (fresh->generalName == old->generalName) fresh->SetColours(old->GetColours());
                 }
                 part->DeleteColorObjects();
                 for (auto& object : made) part->AddColorObject(std::move(object));
@@ -264,7 +275,10 @@ CMainDoc::PartLoad CMainDoc::LoadPartInScene(const std::string& path, CPartObjec
                     if (parentFrame) {
                         parentFrame->AddChild(model);
                         model->SetPosition(m_lpfCharacter.Get(), {0, 0, 0});
-                        model->SetOrientation(parentFrame, {0, 0, 1}, {0, 1, 0});
+                        // A prop stands where the character stands and faces the way it
+                        // faces, as the content makes it (a chair under a seated figure).
+                        rm::Frame* facing = parentFrame == m_lpfOption.Get() && m_lpfCharacter ? m_lpfCharacter.Get() : parentFrame;
+                        model->SetOrientation(facing, {0, 0, 1}, {0, 1, 0});
                     }
                     outcome.returned = part;
                     m_rootParts.push_back(std::move(newPart));

@@ -122,6 +122,9 @@ private:
 
     std::string m_strTitle;
     bool m_bModified = false;
+    // While a base pose of the figure already in the scene loads: the colours its parts take
+    // by general name in place of their models' own.
+    std::map<std::string, ColorObject::Colours> m_basePoseColours;
     Completeness m_completeness = Completeness::Whole;
     bool m_bBasePoseLoaded = false;
 };

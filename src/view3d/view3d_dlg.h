@@ -1,9 +1,10 @@
 #pragma once
 // The 3D view without its window: the device and viewports, the picture area, drawing the
-// scene or the drag outlines into the device's picture, and editing with the mouse (move
-// and turn under the axis locks, the whole scene through a pivot, centring, delete, undo,
-// the context menu). The window translates its events into the plain structs below, shows
-// the context menu this object describes, and paints Picture() after each Redraw.
+// scene or the drag outlines into the device's picture, and the edits made with the mouse
+// and the context menu. The drag itself is drag_controller.h's, the joint mode commands
+// pose_commands.h's and the undo list edit_history.h's; this object owns them and routes
+// the window's events to them. The window translates its events into the plain structs
+// below, shows the context menu this object describes, and paints Picture() after each Redraw.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,17 +18,12 @@
 #include "scene/part_object.h"
 #include "view3d/context_menu.h"
 #include "view3d/drag.h"
+#include "view3d/drag_controller.h"
+#include "view3d/edit_history.h"
 #include "view3d/undo.h"
 #include "view3d/view_layout.h"
 
 namespace corvina::view3d {
-
-// Positions are device pixels in the view's client area.
-struct MousePoint {
-    int x = 0;
-    int y = 0;
-    friend bool operator==(const MousePoint&, const MousePoint&) = default;
-};
 
 enum class MouseAction {
     LeftDown,
@@ -43,20 +39,11 @@ struct MouseEvent {
     bool control = false;  // Ctrl held: a left press turns the selected body part at its joint
 };
 
-// Joint mode (services::kJointMode): drags of a selected body part turn it at its joint.
-bool IsJointModeOn();
-
 // The client area in device pixels.
 struct ViewSize {
     int width = 0;
     int height = 0;
 };
-
-// Format of the names of the frames that stand for the dragged frame in the outline display;
-// numbered over the whole run.
-inline constexpr const char* kProxyNameFormat = "m_lpfBoundingBox(%d)_By3DView";
-// The number the next proxy takes.
-int NextProxyNumber();
 
 // Pens of the outline display (colours as the window system writes them, 0x00BBGGRR).
 inline constexpr uint32_t kPartOutlineColor = 0x0080FF00;     // RGB(0, 255, 128)
@@ -115,7 +102,7 @@ public:
     // Drops the undo steps of a frame about to be deleted.
     void ForgetUndoSnapshots(const rm::Frame* frame);
     // Drops every undo step: the scene they were recorded in has been replaced.
-    void ClearUndoList() { m_undo.Clear(); }
+    void ClearUndoList() { m_history.Clear(); }
     // Joint mode's commands, each one undo step: the selected body part, or every one, back
     // at its starting placement; the selected limb copied mirrored onto the other side.
     void ResetPose();
@@ -126,9 +113,9 @@ public:
 
     // --- state, for the window and the tests ---
     bool IsInitialised() const { return m_bInitialised; }
-    bool IsDragging() const { return m_bDragging; }
-    bool IsJointDrag() const { return m_bJointDrag; }
-    bool IsButtonDown() const { return m_bButtonDown; }
+    bool IsDragging() const { return m_drag.IsDragging(); }
+    bool IsJointDrag() const { return m_drag.IsJointDrag(); }
+    bool IsButtonDown() const { return m_drag.IsButtonDown(); }
     ViewSize GetClientSize() const { return m_size; }
     const dd::Rect& GetPictureArea() const { return m_pictureArea; }
     rm::Frame* GetCameraFrame() const { return m_lpfCamera.Get(); }
@@ -138,24 +125,20 @@ public:
     rm::Device* GetDevice() const { return m_lpDevice.Get(); }
     const dd::Surface* GetBackgroundPicture() const { return m_lpBackground.Get(); }
     uint32_t GetGrayPixel() const { return m_grayPixel; }
-    rm::Frame* GetDraggedFrame() const { return m_lpfDragged.Get(); }
-    const rm::Box& GetDraggedBox() const { return m_dragBox; }
-    rm::Frame* GetPivotFrame() const { return m_lpfPivot.Get(); }
-    rm::Frame* GetProxyFrame() const { return m_lpfBoundingBox.Get(); }
-    const DepthLimits& GetDepthLimits() const { return m_limits; }
-    const UndoList& GetUndoList() const { return m_undo; }
+    rm::Frame* GetDraggedFrame() const { return m_drag.Dragged(); }
+    const rm::Box& GetDraggedBox() const { return m_drag.DraggedBox(); }
+    rm::Frame* GetPivotFrame() const { return m_drag.Pivot(); }
+    rm::Frame* GetProxyFrame() const { return m_drag.Proxy(); }
+    const DepthLimits& GetDepthLimits() const { return m_drag.Limits(); }
+    const UndoList& GetUndoList() const { return m_history.List(); }
     // Counts the changes made to the document through the view: each drag that moved a
     // selected target, each centring, undo step and deleted part. A drag of the whole scene
     // is only a look and changes nothing. The window marks the document modified when it grows.
-    uint64_t GetEditCount() const { return m_editCount; }
+    uint64_t GetEditCount() const { return m_history.EditCount(); }
 
 private:
-    bool IsItemSelected() const;
-    // The body part of the selected item, the one a joint drag or a pose command acts on.
-    scene::CPartObject* SelectedJointPart() const;
     ContextMenuState MenuState() const;
-    // Ends a scene drag: the scene goes back under its parent as it was, the pivot goes.
-    void ReleasePivot();
+    DragView View() const { return {m_lpfCamera.Get(), m_lpViewport.Get()}; }
     // Lets go of the render target, and takes it out of the communicator.
     void ReleaseRenderTarget();
     void DrawOutlines();
@@ -176,27 +159,9 @@ private:
     Ref<dd::Surface> m_lpRenderTarget;
     Ref<dd::Surface> m_lpBackground;
 
-    // The drag.
-    Ref<rm::Frame> m_lpfDragged;
-    rm::Box m_dragBox;
-    bool m_bDragging = false;
-    MousePoint m_last;
-    DepthLimits m_limits;
-    bool m_bButtonDown = false;
-    bool m_bMoved = false;
-    MousePoint m_press;
-    Ref<rm::Frame> m_lpfBoundingBox;  // exists only during a simple-display drag
-    // A drag with nothing selected turns the whole scene about the centre of its box: the
-    // scene hangs under the pivot meanwhile and goes back under its parent, as it was, after.
-    Ref<rm::Frame> m_lpfPivot;
-    Ref<rm::Frame> m_lpfPivotChild;
-    Ref<rm::Frame> m_lpfPivotChildParent;
-    rm::Matrix m_pivotChildTransform;
-
-    UndoList m_undo;
-    uint64_t m_editCount = 0;
-    bool m_bDragEdited = false;  // the current drag has moved its target
-    bool m_bJointDrag = false;   // the current drag turns a body part at its joint
+    // Declared before the drag, which records its presses in it.
+    EditHistory m_history;
+    DragController m_drag{m_history};
 };
 
 }  // namespace corvina::view3d

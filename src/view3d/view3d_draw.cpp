@@ -8,6 +8,7 @@
 #include "scene/context.h"
 #include "scene/main_doc.h"
 #include "services/communicator.h"
+#include "view3d/selection.h"
 #include "view3d/view3d_dlg.h"
 
 namespace corvina::view3d {
@@ -56,7 +57,8 @@ void C3DViewDlg::DrawOutlines() {
         for (const scene::CPartObject* part : doc->m_allParts)
             if (part->IsShown() && part->GetModel())
                 DrawFrameBox(target, *part->GetModel(), part->m_box, kPartOutlineColor, 1);
-    if (m_lpfDragged) DrawFrameBox(target, *m_lpfDragged, m_dragBox, kDraggedOutlineColor, 2);
+    if (rm::Frame* dragged = m_drag.Dragged())
+        DrawFrameBox(target, *dragged, m_drag.DraggedBox(), kDraggedOutlineColor, 2);
 
     // The lines may have crossed into the mask around the picture area.
     const int vx = m_lpViewport->GetX(), vy = m_lpViewport->GetY();
@@ -75,8 +77,8 @@ void C3DViewDlg::DrawOutlines() {
 
 void C3DViewDlg::RenderScene() {
     rm::Frame* docRoot = services::GetCommunicator().m_lpfRoot;
-    const bool wholeScene = m_lpfPivot && !IsItemSelected();
-    const Ref<rm::Frame> scene = wholeScene ? m_lpfPivot : Ref<rm::Frame>(docRoot);
+    const bool wholeScene = m_drag.Pivot() && !IsItemSelected();
+    const Ref<rm::Frame> scene(wholeScene ? m_drag.Pivot() : docRoot);
     std::optional<ui::WaitCursor> wait;
     if (scene::ReadSetting(services::kSimpleDisplay) != 0) wait.emplace();
     m_lpfRoot->AddChild(scene);
@@ -95,7 +97,7 @@ void C3DViewDlg::Redraw() {
         if (m_lpBackground)
             dd::StretchCopy(*m_lpRenderTarget, m_pictureArea, *m_lpBackground, m_lpBackground->Bounds());
     }
-    if (m_lpfBoundingBox)
+    if (m_drag.Proxy())
         DrawOutlines();
     else
         RenderScene();

@@ -137,18 +137,18 @@ TEST_F(DemoPoses, EveryBasePoseLoadsWholeWithItsPartsOnTheirLinkFrames) {
         ASSERT_EQ(doc.m_allParts.size(), Rows(*Entry(pose.path), "\r\n|;").size() + 4);
         ExpectEveryPartOnItsLinkFrame();
         ExpectPlausibleBox();
-        // Seated, the figure rests on the chair's cushion: the lowest point of its trunk and
-        // thighs is the cushion's top, so the chair put under it carries it.
+        // Seated, the feet rest on the floor the standing figures stand on (the chair made for
+        // the seat is the scene test's).
         if (pose.path.find("\\sit.") != std::string::npos) {
             float lowest = 1e9f;
             for (const scene::CPartObject* part : doc.m_allParts)
-                if (!part->m_pParent || part->m_strLinkName.ends_with("THIGH"))
+                if (part->GetModel() && doc.m_lpfCharacter->IsAncestorOf(part->GetModel()))
                     for (const auto& frame : part->GetModel()->GetChildren())
                         for (const auto& v : frame->GetVisuals())
                             if (auto mb = RefCast<rm::MeshBuilder>(v))
                                 for (const rm::Vector& p : mb->Vertices())
                                     lowest = std::min(lowest, rm::TransformPoint(p, frame->GetWorldMatrix()).y);
-            EXPECT_NEAR(lowest, -4.97f, 0.1f) << "the chair's cushion";
+            EXPECT_NEAR(lowest, -10.0f, 0.1f) << "the feet on the floor";
         }
     }
 }

@@ -13,6 +13,8 @@
 
 #include "imaging/jpeg.h"
 #include "imaging/picture.h"
+#include "model/model_reader.h"
+#include "scene/frame_search.h"
 #include "platform/os/files.h"
 #include "platform/os/user_profile.h"
 #include "platform/rm/frame.h"
@@ -374,6 +376,108 @@ TEST_F(DemoScene, ASceneOpenedWithPartsMissingIsNeverSavedOverItsFileUnasked) {
 // An added instance is an item of its own whether its part hangs on the option frame or on
 // another part's link frame (the accessories on the head): the item names the entry, maps
 // to the part, deletes it, and comes back from a saved scene.
+// Every base pose loaded from a bare start wears its model files' own materials, the ones
+// its thumbnail is drawn with: each colour object holds what the model file gives the first
+// face of its frame, read here by a reader of its own.
+TEST_F(DemoScene, EveryBasePoseFromABareStartWearsItsModelsMaterials) {
+    const Ref<rm::RetainedMode> reference = rm::RetainedMode::Create();
+    size_t checked = 0;
+    for (const Character& ch : Roster()) {
+        SCOPED_TRACE(ch.pose);
+        // A new scene, as the main view shows it: nothing of the last figure is kept.
+        doc.OnNewDocument();
+        doc.InitCharacterItem();
+        LoadCharacter(ch.pose, ch.name);
+        for (const scene::CPartObject* part : doc.m_allParts) {
+            if (part->m_colorObjects.empty() || !doc.m_lpfCharacter->IsAncestorOf(part->GetModel())) continue;
+            std::optional<std::vector<uint8_t>> file = Entry(part->m_strPath);
+            ASSERT_TRUE(file) << part->m_strPath;
+            file->push_back(0);
+            model::CModelReader reader;
+            Ref<rm::Frame> root;
+            reader.Load(reinterpret_cast<char*>(file->data()), file->size() - 1, reference, nullptr, &root);
+            ASSERT_TRUE(root) << part->m_strPath;
+            for (const auto& object : part->m_colorObjects) {
+                SCOPED_TRACE(part->m_strPath + " " + object->targetFrame);
+                const Ref<rm::Frame> frame = scene::FindFrameByName(object->targetFrame, root.Get());
+                ASSERT_TRUE(frame);
+                Ref<rm::MeshBuilder> mesh;
+                for (const Ref<rm::Visual>& v : frame->GetVisuals())
+                    if ((mesh = RefCast<rm::MeshBuilder>(v))) break;
+                if (!mesh || mesh->Faces().empty() || !mesh->Faces().front()->GetMaterial()) continue;
+                const rm::Face& face = *mesh->Faces().front();
+                EXPECT_EQ(object->objectColor, 0xFF000000u | face.GetColor());
+                EXPECT_EQ(object->power, face.GetMaterial()->GetPower());
+                const rm::Color spec = face.GetMaterial()->GetSpecular();
+                EXPECT_NEAR((object->specularColor >> 16 & 0xFF) / 255.0, spec.r, 0.5 / 255);
+                EXPECT_NEAR((object->specularColor & 0xFF) / 255.0, spec.b, 0.5 / 255);
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 100u);
+    EXPECT_TRUE(Shown().empty()) << ::testing::PrintToString(Shown());
+}
+
+// The lowest and highest world heights of the meshes of a frame and everything below it.
+struct Heights {
+    float low = 1e30f, high = -1e30f;
+};
+// `depth` levels of frames below it; the parts that hang on a model's link frames lie
+// deeper than its own meshes, which hang directly on it or on its children.
+void AddHeights(const rm::Frame& frame, Heights& h, int depth = 64) {
+    for (const Ref<rm::Visual>& v : frame.GetVisuals())
+        if (const Ref<rm::MeshBuilder> mesh = RefCast<rm::MeshBuilder>(v))
+            for (const rm::Vector& p : mesh->Vertices()) {
+                const float y = frame.Transform(p).y;
+                h.low = std::min(h.low, y);
+                h.high = std::max(h.high, y);
+            }
+    if (depth > 0)
+        for (const Ref<rm::Frame>& child : frame.GetChildren()) AddHeights(*child, h, depth - 1);
+}
+
+// Each character's chair from the props lands under its seated base pose without a move:
+// the cushion under the hips and the feet, like the chair's legs, on the floor.
+TEST_F(DemoScene, EachCharactersChairStandsUnderItsSeatedFigure) {
+    const struct {
+        const char* pose;
+        const char* chair;
+    } cases[] = {{"STD\\sit.OBJ", "OPTION\\chair.x"}, {"CHIBI\\sit.OBJ", "OPTION\\chair2.x"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pose);
+        LoadCharacter(c.pose, "sit");
+        ASSERT_FALSE(doc.m_allParts.empty());
+        Heights figure, hips;
+        for (const scene::CPartObject* part : doc.m_allParts) {
+            if (!part->GetModel() || !doc.m_lpfCharacter->IsAncestorOf(part->GetModel())) continue;
+            Heights own;
+            AddHeights(*part->GetModel(), own);
+            figure.low = std::min(figure.low, own.low);
+            figure.high = std::max(figure.high, own.high);
+        }
+        // The trunk and the level thighs: their lowest point is what sits on the cushion.
+        for (const scene::CPartObject* part : doc.m_allParts)
+            if (part->GetModel() && doc.m_lpfCharacter->IsAncestorOf(part->GetModel()) &&
+                (!part->m_pParent || part->m_strLinkName.ends_with("THIGH")))
+                AddHeights(*part->GetModel(), hips, 1);
+        ASSERT_LT(hips.low, hips.high);
+
+        tree.SelectItem(doc.m_hOptionItem);
+        doc.OpenCollectionFile(c.chair, "chair");
+        const scene::CPartObject* chair = doc.m_allParts.back();
+        ASSERT_EQ(chair->m_strPath, c.chair);
+        Heights whole, seat;
+        AddHeights(*chair->GetModel(), whole);
+        for (const Ref<rm::Frame>& child : chair->GetModel()->GetChildren())
+            if (child->GetName().rfind("CHAIR_SEAT", 0) == 0) AddHeights(*child, seat);
+        const float height = figure.high - figure.low, allowed = 0.01f * height;
+        EXPECT_NEAR(seat.high, hips.low, allowed) << "the cushion's top under the seated hips";
+        EXPECT_NEAR(figure.low, whole.low, allowed) << "the feet on the floor the chair stands on";
+        EXPECT_TRUE(Shown().empty()) << ::testing::PrintToString(Shown());
+    }
+}
+
 TEST_F(DemoScene, EveryAddedInstanceIsAnItemThatMapsToItsPart) {
     const std::filesystem::path file =
         std::filesystem::path(::testing::TempDir()) / ("corvina-demo-added-" + std::to_string(::getpid()) + ".cvn");

@@ -21,6 +21,7 @@
 #include "platform/rm/retained_mode.h"
 #include "platform/text/mbstring.h"
 #include "platform/text/sjis.h"
+#include "scene/content_names.h"
 
 namespace fs = std::filesystem;
 using namespace corvina;
@@ -290,6 +291,36 @@ TEST(DemoContent, DefinitionFilesNameTheLightsAndTheOptionFrame) {
     auto options = Rows(*AllEntries().Read("option.txt"), "\r\n");
     ASSERT_FALSE(options.empty());
     EXPECT_NE(options.back().at(2).find("ADD"), std::string::npos);
+}
+
+// Every name the content shows (tree items, collection entries, materials and the parts
+// they colour) reads in English from the catalogue it ships, each piece between "\\".
+TEST(DemoContent, EveryLabelItShowsHasItsEnglish) {
+    const std::optional<std::vector<uint8_t>> catalogue = AllEntries().Read(scene::kContentNamesEntry);
+    ASSERT_TRUE(catalogue);
+    const scene::ContentNames names =
+        scene::ContentNames::Parse(std::string_view(reinterpret_cast<const char*>(catalogue->data()), catalogue->size()));
+    std::map<std::string, std::string> labels;  // Shift-JIS label -> the file it is in
+    auto take = [&](const std::string& file, std::initializer_list<size_t> columns) {
+        for (const auto& row : Rows(*AllEntries().Read(file), "\r\n"))
+            for (size_t column : columns)
+                if (column < row.size()) labels.emplace(row[column], file);
+    };
+    for (const std::string& file : AllEntries().Named(".TRE")) take(file, {1});
+    for (const std::string& file : {"LIGHT.TXT", "OPTION.TXT"}) take(file, {1});
+    for (const std::string& file : AllEntries().Named("PLIST.TXT")) take(file, {2});
+    for (const std::string& model : AllEntries().Named(".X"))
+        if (const std::string colours = model.substr(0, model.size() - 1) + "TXT"; AllEntries().Read(colours))
+            take(colours, {1, 2});
+    EXPECT_GT(labels.size(), 80u);
+    for (const auto& [label, file] : labels) {
+        const std::optional<std::string> english = names.English(label);
+        EXPECT_TRUE(english) << text::SjisToUtf8(label) << " (" << file << ") has no English";
+        // and it is English: no kana or kanji left in it
+        if (english)
+            EXPECT_TRUE(std::none_of(english->begin(), english->end(), [](char c) { return static_cast<unsigned char>(c) >= 0xE3; }))
+                << *english;
+    }
 }
 
 TEST(DemoContent, PicturesOfTheBaseDirectoryLoad) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # corvina on an English desktop in a real X server (Xvfb): LANG=en_US.UTF-8 and no
-# CORVINA_LANG, so the locale alone chooses English. With the head selected, each tab of
-# the main window is shown; the render dialog (its caption must read "Render") and the
+# CORVINA_LANG, so the locale alone chooses English. With a limb selected, each tab of
+# the main window is shown (the content's names, in the tree, the limb's collection and the
+# colour tab, in the English it ships); the render dialog (its caption must read "Render") and the
 # About box (reached through the English menu's mnemonics) are opened; then Snapview, asked
 # to show a folder, says why it cannot, and its open dialog offers its files. The
 # screenshots are left in OUT_DIR to be looked at.
@@ -24,7 +25,7 @@ sleep 3  # the splash goes after 1.5 s
 eval "$(xdotool getwindowgeometry --shell "$win")"
 if grep -q catalogue "$work/corvina.log"; then fail "$(cat "$work/corvina.log")"; fi
 
-xdotool mousemove $((X + 98)) $((Y + 215)) click 1  # the head, among the demo's parts in the tree
+xdotool mousemove $((X + 98)) $((Y + 275)) click 1  # the left upper arm, among the demo's parts in the tree
 sleep 1
 shots=()
 names=(models colour light options)
@@ -36,11 +37,11 @@ for tab in 0 1 2 3; do
     import -window "$win" "$shot"
     shots+=("$shot")
 done
-# The head's models were listed, the one in the scene marked in the selection's navy.
+# The limb's models were listed, the one in the scene marked in the selection's navy.
 marked=$(convert "$out/corvina-english-models-tab.png" -crop "200x$((HEIGHT - 120))+$((WIDTH - 206))+90" \
          -fill black +opaque 'rgb(0,0,128)' -fill white -opaque 'rgb(0,0,128)' -colorspace Gray \
          -format '%[fx:round(mean*w*h)]' info:)
-(( marked > 2000 )) || fail "the models tab lists no model of the head ($marked marked pixels)"
+(( marked > 2000 )) || fail "the models tab lists no model of the upper arm ($marked marked pixels)"
 
 xdotool mousemove $((X + bx)) $((Y + by)) click 1
 dialog=$(find_window 20 --name '^Render$')

@@ -201,7 +201,9 @@ TEST_F(MaterialPanelTest, TheSliderTakesTheStrengthOnlyWhenTheMouseLetsGo) {
     SelectPart(PartWith("肌"));
     SelectLine("肌");
     QSlider* slider = panel->Strength();
-    ASSERT_EQ(slider->value(), 50);
+    // The skin's strength as its model gives it.
+    const int start = static_cast<int>(Objects("肌").front()->power);
+    ASSERT_EQ(slider->value(), start);
     QSignalSpy changed(panel.get(), &CMaterialPanel::MaterialChanged);
     QTest::mouseClick(slider, Qt::LeftButton, {}, SliderHandle());  // let go where it stood
     EXPECT_EQ(changed.count(), 0);
@@ -209,9 +211,9 @@ TEST_F(MaterialPanelTest, TheSliderTakesTheStrengthOnlyWhenTheMouseLetsGo) {
     slider->setFocus();
     QTest::keyClick(slider, Qt::Key_Right);
     QTest::keyClick(slider, Qt::Key_PageUp);
-    EXPECT_EQ(slider->value(), 61);
+    EXPECT_EQ(slider->value(), start + 11);
     EXPECT_EQ(changed.count(), 0);
-    for (const scene::ColorObject* o : Objects("肌")) EXPECT_EQ(o->power, 50.0f);
+    for (const scene::ColorObject* o : Objects("肌")) EXPECT_EQ(o->power, float(start));
 
     // A drag of the thumb to the left: taken at the release.
     const QPoint handle = SliderHandle();
@@ -220,7 +222,7 @@ TEST_F(MaterialPanelTest, TheSliderTakesTheStrengthOnlyWhenTheMouseLetsGo) {
     EXPECT_EQ(changed.count(), 0);
     QTest::mouseRelease(slider, Qt::LeftButton, {}, handle - QPoint(30, 0));
     const int dragged = slider->value();
-    EXPECT_LT(dragged, 61);
+    EXPECT_LT(dragged, start + 11);
     EXPECT_EQ(changed.count(), 1);
     for (const scene::ColorObject* o : Objects("肌")) EXPECT_EQ(o->power, float(dragged));
 

@@ -9,7 +9,8 @@ source "$(dirname "$0")/window_test_env.sh" material_window_test "$@"
 
 cp "$bin/demo.cvn" "$work/demo.cvn"
 skin_before=$("$bin/scene_probe" "$work/demo.cvn" colours | awk '$2 == "肌" { print $1 }' | sort -u)
-[[ $skin_before == FFDCC4 ]] || fail "the demo scene's skin is $skin_before"
+# The skin of the demo models, as their files give it.
+[[ $skin_before == FFD6B7 ]] || fail "the demo scene's skin is $skin_before"
 others_before=$("$bin/scene_probe" "$work/demo.cvn" colours | grep -v ' 肌$' | sort)
 
 "$bin/corvina" "$work/demo.cvn" > "$work/corvina.log" 2>&1 &
@@ -35,7 +36,7 @@ tab="200x$((HEIGHT - 70))+$((X + WIDTH - 205))+$((Y + 60))"
 convert "$work/tab.png" -crop "$tab" +repage "$out/corvina-material-tab.png"
 
 # The object swatch shows the skin; find it by its colour.
-swatch=$(convert "$out/corvina-material-tab.png" -fill black +opaque 'rgb(255,220,196)' -format '%@' info:)
+swatch=$(convert "$out/corvina-material-tab.png" -fill black +opaque 'rgb(255,214,183)' -format '%@' info:)
 [[ $swatch =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "no skin swatch on the colour tab ($swatch)"
 (( BASH_REMATCH[1] > 30 && BASH_REMATCH[2] > 12 )) || fail "the skin swatch is $swatch"
 sw=${BASH_REMATCH[1]} sh=${BASH_REMATCH[2]}

@@ -300,6 +300,68 @@ TEST(Reattach, ColoursSurviveByGeneralName) {
     EXPECT_EQ(arm->m_colorObjects[2]->specularColor, 0x5A5A5Au);
 }
 
+// The body's mesh in the colours its model file gives it; the arms' meshes have no material.
+void GiveTheBodyAMaterial(SceneFixture& f) {
+    const ModelMaterial skin{{1.0f, 0.5f, 0.25f}, 12.0f, {0.2f, 0.4f, 0.6f}, {0.0f, 0.0f, 1.0f}};
+    f.AddModel("BODY\\body.x", {"FRM-BODY", true, {}, {{"ARM_L", false, {-1, 0, 0}}, {"ARM_R", false, {1, 0, 0}},
+                                                        {"HEAD", false, {0, 2, 0}}, {"PAPA"}}, skin});
+}
+
+// The reader truncates each diffuse channel: 0.5 gives 0x7F, 0.25 gives 0x3F.
+constexpr uint32_t kBodySkin = 0xFFFF7F3Fu;
+
+TEST(ColourObjects, StartInTheirModelsMaterialAndWhiteWithoutOne) {
+    SceneFixture f;
+    GiveTheBodyAMaterial(f);
+    f.LoadCharacter();
+    const ColorObject& skin = *Part(f.doc, "BODY\\body.x")->m_colorObjects[0];
+    EXPECT_EQ(skin.objectColor, kBodySkin);
+    EXPECT_EQ(skin.specularColor, 0x336699u);
+    EXPECT_EQ(skin.emissiveColor, 0x0000FFu);
+    EXPECT_EQ(skin.power, 12.0f);
+    Ref<rm::MeshBuilder> mesh = rm::RefCast<rm::MeshBuilder>(Part(f.doc, "BODY\\body.x")->GetModel()->GetVisuals().front());
+    EXPECT_EQ(mesh->Faces().front()->GetColor(), kBodySkin);
+    EXPECT_EQ(mesh->Faces().front()->GetMaterial()->GetPower(), 12.0f);
+    // The arm's meshes carry no material: its colour objects start as they always did.
+    const ColorObject& glove = *Part(f.doc, "BODY\\ARM_L\\arm.x")->m_colorObjects[1];
+    EXPECT_EQ(glove.objectColor, 0xFFFFFFFFu);
+    EXPECT_EQ(glove.specularColor, 0x5A5A5Au);
+    EXPECT_EQ(glove.power, 50.0f);
+}
+
+TEST(LoadBasePose, AnotherPoseOfTheFigureKeepsItsColoursAnotherCharacterBringsItsOwn) {
+    SceneFixture f;
+    GiveTheBodyAMaterial(f);
+    f.AddEntry("CHR\\pose2.OBJ", "BODY\\body.x\r\nBODY\\ARM_L\\arm.x;BODY\\ARM_R\\arm.x|BODY\\HEAD\\head.x\r\n");
+    f.AddEntry("CHR\\pose2.tre", Sjis("BODY|体\r\nBODY\\ARM_L|左腕\r\nBODY\\ARM_R|右腕\r\nBODY\\HEAD|頭\r\n"));
+    f.AddEntry("OTH\\other.OBJ", "BODY\\body.x\r\nBODY\\ARM_L\\arm.x\r\n");
+    f.AddEntry("OTH\\other.tre", Sjis("BODY|体\r\nBODY\\ARM_L|左腕\r\n"));
+    f.LoadCharacter();
+    // The user's colours: the skin (the arms and the head share it) and the gloves.
+    for (CPartObject* part : f.doc.m_allParts)
+        for (const auto& object : part->m_colorObjects) {
+            if (object->generalName == Sjis("肌")) object->objectColor = 0xFF112233;
+            if (object->generalName == Sjis("手袋")) object->power = 7.0f;
+        }
+
+    f.ports.messageBox.Script({ui::MsgAnswer::Ok});
+    f.LoadCharacter("chr\\pose2.OBJ");  // the character's folder in any case
+    for (const char* path : {"BODY\\body.x", "BODY\\ARM_R\\arm.x", "BODY\\HEAD\\head.x"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(Part(f.doc, path)->m_colorObjects[0]->objectColor, 0xFF112233u);
+    }
+    EXPECT_EQ(Part(f.doc, "BODY\\ARM_L\\arm.x")->m_colorObjects[1]->power, 7.0f);
+    Ref<rm::MeshBuilder> mesh = rm::RefCast<rm::MeshBuilder>(Part(f.doc, "BODY\\body.x")->GetModel()->GetVisuals().front());
+    EXPECT_EQ(mesh->Faces().front()->GetColor(), 0xFF112233u);
+    // The models' own material for the rest: the right eye's frame has no material.
+    EXPECT_EQ(Part(f.doc, "BODY\\HEAD\\head.x")->m_colorObjects[1]->objectColor, 0xFFFFFFFFu);
+
+    f.ports.messageBox.Script({ui::MsgAnswer::Ok});
+    f.LoadCharacter("OTH\\other.OBJ");
+    EXPECT_EQ(Part(f.doc, "BODY\\body.x")->m_colorObjects[0]->objectColor, kBodySkin);
+    EXPECT_EQ(Part(f.doc, "BODY\\ARM_L\\arm.x")->m_colorObjects[1]->power, 50.0f);
+}
+
 TEST(HideShow, HidesOwnMeshesOnlyAndBringsThemBack) {
     SceneFixture f;
     f.LoadCharacter();

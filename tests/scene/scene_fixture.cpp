@@ -22,9 +22,17 @@ void WriteFrame(std::ostringstream& out, const ModelFrame& f) {
         << f.offset.x << "," << f.offset.y << "," << f.offset.z << ",1.0;;\n }\n";
     if (f.mesh) {
         out << " Mesh {\n  4;\n  0.0;0.0;0.0;,\n  1.0;0.0;0.0;,\n  1.0;1.0;0.0;,\n  0.0;1.0;0.0;;\n"
-               "  2;\n  3;0,2,1;,\n  3;0,3,2;;\n"
-               "  MeshNormals {\n   1;\n   0.0;0.0;-1.0;;\n   2;\n   3;0,0,0;,\n   3;0,0,0;;\n  }\n"
-               "  MeshTextureCoords {\n   4;\n   0.0;0.0;,\n   1.0;0.0;,\n   1.0;1.0;,\n   0.0;1.0;;\n  }\n }\n";
+               "  2;\n  3;0,2,1;,\n  3;0,3,2;;\n";
+        // Before the normals, where the faces take their materials.
+        if (const std::optional<ModelMaterial>& m = f.material) {
+            out << "  MeshMaterialList {\n   1;\n   2;\n   0,\n   0;;\n   Material {\n    " << m->diffuse.r << ";"
+                << m->diffuse.g << ";" << m->diffuse.b << ";1.0;;\n    " << m->power << ";\n    " << m->specular.r
+                << ";" << m->specular.g << ";" << m->specular.b << ";;\n    " << m->emissive.r << ";" << m->emissive.g
+                << ";" << m->emissive.b << ";;\n   }\n  }\n";
+        }
+        out << "  MeshNormals {\n   1;\n   0.0;0.0;-1.0;;\n   2;\n   3;0,0,0;,\n   3;0,0,0;;\n  }\n"
+               "  MeshTextureCoords {\n   4;\n   0.0;0.0;,\n   1.0;0.0;,\n   1.0;1.0;,\n   0.0;1.0;;\n  }\n";
+        out << " }\n";
     }
     for (const ModelFrame& c : f.children) WriteFrame(out, c);
     out << "}\n";

@@ -14,15 +14,25 @@
 
 namespace corvina::scene::testing {
 
+// The one material of a test mesh, as a model file writes it (channels 0 to 1).
+struct ModelMaterial {
+    rm::Color diffuse;
+    float power = 0;
+    rm::Color specular;
+    rm::Color emissive;
+};
+
 // One frame of a test model: a quad mesh of its own when `mesh` is set, at `offset` in its
-// parent.
+// parent; the mesh carries `material` when one is given.
 struct ModelFrame {
-    ModelFrame(std::string n, bool m = true, rm::Vector o = {}, std::vector<ModelFrame> c = {})
-        : name(std::move(n)), mesh(m), offset(o), children(std::move(c)) {}
+    ModelFrame(std::string n, bool m = true, rm::Vector o = {}, std::vector<ModelFrame> c = {},
+               std::optional<ModelMaterial> mat = std::nullopt)
+        : name(std::move(n)), mesh(m), offset(o), children(std::move(c)), material(mat) {}
     std::string name;
     bool mesh;
     rm::Vector offset;
     std::vector<ModelFrame> children;
+    std::optional<ModelMaterial> material;
 };
 
 // A DirectX text model with the frame tree below one top-level frame.

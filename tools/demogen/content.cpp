@@ -19,4 +19,9 @@ void AddModel(Content& c, PartModel model) {
     c.models.push_back(std::move(model));
 }
 
+void ReplaceModel(Content& c, PartModel model) {
+    std::erase_if(c.models, [&](const PartModel& m) { return m.path == model.path; });
+    AddModel(c, std::move(model));
+}
+
 }  // namespace corvina::demogen

@@ -27,6 +27,15 @@ struct PartModel {
     std::vector<ColourLine> colours;
 };
 
+// Where a character's chair stands in character-root coordinates, made for its seated
+// base pose: the cushion's top, the seat's centre (x = 0) and half sizes; the back stands
+// on the +z side, behind the seated figure, which faces -z.
+struct ChairFit {
+    double seatTop = 0;
+    double centreZ = 0;
+    double halfX = 0, halfZ = 0;
+};
+
 struct Content {
     FileSet disk1;  // models, colour-object files, base poses, tree files
     FileSet disk2;  // collection lists, thumbnails, light.txt, option.txt
@@ -36,9 +45,13 @@ struct Content {
     // base pose is turned (a side view for the poses whose limbs swing forwards and back).
     std::map<std::string, std::string> thumbnailPose;
     std::map<std::string, double> thumbnailYaw;
+    // By character directory ("STD", "CHIBI").
+    std::map<std::string, ChairFit> chairs;
 };
 
 Bytes SjisText(const std::string& utf8Lines);
 void AddModel(Content& c, PartModel model);
+// Writes `model` over the one of the same path.
+void ReplaceModel(Content& c, PartModel model);
 
 }  // namespace corvina::demogen

@@ -767,6 +767,51 @@ Proportions ChibiFigure() {
     return p;
 }
 
+namespace {
+
+// Every vertex of a frame tree, through `parent` (the frame's own transform first).
+template <typename Fn>
+void ForEachPoint(const XFrame& f, const Mat4& parent, const Fn& fn) {
+    const Mat4 world = f.transform * parent;
+    for (const XMesh& m : f.meshes)
+        for (const Vec3& v : m.mesh.positions) fn(world.Point(v));
+    for (const XFrame& child : f.children) ForEachPoint(child, world, fn);
+}
+
+}  // namespace
+
+template <typename Outfits>
+void FitSeat(Content& c, const Proportions& p, double seatShift, const Outfits& outfits) {
+    const std::string d = p.dir + "\\";
+    std::vector<std::string> dirs;
+    const std::vector<PlacedModel> placed = AssembleBasePose(c, d + "sit.OBJ", {}, &dirs);
+    double lowest = 1e9;
+    Vec3 lo{1e9, 1e9, 1e9}, hi{-1e9, -1e9, -1e9};
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const bool thigh = dirs[i].ends_with("THIGH\\");
+        ForEachPoint(*placed[i].model, placed[i].world, [&](Vec3 v) {
+            lowest = std::min(lowest, v.y);
+            if (thigh) {
+                lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
+                hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
+            }
+        });
+    }
+    // Seated, the feet rest on the floor: the seated trunks (and all that hangs on them) go
+    // down until the figure's lowest point touches it; the chair is made for that seat.
+    const double drop = kFloorY - lowest;
+    for (int i = 0; i < 3; ++i)
+        ReplaceModel(c, Shifted(BodyModel(p, outfits[i].outfit, "", true), "body" + std::to_string(i + 7) + ".x",
+                                seatShift + drop));
+    ChairFit chair;
+    chair.seatTop = kChairSeatTop + drop;
+    // From behind the seat to a third of the way along the level thighs, as wide as the hips.
+    chair.halfZ = 0.3 * (hi.z - lo.z);
+    chair.centreZ = hi.z + 0.15 - chair.halfZ;
+    chair.halfX = hi.x + 0.25;
+    c.chairs[p.dir] = chair;
+}
+
 std::vector<BasePoseEntry> AddCharacter(Content& c, const Proportions& p) {
     const std::string d = p.dir + "\\";
     bool chibi = p.dir == "CHIBI";
@@ -927,6 +972,7 @@ std::vector<BasePoseEntry> AddCharacter(Content& c, const Proportions& p) {
         out.push_back({d + pose.file + ".OBJ", d + pose.file + ".jpg", p.label.substr(0, p.label.find('\\')) + "\\" + pose.label});
     }
     out.front().label = p.label;
+    FitSeat(c, p, seatShift, outfits);
     return out;
 }
 

@@ -32,8 +32,11 @@ struct Proportions {
 Proportions StandardFigure();
 Proportions ChibiFigure();
 
-// The top of the chair prop's cushion: where a seated figure rests.
+// Where the seated trunks are first made to rest; each character's seat then moves so that
+// its seated feet reach the floor.
 constexpr double kChairSeatTop = -4.97;
+// The floor the figures stand on, in character-root coordinates.
+constexpr double kFloorY = -10.0;
 
 // One entry of the list of characters: a base pose file, its thumbnail and its name.
 struct BasePoseEntry {

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "content.h"
+#include "english.h"
 #include "figure.h"
 #include "pictures.h"
 #include "rm_thumbnail.h"
@@ -142,6 +143,10 @@ int main(int argc, char** argv) {
     c.disk2["plist.txt"] = SjisText(roster);
     AddProps(c);
     AddLightMarkers(c);
+    if (const std::vector<std::string> missing = AddEnglishNames(c); !missing.empty()) {
+        for (const std::string& piece : missing) std::fprintf(stderr, "corvina-demogen: no English for \"%s\"\n", piece.c_str());
+        return 1;
+    }
     const EyeStyle eyes[] = {{{0.55, 0.33, 0.18}}, {{0.25, 0.5, 0.85}}, {{0.3, 0.62, 0.35}}, {{0.55, 0.35, 0.7}}};
     AddThumbnails(c, DrawEye(eyes[0], 128));
 

@@ -1,5 +1,6 @@
 // What stands around the characters: props for the option frame, the light markers, and
 // the assembly of a base pose for its thumbnail.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -15,7 +16,7 @@ constexpr double kPi = std::numbers::pi;
 void AddProps(Content& c) {
     XMaterial wood = Matte({0.62, 0.42, 0.25}, 15, 0.15);
     PartModel ball{"OPTION\\ball.x", XFrame{"BALL_MODEL", {}, {}, {}}, {{"BALL", "ボール", "ボール"}, {"BALL_STRIPE", "ボールの線", "線"}}};
-    Vec3 centre{4.6, -8.8, -1.6};
+    Vec3 centre{1.6, kFloorY + 1.2, -3.4};  // on the floor in front of the feet (the figures face -z)
     ball.model.Child("BALL").meshes.push_back({"ball", Ellipsoid(centre, {1.2, 1.2, 1.2}, 32, 20), Matte({0.95, 0.85, 0.2}, 50, 0.5)});
     Mesh stripe = Torus(1.205, 0.06, 40, 8);
     stripe.Transform(Mat4::RotationY(0.6) * Mat4::Translation(centre));
@@ -24,19 +25,32 @@ void AddProps(Content& c) {
     stripe.Append(stripe2);
     ball.model.Child("BALL_STRIPE").meshes.push_back({"stripe", stripe, Matte({0.85, 0.2, 0.15}, 50, 0.5)});
 
-    PartModel chair{"OPTION\\chair.x", XFrame{"CHAIR_MODEL", {}, {}, {}}, {{"CHAIR", "椅子", "椅子"}, {"CHAIR_SEAT", "クッション", "座面"}}};
-    Mesh frame;
-    const double cx = -5.2, cz = 2.5, seatY = kChairSeatTop - 0.43, half = 1.6;  // the cushion's top at kChairSeatTop
-    for (int i = 0; i < 4; ++i) {
-        double x = cx + ((i & 1) ? half : -half), z = cz + ((i & 2) ? half : -half);
-        frame.Append(Capsule({x, -10.0 + 0.12, z}, {x, seatY, z}, 0.12, 12, 6));
-        if (i & 2) frame.Append(Capsule({x, seatY, z}, {x, seatY + 4.6, z}, 0.12, 12, 6));
+    // A chair for each character, made for its seated base pose: it lands with its cushion
+    // under the seated figure's hips and its back behind them. The standard figure's keeps
+    // the name scenes already hold.
+    std::vector<PartModel> chairs;
+    for (const char* dir : {"STD", "CHIBI"}) {
+        const ChairFit& fit = c.chairs.at(dir);
+        PartModel chair{std::string("OPTION\\") + (chairs.empty() ? "chair.x" : "chair2.x"),
+                        XFrame{"CHAIR_MODEL", {}, {}, {}},
+                        {{"CHAIR", "椅子", "椅子"}, {"CHAIR_SEAT", "クッション", "座面"}}};
+        const double size = fit.halfZ / 1.6;  // the standard figure's chair is about 1.6 deep each way
+        const double leg = 0.12 * std::max(size, 0.7), seatY = fit.seatTop - 0.43;
+        Mesh frame;
+        for (int i = 0; i < 4; ++i) {
+            const double x = (i & 1) ? fit.halfX : -fit.halfX, z = fit.centreZ + ((i & 2) ? fit.halfZ : -fit.halfZ);
+            frame.Append(Capsule({x, kFloorY + leg, z}, {x, seatY, z}, leg, 12, 6));
+            if (i & 2) frame.Append(Capsule({x, seatY, z}, {x, seatY + 4.6 * size, z}, leg, 12, 6));
+        }
+        for (int i = 0; i < 3; ++i) {
+            const double y = seatY + (2.0 + i * 1.2) * size, z = fit.centreZ + fit.halfZ;
+            frame.Append(Capsule({-fit.halfX, y, z}, {fit.halfX, y, z}, leg * 0.85, 12, 6));
+        }
+        chair.model.Child("CHAIR").meshes.push_back({"frame", frame, wood});
+        Mesh seat = Ellipsoid({0, seatY + 0.15, fit.centreZ}, {fit.halfX + 0.25, 0.28, fit.halfZ + 0.25}, 28, 12);
+        chair.model.Child("CHAIR_SEAT").meshes.push_back({"seat", seat, Matte({0.7, 0.2, 0.2}, 8, 0.1)});
+        chairs.push_back(std::move(chair));
     }
-    for (int i = 0; i < 3; ++i)
-        frame.Append(Capsule({cx - half, seatY + 2.0 + i * 1.2, cz + half}, {cx + half, seatY + 2.0 + i * 1.2, cz + half}, 0.1, 12, 6));
-    chair.model.Child("CHAIR").meshes.push_back({"frame", frame, wood});
-    Mesh seat = Ellipsoid({cx, seatY + 0.15, cz}, {half + 0.25, 0.28, half + 0.25}, 28, 12);
-    chair.model.Child("CHAIR_SEAT").meshes.push_back({"seat", seat, Matte({0.7, 0.2, 0.2}, 8, 0.1)});
 
     PartModel stand{"OPTION\\stand.x", XFrame{"STAND_MODEL", {}, {}, {}}, {{"STAND", "台", "台"}}};
     std::vector<Ring> keys = {{-10.0, 0, 0},      {-10.0, 1.4, 1.4}, {-9.85, 1.45, 1.45}, {-9.7, 1.3, 1.3},
@@ -51,14 +65,13 @@ void AddProps(Content& c) {
     stand.model.Child("STAND").meshes.push_back({"stand", Lathe(rings, 40), Matte({0.75, 0.75, 0.8}, 60, 0.6)});
 
     std::string list;
-    for (auto* m : {&ball, &chair, &stand}) {
-        std::string file = PathFile(m->path);
-        const char* name = m == &ball ? "ボール" : m == &chair ? "椅子" : "台";
+    const std::pair<PartModel*, const char*> entries[] = {
+        {&ball, "ボール"}, {&chairs[0], "椅子\\標準体型"}, {&chairs[1], "椅子\\ちびキャラ"}, {&stand, "台"}};
+    for (const auto& [model, name] : entries) {
+        const std::string file = PathFile(model->path);
         list += file + "|" + Thumb(file) + "|" + name + "\r\n";
     }
-    AddModel(c, std::move(ball));
-    AddModel(c, std::move(chair));
-    AddModel(c, std::move(stand));
+    for (const auto& [model, name] : entries) AddModel(c, std::move(*model));
     c.disk2["OPTION\\plist.txt"] = SjisText(list);
     c.disk2["option.txt"] = SjisText("// 小道具はオプションフレームに追加されます\r\nOPTION|小道具|ADD\r\n");
 }

@@ -1,0 +1,165 @@
+#include "view3d/drag_controller.h"
+
+#include <atomic>
+#include <optional>
+#include <string>
+
+#include "platform/rm/retained_mode.h"
+#include "platform/text/format.h"
+#include "scene/context.h"
+#include "scene/main_doc.h"
+#include "services/communicator.h"
+#include "view3d/selection.h"
+
+namespace corvina::view3d {
+
+namespace {
+
+std::atomic<int> g_nProxyCounter{0};
+
+// A frame's own box when one was set, else the box of everything below it.
+rm::Box FrameBox(const rm::Frame& frame) {
+    if (std::optional<rm::Box> own = frame.GetBox()) return *own;
+    return frame.GetHierarchyBox().value_or(rm::Box{});
+}
+
+void CopyPlacement(rm::Frame& to, const rm::Frame& from) {
+    const rm::Orientation o = from.GetOrientation(nullptr);
+    to.SetOrientation(nullptr, o.dir, o.up);
+    to.SetPosition(nullptr, from.GetPosition(nullptr));
+}
+
+}  // namespace
+
+int NextProxyNumber() { return g_nProxyCounter.load(); }
+
+bool IsJointModeOn() { return scene::ReadSetting(services::kJointMode) != 0; }
+
+void DragController::Press(MousePoint p, bool joint) {
+    // A press that finds a scene drag still open (its release went elsewhere) ends it first,
+    // or the scene would stay under a pivot nobody releases.
+    ReleasePivot();
+    m_bButtonDown = true;
+    m_bMoved = false;
+    m_bDragEdited = false;
+    m_press = p;
+
+    scene::CMainDoc* doc = Doc();
+    scene::CPartObject* part = (joint || IsJointModeOn()) ? SelectedJointPart() : nullptr;
+    m_bJointDrag = part != nullptr;
+    rm::Frame* target = part ? part->GetModel() : doc ? doc->GetEditTarget() : nullptr;
+    m_lpfDragged = Ref<rm::Frame>(target);
+    if (part) {
+        // What the edit target does for a part item: the part it acts on is shown.
+        CheckSelectedItem();
+        part->Show();
+        m_history.TakeSnapshot(target);
+    } else if (target && IsItemSelected()) {
+        m_history.TakeSnapshot(target);
+    } else if (target) {
+        if (rm::RetainedMode* rmObject = scene::SceneRm()) {
+            // About the centre of the scene's box, wherever the scene stands in the world.
+            const std::optional<rm::Box> box = target->GetHierarchyBox();
+            const rm::Vector centre = box ? (box->min + box->max) * 0.5f : rm::Vector{};
+            m_lpfPivot = rmObject->CreateFrame(nullptr);
+            m_lpfPivot->SetPosition(nullptr, target->Transform(centre));
+            m_lpfPivotChild = m_lpfDragged;
+            m_lpfPivotChildParent = Ref<rm::Frame>(target->GetParent());
+            m_pivotChildTransform = target->GetTransform();
+            const rm::Matrix world = target->GetWorldMatrix();
+            m_lpfPivot->AddChild(m_lpfDragged);
+            // The scene keeps its place in the world under the pivot.
+            if (std::optional<rm::Matrix> toPivot = rm::Inverse(m_lpfPivot->GetWorldMatrix()))
+                target->AddTransform(rm::CombineType::Replace, world * *toPivot);
+            m_lpfDragged = m_lpfPivot;
+        }
+    }
+
+    m_last = p;
+    m_bDragging = true;
+    m_lpfBoundingBox.Reset();
+    if (m_lpfDragged && scene::ReadSetting(services::kSimpleDisplay) == 1) {
+        if (rm::RetainedMode* rmObject = scene::SceneRm()) {
+            m_lpfBoundingBox = rmObject->CreateFrame(nullptr);
+            std::string name = kProxyNameFormat;
+            name.replace(name.find("%d"), 2, text::FormatInt(g_nProxyCounter.fetch_add(1)));
+            m_lpfBoundingBox->SetName(std::move(name));
+            CopyPlacement(*m_lpfBoundingBox, *m_lpfDragged);
+            m_dragBox = FrameBox(*m_lpfDragged);
+        }
+    }
+}
+
+void DragController::Move(MousePoint p, const DragView& view) {
+    if (!m_bDragging || p == m_press) return;
+    m_history.CommitSnapshot();
+    Step(p, view);
+    m_bMoved = true;
+}
+
+void DragController::Release(MousePoint p) {
+    // Whatever the selection is now: a scene left under the pivot would be lost to the document.
+    ReleasePivot();
+    m_lpfBoundingBox.Reset();
+    m_bDragging = false;
+    if (m_bMoved && p != m_press) PostSceneChanged();
+    m_bButtonDown = false;
+    m_bMoved = false;
+    m_last = p;
+    m_press = p;
+    m_lpfDragged.Reset();
+    m_bJointDrag = false;
+}
+
+void DragController::End() {
+    if (m_bButtonDown || m_bDragging) Release(m_last);
+}
+
+void DragController::Step(MousePoint p, const DragView& view) {
+    const int dx = p.x - m_last.x;
+    const int dy = p.y - m_last.y;
+    m_last = p;
+    if (!m_lpfDragged) return;
+    const rm::Matrix before = m_lpfDragged->GetTransform();
+    services::CCommunicator& comm = services::GetCommunicator();
+    if (m_bJointDrag) {
+        // A joint only turns, whatever the operation: the part stays hung where it is.
+        if (std::optional<Turn> turn = TurnForDrag(dx, dy, comm.m_nAxisLock))
+            ApplyTurn(*m_lpfDragged, view.camera, *turn);
+    } else if (comm.m_nEditOp == kEditMove) {
+        if (view.viewport) {
+            // Only a selected part keeps its depth limits; the whole scene may go anywhere.
+            const DepthLimits* limits = IsItemSelected() ? &m_limits : nullptr;
+            if (std::optional<rm::Vector> moved = MovedPosition(*view.viewport, m_lpfDragged->GetPosition(nullptr),
+                                                                dx, dy, comm.m_nAxisLock, limits))
+                m_lpfDragged->SetPosition(nullptr, *moved);
+        }
+    } else if (comm.m_nEditOp == kEditRotate) {
+        if (std::optional<Turn> turn = TurnForDrag(dx, dy, comm.m_nAxisLock))
+            ApplyTurn(*m_lpfDragged, view.camera, *turn);
+    }
+    if (m_lpfBoundingBox) CopyPlacement(*m_lpfBoundingBox, *m_lpfDragged);
+    // A step that moved nothing (a turn about no axis, a move against a depth limit) is no edit.
+    if (!m_lpfPivot && !m_bDragEdited && !(m_lpfDragged->GetTransform() == before)) {
+        m_bDragEdited = true;
+        m_history.CountEdit();
+    }
+    PostSceneChanged();
+}
+
+void DragController::ReleasePivot() {
+    if (!m_lpfPivot) return;
+    if (m_lpfPivotChild) {
+        if (m_lpfPivotChildParent)
+            m_lpfPivotChildParent->AddChild(m_lpfPivotChild);
+        else
+            m_lpfPivot->DeleteChild(m_lpfPivotChild.Get());
+        m_lpfPivotChild->AddTransform(rm::CombineType::Replace, m_pivotChildTransform);
+    }
+    if (m_lpfDragged == m_lpfPivot) m_lpfDragged = m_lpfPivotChild;
+    m_lpfPivotChild.Reset();
+    m_lpfPivotChildParent.Reset();
+    m_lpfPivot.Reset();
+}
+
+}  // namespace corvina::view3d

@@ -1,0 +1,93 @@
+#pragma once
+// The left-button drag of the 3D view, from press to release: what it takes hold of (the
+// selected part, the body part at its joint, or the whole scene through a pivot at the
+// centre of its box), how each mouse step moves or turns it, the proxy frame that stands for
+// it in the outline display, and letting go. It records the press in the edit history.
+#include <cstdint>
+
+#include "platform/base/ref.h"
+#include "platform/rm/frame.h"
+#include "platform/rm/math.h"
+#include "platform/rm/viewport.h"
+#include "view3d/drag.h"
+#include "view3d/edit_history.h"
+
+namespace corvina::view3d {
+
+// Positions are device pixels in the view's client area.
+struct MousePoint {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const MousePoint&, const MousePoint&) = default;
+};
+
+// Joint mode (services::kJointMode): drags of a selected body part turn it at its joint.
+bool IsJointModeOn();
+
+// Format of the names of the frames that stand for the dragged frame in the outline display;
+// numbered over the whole run.
+inline constexpr const char* kProxyNameFormat = "m_lpfBoundingBox(%d)_By3DView";
+// The number the next proxy takes.
+int NextProxyNumber();
+
+// What a drag step needs of the view: the camera turns are seen from, and the viewport
+// that maps mouse movement to the dragged frame's depth.
+struct DragView {
+    rm::Frame* camera = nullptr;
+    rm::Viewport* viewport = nullptr;
+};
+
+class DragController {
+public:
+    explicit DragController(EditHistory& history) : m_history(history) {}
+    // A scene still under the pivot goes back where it was.
+    ~DragController() { ReleasePivot(); }
+    DragController(const DragController&) = delete;
+    DragController& operator=(const DragController&) = delete;
+
+    void SetDepthLimits(const DepthLimits& limits) { m_limits = limits; }
+
+    // With `joint`, or with joint mode on, a selected body part is turned at its joint.
+    void Press(MousePoint p, bool joint);
+    void Move(MousePoint p, const DragView& view);
+    // Tells the main view when the drag moved anything.
+    void Release(MousePoint p);
+    // Ends a drag under way as a release where the mouse last was would.
+    void End();
+    // One mouse step of the drag to `p`.
+    void Step(MousePoint p, const DragView& view);
+    // Ends a scene drag: the scene goes back under its parent as it was, the pivot goes.
+    void ReleasePivot();
+
+    bool IsDragging() const { return m_bDragging; }
+    bool IsJointDrag() const { return m_bJointDrag; }
+    bool IsButtonDown() const { return m_bButtonDown; }
+    MousePoint LastPoint() const { return m_last; }
+    rm::Frame* Dragged() const { return m_lpfDragged.Get(); }
+    const rm::Box& DraggedBox() const { return m_dragBox; }
+    rm::Frame* Pivot() const { return m_lpfPivot.Get(); }
+    rm::Frame* Proxy() const { return m_lpfBoundingBox.Get(); }
+    const DepthLimits& Limits() const { return m_limits; }
+
+private:
+    EditHistory& m_history;
+    Ref<rm::Frame> m_lpfDragged;
+    rm::Box m_dragBox;
+    bool m_bDragging = false;
+    MousePoint m_last;
+    DepthLimits m_limits;
+    bool m_bButtonDown = false;
+    bool m_bMoved = false;
+    MousePoint m_press;
+    Ref<rm::Frame> m_lpfBoundingBox;  // exists only during a simple-display drag
+    // A drag with nothing selected turns the whole scene about the centre of its box: the
+    // scene hangs under the pivot meanwhile and goes back under its parent, as it was, after.
+    Ref<rm::Frame> m_lpfPivot;
+    Ref<rm::Frame> m_lpfPivotChild;
+    Ref<rm::Frame> m_lpfPivotChildParent;
+    rm::Matrix m_pivotChildTransform;
+    bool m_bDragEdited = false;  // the current drag has moved its target
+    bool m_bJointDrag = false;   // the current drag turns a body part at its joint
+};
+
+}  // namespace corvina::view3d
