@@ -25,7 +25,6 @@
 #include "scene/main_doc.h"
 #include "scene/messages.h"
 #include "view3d/devices.h"
-#include "window_rules/options_panel.h"
 
 namespace corvina::render {
 
@@ -196,13 +195,14 @@ MattedPicture ReduceMatte(const dd::Surface& overBlack, const dd::Surface& overW
     return out;
 }
 
-RenderResult RenderToFile(scene::CMainDoc& doc, const RenderView* view, std::error_code* writeError) {
+RenderResult RenderToFile(scene::CMainDoc& doc, const ui::RenderChoices& choices, const RenderView* view,
+                          std::error_code* writeError) {
     if (writeError) writeError->clear();
     rm::RetainedMode* rmObject = scene::SceneRm();
     if (!rmObject || !doc.m_lpfRoot) return RenderResult::Failed;
 
     // A file that cannot be written is told before the work, not after it.
-    const std::string output = scene::ReadSetting(services::kRenderFile);
+    const std::string& output = choices.name;
     if (output.empty()) {
         ReportFailure(NoOutputText());
         return RenderResult::Failed;
@@ -213,17 +213,17 @@ RenderResult RenderToFile(scene::CMainDoc& doc, const RenderView* view, std::err
         return RenderResult::Failed;
     }
 
-    if (scene::ReadSetting(services::kRenderSmooth) == 1) {
+    if (choices.smooth) {
         SmoothJoints(kSmoothingTolerance, doc);
         if (ui::IsShiftDown()) return RenderResult::Abandoned;
     }
 
-    const bool antialias = scene::ReadSetting(services::kRenderAntialias) == 1;
-    const int width = scene::ReadSetting(services::kRenderWidth);
-    const int height = scene::ReadSetting(services::kRenderHeight);
+    const bool antialias = choices.antialias;
+    const int width = choices.width;
+    const int height = choices.height;
     const int scale = antialias ? 2 : 1;
     // A PNG can keep what the scene does not cover transparent; a BMP has no alpha.
-    const bool transparent = scene::ReadSetting(services::kRenderTransparent) == 1 && imaging::IsPngPath(output);
+    const bool transparent = choices.transparent && imaging::IsPngPath(output);
 
     bool ok = false;
     std::error_code written;  // the system's reason when the file could not be written

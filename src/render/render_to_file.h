@@ -1,8 +1,9 @@
 #pragma once
 // Rendering the scene into a picture file: a software device on an off-screen surface of
 // the picture's size (twice each side with antialiasing, then each 2 x 2 block averaged),
-// the background picture stretched underneath, a 24-bit BMP written atomically. Everything
-// it needs comes from the settings and the document.
+// the background picture stretched underneath, a 24-bit BMP written atomically. The file,
+// its size, antialiasing, smoothing and transparency are the caller's choices; the lens,
+// the shading and the background picture come from the settings, as the 3D view shows them.
 #include <system_error>
 #include <vector>
 
@@ -32,7 +33,8 @@ enum class RenderResult {
 
 // When the picture file could not be written, *writeError (when given) gets the system's
 // reason; the user is told as for any failure.
-RenderResult RenderToFile(scene::CMainDoc& doc, const RenderView* view = nullptr,
+// Transparency is kept only in a PNG: for any other file name it is ignored.
+RenderResult RenderToFile(scene::CMainDoc& doc, const ui::RenderChoices& choices, const RenderView* view = nullptr,
                           std::error_code* writeError = nullptr);
 
 // The picture of `width` x `height` from a rendered 32-bit surface: the surface itself, or

@@ -14,7 +14,6 @@
 #include "scene/pose.h"
 #include "services/communicator.h"
 #include "view3d/devices.h"
-#include "window_rules/options_panel.h"
 
 namespace corvina::view3d {
 

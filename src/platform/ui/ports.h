@@ -210,7 +210,10 @@ public:
 
 // --- dialogs core logic opens ---------------------------------------------------------
 
-// The render dialog's values (section "render" of the settings).
+// What the render dialog asks and the render draws (section "render" of the settings keeps
+// them for the next time). A new choice goes at the end with its default, so the brace
+// lists that name the earlier ones keep their meaning; ReadRenderChoices and
+// WriteRenderChoices carry it to the settings, the dialog's rules to its controls.
 struct RenderChoices {
     std::string name;  // output path, Shift-JIS
     int width = 640;
