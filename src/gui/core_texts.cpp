@@ -9,8 +9,8 @@
 #include "scene/messages.h"
 #include "view3d/context_menu.h"
 #include "window_rules/about_fortune.h"
-#include "window_rules/light_panel.h"
-#include "window_rules/render_dialog.h"
+#include "window_rules/light_panel_rules.h"
+#include "window_rules/render_dialog_rules.h"
 
 namespace corvina::gui {
 

@@ -7,7 +7,7 @@
 #include "gui/text_seam.h"
 #include "platform/ui/ports.h"
 #include "scene/messages.h"
-#include "window_rules/light_panel.h"
+#include "window_rules/light_panel_rules.h"
 
 namespace corvina::gui {
 

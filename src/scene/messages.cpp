@@ -1,34 +1,20 @@
 #include "scene/messages.h"
 
-#include <map>
-
 #include "platform/text/format.h"
 #include "platform/text/sjis.h"
 
 namespace corvina::scene::msg {
 
-const std::string& Sjis(const char* utf8) {
-    // Keyed by the literal's address: every text is a literal of this program.
-    static std::map<const char*, std::string> cache;
-    auto it = cache.find(utf8);
-    if (it == cache.end()) it = cache.emplace(utf8, text::Utf8ToSjis(utf8)).first;
-    return it->second;
-}
-
 text::TextList AllTexts() {
     static constexpr text::ListedText kTexts[] = {
-#define CORVINA_LISTED(name, utf8) {#name, utf8},
-        CORVINA_SCENE_TEXTS(CORVINA_LISTED)
-#undef CORVINA_LISTED
+        CORVINA_SCENE_TEXTS(CORVINA_LISTED_ENTRY)
     };
     return kTexts;
 }
 
 text::TextList AllNames() {
     static constexpr text::ListedText kNames[] = {
-#define CORVINA_LISTED(name, utf8) {#name, utf8},
-        CORVINA_SCENE_NAMES(CORVINA_LISTED)
-#undef CORVINA_LISTED
+        CORVINA_SCENE_NAMES(CORVINA_LISTED_ENTRY)
     };
     return kNames;
 }

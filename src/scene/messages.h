@@ -7,7 +7,8 @@
 
 namespace corvina::scene::msg {
 
-const std::string& Sjis(const char* utf8);  // converted once per literal, then cached
+// Converted once per literal, then kept.
+inline const std::string& Sjis(const char* utf8) { return text::ListedSjis(utf8); }
 
 // What the scene shows to the user: message boxes, their captions, progress texts, labels.
 // The window side translates these; a text added here needs its English in the catalogue.
@@ -86,11 +87,8 @@ const std::string& Sjis(const char* utf8);  // converted once per literal, then 
     X(RightEye, "右目")        \
     X(Skin, "肌")
 
-#define CORVINA_SJIS(name, utf8) \
-    inline const std::string& name() { return Sjis(utf8); }
-CORVINA_SCENE_TEXTS(CORVINA_SJIS)
-CORVINA_SCENE_NAMES(CORVINA_SJIS)
-#undef CORVINA_SJIS
+CORVINA_SCENE_TEXTS(CORVINA_LISTED_SJIS)
+CORVINA_SCENE_NAMES(CORVINA_LISTED_SJIS)
 
 // Every text of CORVINA_SCENE_TEXTS, in its order.
 text::TextList AllTexts();

@@ -1,4 +1,4 @@
-#include "window_rules/options_panel.h"
+#include "window_rules/options_panel_rules.h"
 
 #include "platform/ui/ports.h"
 #include "scene/context.h"

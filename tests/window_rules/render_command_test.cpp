@@ -14,7 +14,7 @@
 #include "scene/main_doc.h"
 #include "scene/messages.h"
 #include "services/communicator.h"
-#include "window_rules/render_dialog.h"
+#include "window_rules/render_dialog_rules.h"
 
 namespace corvina::window_rules {
 namespace {
