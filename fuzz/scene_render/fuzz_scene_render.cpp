@@ -191,7 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const std::span<const uint8_t> sceneBytes(data, sceneText.size());
     scene::SceneData decoded;
-    std::string reason;
+    text::CoreText reason;
     if (!scene::SceneFile::Decode(sceneBytes, decoded, reason)) {
         // Mutations nearly always break the checksum: seal the bytes as the body of a file so
         // the records themselves are what gets tested.

@@ -11,7 +11,7 @@ text::TextList AllTexts() {
     return kTexts;
 }
 
-std::string InsertCd(int volume) {
+text::CoreText InsertCd(int volume) {
     // The disc's label is written in full-width letters and digits.
     std::string digits;
     for (char c : std::to_string(volume)) {
@@ -20,9 +20,7 @@ std::string InsertCd(int volume) {
         digits += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
         digits += static_cast<char>(0x80 | (code & 0x3F));
     }
-    const std::string& format = InsertCdTemplate();
-    const size_t at = format.find("%s");
-    return format.substr(0, at) + text::Utf8ToSjis(digits) + format.substr(at + 2);
+    return InsertCdTemplate().With({text::Utf8ToSjis(digits)});
 }
 
 }  // namespace corvina::archive::msg

@@ -26,12 +26,12 @@ namespace corvina::archive::msg {
     X(WritingData, "データ領域を構築しています。")                                                                \
     X(InsertCdTemplate, "MoldraＤＩＳＫ%sと書かれたＣＤを入れてください。")
 
-CORVINA_ARCHIVE_TEXTS(CORVINA_LISTED_SJIS)
+CORVINA_ARCHIVE_TEXTS(CORVINA_LISTED_TEXT)
 // A name, not a text: never translated.
 CORVINA_LISTED_SJIS(ApplicationName, "Corvina")
 
 // A source that should have the entry cannot read it: insert the CD of volume n (1, 2...).
-std::string InsertCd(int volume);
+text::CoreText InsertCd(int volume);
 
 // Every text of CORVINA_ARCHIVE_TEXTS, in its order.
 text::TextList AllTexts();

@@ -22,7 +22,8 @@ constexpr int kRoleText = Qt::UserRole + 5;      // the text as core gave it, Sh
 // item is named by the archive or the scene file and is shown as it is. Core finds items
 // by their text, so it always gets back the bytes it gave, whatever is shown.
 QString Shown(std::string_view sjis) {
-    if (sjis == scene::msg::CharacterLabel() || sjis == scene::msg::Processing()) return FromCoreText(sjis);
+    for (const text::CoreText& label : {scene::msg::CharacterLabel(), scene::msg::Processing()})
+        if (sjis == label.Sjis()) return FromCoreText(label);
     return FromSjis(sjis);
 }
 

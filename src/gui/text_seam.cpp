@@ -10,7 +10,7 @@ QString FromSjis(std::string_view sjis) {
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 
-QString FromCoreText(std::string_view sjis) { return CoreTexts().Translate(FromSjis(sjis)); }
+QString FromCoreText(const text::CoreText& text) { return TranslateCoreText(text); }
 
 std::string ToSjis(const QString& text) {
     const QByteArray utf8 = text.toUtf8();

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/core_text.h"
+
 namespace corvina::gui {
 
 // Shift-JIS bytes (settings, archive names, messages of core) to a QString for display.
@@ -12,7 +14,7 @@ QString FromSjis(std::string_view sjis);
 // A text core shows to the user (a message, its caption, a progress text, a menu item or
 // label core chose) for display, in the interface language: see core_texts.h. Names from
 // the archive and the user's files go through FromSjis: they are never translated.
-QString FromCoreText(std::string_view sjis);
+QString FromCoreText(const text::CoreText& text);
 // A QString from the user or from Qt back to Shift-JIS; characters without a code page 932
 // counterpart become "?".
 std::string ToSjis(const QString& text);

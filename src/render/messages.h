@@ -26,7 +26,7 @@ namespace corvina::render::msg {
     X(ReadingMeshes, "メッシュを読み込んでいます")                                             \
     X(WorkingPercent, "処理中... %d%%")
 
-CORVINA_RENDER_TEXTS(CORVINA_LISTED_SJIS)
+CORVINA_RENDER_TEXTS(CORVINA_LISTED_TEXT)
 
 // Every text of CORVINA_RENDER_TEXTS, in its order.
 text::TextList AllTexts();

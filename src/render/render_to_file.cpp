@@ -34,7 +34,7 @@ constexpr double kSmoothingTolerance = 0.01;
 
 using namespace msg;
 
-void ReportFailure(const std::string& text) {
+void ReportFailure(const text::CoreText& text) {
     ui::MessageBox(text, FailureCaption(), ui::MsgButtons::Ok, ui::MsgIcon::Error);
 }
 
@@ -81,7 +81,7 @@ bool DrawBackground(dd::Surface& surface) {
 // The percentage of rows done, shown each time it changes.
 class RowProgress {
 public:
-    RowProgress(ui::IProgressDialog* progress, std::string_view text, int rows)
+    RowProgress(ui::IProgressDialog* progress, const text::CoreText& text, int rows)
         : m_progress(progress), m_text(text), m_rows(rows) {}
     void Row(int row) {
         if (!m_progress) return;
@@ -94,7 +94,7 @@ public:
 
 private:
     ui::IProgressDialog* m_progress;
-    std::string_view m_text;
+    const text::CoreText& m_text;
     int m_rows;
     int m_shown = -1;
 };
@@ -117,7 +117,7 @@ const rm::DriverGuid* PictureDriver() {
 }  // namespace
 
 Ref<dd::Surface> ReducePicture(const dd::Surface& rendered, int width, int height, bool antialias,
-                               ui::IProgressDialog* progress, std::string_view text) {
+                               ui::IProgressDialog* progress, const text::CoreText& text) {
     const int scale = antialias ? 2 : 1;
     if (width < 1 || height < 1 || rendered.Width() < width * scale || rendered.Height() < height * scale ||
         rendered.Format() != dd::kFormatXrgb32)
@@ -151,7 +151,7 @@ Ref<dd::Surface> ReducePicture(const dd::Surface& rendered, int width, int heigh
 }
 
 MattedPicture ReduceMatte(const dd::Surface& overBlack, const dd::Surface& overWhite, int width, int height,
-                          bool antialias, ui::IProgressDialog* progress, std::string_view text) {
+                          bool antialias, ui::IProgressDialog* progress, const text::CoreText& text) {
     const int scale = antialias ? 2 : 1;
     for (const dd::Surface* s : {&overBlack, &overWhite})
         if (width < 1 || height < 1 || s->Width() < width * scale || s->Height() < height * scale ||
@@ -263,7 +263,7 @@ RenderResult RenderToFile(scene::CMainDoc& doc, const ui::RenderChoices& choices
             if (transparent) viewport->SetBackground(0xFF000000);
             viewport->Clear(rm::Viewport::kClearAll);
 
-            const std::string progressText = scene::msg::Format(RenderingFileText(), {doc.GetTitle()});
+            const text::CoreText progressText = scene::msg::Format(RenderingFileText(), {doc.GetTitle()});
             progress->SetText(progressText);
             progress->SetPos(40);
             const bool background = DrawBackground(*surface);

@@ -43,7 +43,7 @@ RenderResult RenderToFile(scene::CMainDoc& doc, const ui::RenderChoices& choices
 // Rows go bottom first, as the file stores them; the progress (when given) shows the
 // percentage done with `text`.
 Ref<dd::Surface> ReducePicture(const dd::Surface& rendered, int width, int height, bool antialias,
-                               ui::IProgressDialog* progress = nullptr, std::string_view text = {});
+                               ui::IProgressDialog* progress = nullptr, const text::CoreText& text = {});
 
 // A picture with its opacity, for files that keep the background transparent: colours
 // not premultiplied, one alpha byte a pixel, top row first.
@@ -60,6 +60,6 @@ struct MattedPicture {
 // covered samples only, weighted by their alpha, so no edge darkens towards the clear colour.
 // Null colour when a surface is too small or not 32-bit.
 MattedPicture ReduceMatte(const dd::Surface& overBlack, const dd::Surface& overWhite, int width, int height,
-                          bool antialias, ui::IProgressDialog* progress = nullptr, std::string_view text = {});
+                          bool antialias, ui::IProgressDialog* progress = nullptr, const text::CoreText& text = {});
 
 }  // namespace corvina::render

@@ -90,8 +90,8 @@ void CMainDoc::CreateSceneLights(bool keepPositions) {
     }
 
     if (tree) {
-        for (const std::string* label : {&msg::SunLabel(), &msg::Point1Label(), &msg::Point2Label(), &msg::Point3Label()})
-            if (const TreeItem item = FindItemByLabel(*label)) tree->SetCheck(item, false);
+        for (const text::CoreText& label : {msg::SunLabel(), msg::Point1Label(), msg::Point2Label(), msg::Point3Label()})
+            if (const TreeItem item = FindItemByLabel(label.Sjis())) tree->SetCheck(item, false);
     }
     ui::GetPorts().windows->Send(ui::WindowId::LightPanel, ui::UM_SCENE_CHANGED);
 }

@@ -110,7 +110,7 @@ void CMainDoc::RebuildTree(const std::string& basePosePath, bool characterTree) 
     tree->SetItemHeight(16);
     tree->UseSharedImageList();
     ReadPartsDefinition(ui::kTreeRoot, "light.txt");
-    m_hCharacterItem = tree->InsertItem(msg::CharacterLabel(), 6, 6, ui::kTreeRoot, ui::kTreeLast);
+    m_hCharacterItem = tree->InsertItem(msg::CharacterLabel().Sjis(), 6, 6, ui::kTreeRoot, ui::kTreeLast);
     tree->SetCheck(m_hCharacterItem, true);
     if (characterTree) ReadPartsDefinition(m_hCharacterItem, TreeFileNameOf(basePosePath));
     ReadPartsDefinition(ui::kTreeRoot, "option.txt");
@@ -171,7 +171,7 @@ void CMainDoc::OpenCollectionFile(const std::string& modelPath, const std::strin
             else if (CPartObject* part = FindPartForItem(selected)) frame = part->GetModel();
             if (frame && frame->GetParent()) PlaceAtOrigin(frame, frame->GetParent());
         }
-        const TreeItem added = tree->InsertItem(msg::Processing(), 8, 8, selected, ui::kTreeLast);
+        const TreeItem added = tree->InsertItem(msg::Processing().Sjis(), 8, 8, selected, ui::kTreeLast);
         tree->Expand(selected, ui::TreeExpand::Expand);
         tree->EnsureVisible(added);
         tree->SelectItem(added);

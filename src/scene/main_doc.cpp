@@ -109,7 +109,7 @@ void CMainDoc::InitCharacterItem() {
         tree->DeleteAllItems();
         tree->SetItemHeight(16);
         tree->UseSharedImageList();
-        m_hCharacterItem = tree->InsertItem(msg::CharacterLabel(), 6, 6, ui::kTreeRoot, ui::kTreeLast);
+        m_hCharacterItem = tree->InsertItem(msg::CharacterLabel().Sjis(), 6, 6, ui::kTreeRoot, ui::kTreeLast);
         tree->SetCheck(m_hCharacterItem, true);
         ui::GetPorts().windows->Send(ui::WindowId::MainView, ui::UM_SELECT_PART, m_hCharacterItem);
     }

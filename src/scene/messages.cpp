@@ -19,29 +19,8 @@ text::TextList AllNames() {
     return kNames;
 }
 
-std::string Format(const std::string& format, std::initializer_list<std::string> args) {
-    std::string out;
-    auto next = args.begin();
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == '%' && i + 1 < format.size()) {
-            if (format[i + 1] == '%') { out += '%'; ++i; continue; }
-            if (format[i + 1] == 's' && next != args.end()) { out += *next++; ++i; continue; }
-        }
-        out += format[i];
-    }
-    return out;
-}
-
-std::string FormatPercent(const std::string& format, int percent) {
-    std::string out;
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == '%' && i + 1 < format.size()) {
-            if (format[i + 1] == '%') { out += '%'; ++i; continue; }
-            if (format[i + 1] == 'd') { out += text::FormatInt(percent); ++i; continue; }
-        }
-        out += format[i];
-    }
-    return out;
+text::CoreText FormatPercent(const text::CoreText& format, int percent) {
+    return format.With({text::FormatInt(percent)});
 }
 
 }  // namespace corvina::scene::msg

@@ -21,7 +21,7 @@ namespace {
     X(mirrorPose, "左右反転コピー")
 
 namespace menu_text {
-CORVINA_MENU_TEXTS(CORVINA_LISTED_SJIS)
+CORVINA_MENU_TEXTS(CORVINA_LISTED_TEXT)
 }  // namespace menu_text
 
 }  // namespace

@@ -18,7 +18,7 @@ namespace {
     X(SmoothingQuestion, "断面スムージングは処理に時間がかかります。\n続行しますか？") \
     X(ConfirmCaption, "確認")
 
-CORVINA_RENDER_DIALOG_TEXTS(CORVINA_LISTED_SJIS)
+CORVINA_RENDER_DIALOG_TEXTS(CORVINA_LISTED_TEXT)
 
 // Digits to a number; a number beyond any limit saturates rather than wrapping, so the
 // field's clamp brings it back to the limit.
@@ -160,12 +160,12 @@ bool RenderDialogRules::TakeFromFields() {
     m_values.path = m_fields.path;
     int width = 0, height = 0;
     if (!ParseSize(m_fields.width, &width)) {
-        ui::MessageBox(NotAnInteger(), "Corvina", ui::MsgButtons::Ok, ui::MsgIcon::Warning);
+        ui::MessageBox(NotAnInteger(), text::CoreText("Corvina"), ui::MsgButtons::Ok, ui::MsgIcon::Warning);
         return false;
     }
     m_values.width = width;
     if (!ParseSize(m_fields.height, &height)) {
-        ui::MessageBox(NotAnInteger(), "Corvina", ui::MsgButtons::Ok, ui::MsgIcon::Warning);
+        ui::MessageBox(NotAnInteger(), text::CoreText("Corvina"), ui::MsgButtons::Ok, ui::MsgIcon::Warning);
         return false;
     }
     m_values.height = height;

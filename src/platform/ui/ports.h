@@ -2,7 +2,9 @@
 // The window seam: everything core asks of windows, in one place. A window toolkit
 // implements these interfaces and installs them with ScopedPorts; memory_ports.h has a
 // recording double of each for tests, and headless defaults stand in until something is
-// installed. Every text crossing the seam is Shift-JIS bytes, as everywhere in core.
+// installed. Every text crossing the seam is Shift-JIS bytes, as everywhere in core; a
+// text shown to the user (a message box, its caption, a progress text) travels as a
+// text::CoreText, which the window side translates and core formats for itself.
 //
 // Who implements what:
 //   message boxes, wait cursor, Shift key, progress dialog   the application's windows
@@ -22,6 +24,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/text/core_text.h"
 
 namespace corvina::dd {
 class Surface;
@@ -44,7 +48,7 @@ public:
     virtual ~IMessageBoxPort() = default;
     // A modal message box owned by the main window; returns only once it is answered.
     // The CD prompt of the archive is one of these too.
-    virtual MsgAnswer Show(std::string_view text, std::string_view caption, MsgButtons buttons,
+    virtual MsgAnswer Show(const text::CoreText& text, const text::CoreText& caption, MsgButtons buttons,
                            MsgIcon icon) = 0;
 };
 
@@ -76,8 +80,8 @@ public:
     // withOwner: the main frame is disabled while the dialog lives. False when no window
     // could be made; the other calls must still be harmless then.
     virtual bool Create(bool withOwner) = 0;
-    virtual void SetCaption(std::string_view caption) = 0;
-    virtual void SetText(std::string_view text) = 0;
+    virtual void SetCaption(const text::CoreText& caption) = 0;
+    virtual void SetText(const text::CoreText& text) = 0;
     // Both travel to the bar as 16-bit values.
     virtual void SetRange(int minimum, int maximum) = 0;
     virtual void SetPos(int position) = 0;
@@ -298,7 +302,7 @@ private:
 };
 
 // Conveniences over the current ports.
-MsgAnswer MessageBox(std::string_view text, std::string_view caption,
+MsgAnswer MessageBox(const text::CoreText& text, const text::CoreText& caption,
                      MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None);
 bool IsShiftDown();
 ITreePort* PartsTree();
@@ -326,7 +330,7 @@ extern IProgressDialog* g_pCurrentProgress;
 class ProgressScope {
 public:
     enum class Owner { MainWindow, None };
-    explicit ProgressScope(std::string_view caption, Owner owner = Owner::MainWindow);
+    explicit ProgressScope(const text::CoreText& caption, Owner owner = Owner::MainWindow);
     ~ProgressScope();
     ProgressScope(const ProgressScope&) = delete;
     ProgressScope& operator=(const ProgressScope&) = delete;
