@@ -156,16 +156,17 @@ int main(int argc, char** argv) {
             status = 1;
         }
 
-        comm.Write(services::kRenderFile, (std::filesystem::temp_directory_path() / "corvina-bench.bmp").string());
-        comm.Write(services::kRenderAntialias, 1);
-        comm.Write(services::kRenderSmooth, 0);
+        ui::RenderChoices choices;
+        choices.name = (std::filesystem::temp_directory_path() / "corvina-bench.bmp").string();
+        choices.antialias = true;
+        choices.smooth = false;
         for (auto [w, h] : {std::pair{640, 480}, std::pair{1600, 1200}}) {
-            comm.Write(services::kRenderWidth, w);
-            comm.Write(services::kRenderHeight, h);
+            choices.width = w;
+            choices.height = h;
             double bestRender = 1e30;
             for (int r = 0; r < repeat; ++r) {
                 const auto t0 = Clock::now();
-                if (render::RenderToFile(doc) != render::RenderResult::Written) status = 1;
+                if (render::RenderToFile(doc, choices) != render::RenderResult::Written) status = 1;
                 bestRender = std::min(bestRender, Ms(t0, Clock::now()));
             }
             std::printf("render %dx%d antialiased (surface %dx%d): %.1f ms\n", w, h, 2 * w, 2 * h, bestRender);

@@ -35,8 +35,8 @@ uint32_t Ticks() { return g_ticks += 7; }
 class NullProgress final : public ui::IProgressDialog {
 public:
     bool Create(bool) override { return true; }
-    void SetCaption(std::string_view) override {}
-    void SetText(std::string_view) override {}
+    void SetCaption(const text::CoreText&) override {}
+    void SetText(const text::CoreText&) override {}
     void SetRange(int, int) override {}
     void SetPos(int position) override { last = position; }
     void Close() override {}

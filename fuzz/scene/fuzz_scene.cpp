@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     scene::ParseCollectionList(text, "DIR\\");
 
     scene::SceneData decoded;
-    std::string reason;
+    text::CoreText reason;
     if (!scene::SceneFile::Decode(std::span(data, size), decoded, reason)) {
         // Mutations nearly always break the checksum: seal the input as the body of a file
         // so the records themselves are what gets tested.

@@ -189,7 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const std::span<const uint8_t> sceneBytes(data, sceneText.size());
     scene::SceneData decoded;
-    std::string reason;
+    text::CoreText reason;
     if (!scene::SceneFile::Decode(sceneBytes, decoded, reason)) {
         // Mutations nearly always break the checksum: seal the bytes as the body of a file so
         // the records themselves are what gets tested.
@@ -206,13 +206,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // A small picture into a scratch file, with the joints smoothed when the input's last
     // byte says so; no background picture (the file system is not what is tested).
-    services::CCommunicator& c = services::GetCommunicator();
-    c.WriteSettingInt("render", "width", 24);
-    c.WriteSettingInt("render", "height", 18);
-    c.WriteSettingInt("render", "antialias", 1);
-    c.WriteSettingInt("render", "smooth", size > 0 && (data[size - 1] & 1) ? 1 : 0);
-    c.WriteSettingString("render", "name", OutputPath());
-    c.WriteSettingString("render", "bg", "");
-    render::RenderToFile(s.doc);
+    services::GetCommunicator().WriteSettingString("render", "bg", "");
+    const bool smooth = size > 0 && (data[size - 1] & 1);
+    render::RenderToFile(s.doc, ui::RenderChoices{OutputPath(), 24, 18, true, smooth, false});
     return 0;
 }

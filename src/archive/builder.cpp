@@ -50,7 +50,7 @@ void FindFiles(const fs::path& root, const fs::path& dir, ui::IProgressDialog& d
         if (entry.is_directory(e)) {
             FindFiles(root, entry.path(), dialog, files);
         } else if (entry.is_regular_file(e)) {
-            dialog.SetText(os::FileNameToSjis(entry.path().filename().string()));
+            dialog.SetText(text::CoreText(os::FileNameToSjis(entry.path().filename().string())));
             files->push_back({entry.path(), text::MbsUpper(os::FileNameToSjis(entry.path().string())),
                               ArchiveName(entry.path().lexically_relative(root))});
         }
@@ -149,7 +149,7 @@ public:
             std::optional<std::vector<uint8_t>> bytes;
             if (!ReadForMeasuring(m_files[i], bytes)) return false;
             if (!bytes) continue;
-            m_dialog.SetText(SizeLine(i, bytes->size(), m_files[i].shownPath));
+            m_dialog.SetText(text::CoreText(SizeLine(i, bytes->size(), m_files[i].shownPath)));
             EntryRecord rec{kRecordSize, static_cast<uint32_t>(bytes->size()), 0, 0};
             m_largest = std::max(m_largest, rec.storedSize);
             if (HasListedExtension(m_files[i].path, m_extensions)) {
@@ -200,7 +200,7 @@ public:
             uint8_t rec[kRecordSize];
             it->second.Serialize(rec);
             out.Write(rec, sizeof rec);
-            m_dialog.SetText(m_files[j].name);
+            m_dialog.SetText(text::CoreText(m_files[j].name));
             m_dialog.SetPos(static_cast<int>(j));
         }
         return true;
@@ -215,13 +215,13 @@ public:
             m_dialog.SetPos(static_cast<int>(j));
             auto bytes = os::ReadWholeFile(m_files[j].path);
             if (!bytes) {
-                ui::MessageBox(m_files[j].shownPath, msg::CannotOpenCaption(), ui::MsgButtons::Ok);
+                ui::MessageBox(text::CoreText(m_files[j].shownPath), msg::CannotOpenCaption(), ui::MsgButtons::Ok);
                 return false;
             }
-            m_dialog.SetText(SizeLine(j, bytes->size(), m_files[j].shownPath));
+            m_dialog.SetText(text::CoreText(SizeLine(j, bytes->size(), m_files[j].shownPath)));
             auto it = m_records.find(m_files[j].name);
             if (it == m_records.end()) {
-                ui::MessageBox(m_files[j].name, msg::InternalErrorCaption(), ui::MsgButtons::Ok);
+                ui::MessageBox(text::CoreText(m_files[j].name), msg::InternalErrorCaption(), ui::MsgButtons::Ok);
                 return false;
             }
             const EntryRecord& rec = it->second;
@@ -233,7 +233,7 @@ public:
                 storedSize = m_block.size();
             }
             if (storedSize != rec.storedSize) {
-                ui::MessageBox(m_files[j].shownPath, msg::CannotOpenCaption(), ui::MsgButtons::Ok);
+                ui::MessageBox(text::CoreText(m_files[j].shownPath), msg::CannotOpenCaption(), ui::MsgButtons::Ok);
                 return false;
             }
             out.Write(stored, storedSize);
@@ -253,7 +253,7 @@ private:
             if (bytes && bytes->size() <= kMaxEntrySize) return true;
             bytes.reset();
             const ui::MsgAnswer a =
-                ui::MessageBox(file.shownPath, msg::CannotOpenCaption(), ui::MsgButtons::AbortRetryIgnore);
+                ui::MessageBox(text::CoreText(file.shownPath), msg::CannotOpenCaption(), ui::MsgButtons::AbortRetryIgnore);
             if (a == ui::MsgAnswer::Retry) continue;
             return a == ui::MsgAnswer::Ignore;
         }
@@ -278,7 +278,7 @@ std::string StemOf(std::string_view volumePath) {
 }
 
 void ReportCannotCreate(const fs::path& target) {
-    ui::MessageBox(os::FileNameToSjis(target.string()), msg::CannotCreateCaption(), ui::MsgButtons::Ok);
+    ui::MessageBox(text::CoreText(os::FileNameToSjis(target.string())), msg::CannotCreateCaption(), ui::MsgButtons::Ok);
 }
 
 }  // namespace
@@ -293,7 +293,7 @@ bool CVolumeSource::Build(std::string_view volumePath, std::string_view folder, 
         return false;
     }
     ui::ProgressScope dialog(msg::BuildCaption(), ui::ProgressScope::Owner::None);
-    dialog->SetText("");
+    dialog->SetText(text::CoreText());
     dialog->SetRange(0, 100);
     dialog->SetPos(0);
 

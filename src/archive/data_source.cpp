@@ -115,7 +115,7 @@ const uint8_t* CDataSourceList::ReadEntry(std::string_view name, uint32_t* size)
                 operation.lastReadDeclined = true;
                 return nullptr;
             }
-            ui::MsgAnswer answer = ui::MessageBox(msg::InsertCd(static_cast<int>(i) + 1), msg::ApplicationName(),
+            ui::MsgAnswer answer = ui::MessageBox(msg::InsertCd(static_cast<int>(i) + 1), text::CoreText(msg::ApplicationName()),
                                                   ui::MsgButtons::RetryCancel, ui::MsgIcon::Information);
             if (answer != ui::MsgAnswer::Retry) {
                 if (operation.depth > 0) operation.declined.insert(source);

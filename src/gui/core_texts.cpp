@@ -4,13 +4,14 @@
 #include <algorithm>
 
 #include "archive/messages.h"
+#include "gui/text_seam.h"
 #include "render/messages.h"
 #include "scene/light_colors.h"
 #include "scene/messages.h"
 #include "view3d/context_menu.h"
 #include "window_rules/about_fortune.h"
-#include "window_rules/light_panel.h"
-#include "window_rules/render_dialog.h"
+#include "window_rules/light_panel_rules.h"
+#include "window_rules/render_dialog_rules.h"
 
 namespace corvina::gui {
 
@@ -39,20 +40,6 @@ int DirectiveLength(const QString& s, qsizetype at, QChar* conversion) {
     if (i >= s.size() || !QStringView(u"diouxXcsfeEgG").contains(s[i])) return 0;
     *conversion = s[i];
     return int(i - at + 1);
-}
-
-QString PatternOf(QChar conversion) {
-    switch (conversion.unicode()) {
-    case u's': return QStringLiteral("(.*)");
-    case u'c': return QStringLiteral("(.)");
-    case u'd':
-    case u'i': return QStringLiteral("( *[-+]?[0-9]+)");
-    case u'u': return QStringLiteral("( *[0-9]+)");
-    case u'o': return QStringLiteral("( *[0-7]+)");
-    case u'x':
-    case u'X': return QStringLiteral("( *[0-9A-Fa-f]+)");
-    default: return QStringLiteral("( *[-+0-9.eEinfa]+)");
-    }
 }
 
 // A template cut into literal pieces and directives.
@@ -121,69 +108,18 @@ QString FillPlaceholders(const QString& translation, const QStringList& argument
     return out;
 }
 
-CoreTextTable::CoreTextTable(const std::vector<text::ListedText>& texts) {
-    std::vector<std::pair<qsizetype, Template>> templates;
-    for (const text::ListedText& listed : texts) {
-        const QString source = QString::fromUtf8(listed.utf8);
-        const Parsed parsed = Parse(source);
-        if (parsed.directives.isEmpty()) {
-            // Nothing formats a text without directives: it is shown as listed.
-            m_fixed.insert(source, listed.utf8);
-            continue;
+QString TranslateCoreText(const text::CoreText& text) {
+    if (text.IsListed()) {
+        const QString translated = QCoreApplication::translate(kCoreTextContext, text.Source());
+        // Without a translation Qt hands the source back (or nothing): core's own text then.
+        if (!translated.isEmpty() && translated != QString::fromUtf8(text.Source())) {
+            if (text.Arguments().empty()) return translated;
+            QStringList arguments;
+            for (const text::CoreText& argument : text.Arguments()) arguments << TranslateCoreText(argument);
+            return FillPlaceholders(translated, arguments);
         }
-        QString pattern = QStringLiteral("\\A");
-        qsizetype literalLength = 0;
-        for (qsizetype k = 0; k < parsed.literals.size(); ++k) {
-            pattern += QRegularExpression::escape(parsed.literals[k]);
-            literalLength += parsed.literals[k].size();
-            if (k < parsed.directives.size()) pattern += PatternOf(parsed.directives[k]);
-        }
-        pattern += QStringLiteral("\\z");
-        Template t{listed.utf8, parsed.literals.front(), parsed.literals.back(),
-                   QRegularExpression(pattern, QRegularExpression::DotMatchesEverythingOption)};
-        t.pattern.optimize();
-        templates.emplace_back(literalLength, std::move(t));
     }
-    std::stable_sort(templates.begin(), templates.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (auto& [length, t] : templates) m_templates.push_back(std::move(t));
-}
-
-std::optional<CoreTextTable::Match> CoreTextTable::Find(const QString& shown) const {
-    if (const auto it = m_fixed.constFind(shown); it != m_fixed.constEnd()) return Match{*it, {}};
-    for (const Template& t : m_templates) {
-        if (shown.size() < t.first.size() + t.last.size() || !shown.startsWith(t.first) || !shown.endsWith(t.last))
-            continue;
-        const QRegularExpressionMatch m = t.pattern.match(shown);
-        if (!m.hasMatch()) continue;
-        QStringList arguments = m.capturedTexts();
-        arguments.removeFirst();
-        return Match{t.source, std::move(arguments)};
-    }
-    return std::nullopt;
-}
-
-QString CoreTextTable::Translate(const QString& shown) const { return Translate(shown, 1); }
-
-QString CoreTextTable::Translate(const QString& shown, int argumentLevels) const {
-    const std::optional<Match> match = Find(shown);
-    if (!match) return shown;
-    const QString translated = QCoreApplication::translate(kCoreTextContext, match->source);
-    // Without a translation Qt hands the source back: the text stays exactly as shown.
-    if (translated.isEmpty() || translated == QString::fromUtf8(match->source)) return shown;
-    if (match->arguments.isEmpty()) return translated;
-    // An argument can be a core text of its own (the reason a picture was refused); file
-    // names and the system's words pass through unchanged. One level is all the texts
-    // nest, and it keeps a file name from being taken apart again and again.
-    QStringList arguments = match->arguments;
-    if (argumentLevels > 0)
-        for (QString& argument : arguments) argument = Translate(argument, argumentLevels - 1);
-    return FillPlaceholders(translated, arguments);
-}
-
-const CoreTextTable& CoreTexts() {
-    static const CoreTextTable table(AllCoreTexts());
-    return table;
+    return FromSjis(text.Sjis());
 }
 
 }  // namespace corvina::gui

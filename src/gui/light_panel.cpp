@@ -7,7 +7,7 @@
 #include "gui/text_seam.h"
 #include "platform/ui/ports.h"
 #include "scene/messages.h"
-#include "window_rules/light_panel.h"
+#include "window_rules/light_panel_rules.h"
 
 namespace corvina::gui {
 
@@ -29,7 +29,7 @@ CLightPanel::CLightPanel(scene::CMainDoc* doc, QWidget* parent)
         auto* swatch = new CColorButton(this);
         swatch->setObjectName(QString::number(s.id));
         du.Place(swatch, kSwatchX, y, kSwatchW, kSwatchH);
-        auto* label = new QLabel(FromCoreText(scene::msg::Sjis(s.label)), this);
+        auto* label = new QLabel(FromCoreText(text::CoreText::Listed(s.label)), this);
         du.Place(label, kLabelX, y + (kSwatchH - kLabelH) / 2, kLabelW, kLabelH);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         connect(swatch, &QAbstractButton::clicked, this, [this, row] { OnSwatch(row); });

@@ -40,7 +40,7 @@ constexpr const char* kNoBrowser =
     QT_TRANSLATE_NOOP("corvina::gui::CMainFrame", "HTMLブラウザが正常にセットアップされていません。");
 
 void FrameMessage(const char* utf8) {
-    ui::MessageBox(ToSjis(CMainFrame::tr(utf8)), "Corvina", ui::MsgButtons::Ok, ui::MsgIcon::None);
+    ui::MessageBox(text::CoreText(ToSjis(CMainFrame::tr(utf8))), text::CoreText("Corvina"), ui::MsgButtons::Ok, ui::MsgIcon::None);
 }
 
 }  // namespace

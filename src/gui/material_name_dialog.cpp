@@ -8,7 +8,7 @@
 #include "gui/dialog_units.h"
 #include "gui/panel_page.h"
 #include "gui/text_seam.h"
-#include "window_rules/material_panel.h"
+#include "window_rules/material_panel_rules.h"
 
 namespace corvina::gui {
 

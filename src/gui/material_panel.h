@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gui/panel_page.h"
-#include "window_rules/material_panel.h"
+#include "window_rules/material_panel_rules.h"
 
 class QGroupBox;
 class QLabel;

@@ -41,7 +41,7 @@ std::unique_ptr<QFileDialog> MakePictureFileDialog(QWidget* parent, const Pictur
     for (const window_rules::FileFilter& filter : window_rules::ParseFileFilters(request.filter)) {
         QStringList patterns;
         for (const std::string& pattern : filter.patterns) patterns << FromSjis(window_rules::CaseInsensitivePattern(pattern));
-        filters << FromCoreText(filter.description) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+        filters << FromCoreText(window_rules::FilterDescription(filter.description)) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
                        QLatin1Char(')');
     }
     dialog->setNameFilters(filters);

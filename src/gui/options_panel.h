@@ -10,7 +10,7 @@
 #include <string>
 
 #include "gui/panel_page.h"
-#include "window_rules/options_panel.h"
+#include "window_rules/options_panel_rules.h"
 
 class QCheckBox;
 class QComboBox;

@@ -15,7 +15,8 @@ namespace {
 // item is named by the archive or the scene file and is shown in the content's English
 // where it ships one. The outline keeps the bytes core gave, whatever is shown.
 QString Shown(std::string_view sjis) {
-    if (sjis == scene::msg::CharacterLabel() || sjis == scene::msg::Processing()) return FromCoreText(sjis);
+    for (const text::CoreText& label : {scene::msg::CharacterLabel(), scene::msg::Processing()})
+        if (sjis == label.Sjis()) return FromCoreText(label);
     return FromContentName(sjis);
 }
 

@@ -124,10 +124,10 @@ public:
         m_dialog = std::make_unique<CProgressDlg>(withOwner ? m_owner.data() : nullptr);
         return m_dialog->Create();
     }
-    void SetCaption(std::string_view caption) override {
+    void SetCaption(const text::CoreText& caption) override {
         if (m_dialog) m_dialog->setWindowTitle(FromCoreText(caption));
     }
-    void SetText(std::string_view text) override {
+    void SetText(const text::CoreText& text) override {
         if (m_dialog) m_dialog->SetText(FromCoreText(text));
     }
     void SetRange(int minimum, int maximum) override {

@@ -35,7 +35,7 @@ QMessageBox::Icon IconOf(ui::MsgIcon icon) {
 
 }  // namespace
 
-ui::MsgAnswer QtMessageBox::Show(std::string_view text, std::string_view caption, ui::MsgButtons buttons,
+ui::MsgAnswer QtMessageBox::Show(const text::CoreText& text, const text::CoreText& caption, ui::MsgButtons buttons,
                                  ui::MsgIcon icon) {
     QWidget* parent = m_owner && m_owner->isVisible() ? m_owner.data() : QApplication::activeWindow();
     QMessageBox box(IconOf(icon), FromCoreText(caption), FromCoreText(text), ButtonsOf(buttons), parent);

@@ -18,7 +18,7 @@ namespace corvina::gui {
 class QtMessageBox final : public ui::IMessageBoxPort {
 public:
     explicit QtMessageBox(QWidget* owner) : m_owner(owner) {}
-    ui::MsgAnswer Show(std::string_view text, std::string_view caption, ui::MsgButtons buttons,
+    ui::MsgAnswer Show(const text::CoreText& text, const text::CoreText& caption, ui::MsgButtons buttons,
                        ui::MsgIcon icon) override;
     // Called with each box just before it runs; a test answers it from here.
     std::function<void(QMessageBox&)> onShow;

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/ui/ports.h"
-#include "window_rules/render_dialog.h"
+#include "window_rules/render_dialog_rules.h"
 
 class QCheckBox;
 class QComboBox;

@@ -11,7 +11,7 @@ QString FromSjis(std::string_view sjis) {
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 
-QString FromCoreText(std::string_view sjis) { return CoreTexts().Translate(FromSjis(sjis)); }
+QString FromCoreText(const text::CoreText& text) { return TranslateCoreText(text); }
 
 QString FromContentName(std::string_view sjis) {
     if (const std::optional<std::string> english = scene::GetContentNames().English(sjis))

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/core_text.h"
+
 namespace corvina::gui {
 
 // Shift-JIS bytes (settings, archive names, messages of core) to a QString for display.
@@ -12,7 +14,7 @@ QString FromSjis(std::string_view sjis);
 // A text core shows to the user (a message, its caption, a progress text, a menu item or
 // label core chose) for display, in the interface language: see core_texts.h. The user's
 // files' names go through FromSjis: they are never translated.
-QString FromCoreText(std::string_view sjis);
+QString FromCoreText(const text::CoreText& text);
 // A name the content gives (a parts tree label, a collection entry, a material's name): its
 // English where the content ships a catalogue and the interface is English (the catalogue is
 // loaded only then), else as the archive has it.

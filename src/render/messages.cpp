@@ -4,9 +4,7 @@ namespace corvina::render::msg {
 
 text::TextList AllTexts() {
     static constexpr text::ListedText kTexts[] = {
-#define CORVINA_LISTED(name, utf8) {#name, utf8},
-        CORVINA_RENDER_TEXTS(CORVINA_LISTED)
-#undef CORVINA_LISTED
+        CORVINA_RENDER_TEXTS(CORVINA_LISTED_ENTRY)
     };
     return kTexts;
 }

@@ -26,10 +26,7 @@ namespace corvina::render::msg {
     X(ReadingMeshes, "メッシュを読み込んでいます")                                             \
     X(WorkingPercent, "処理中... %d%%")
 
-#define CORVINA_SJIS(name, utf8) \
-    inline const std::string& name() { return scene::msg::Sjis(utf8); }
-CORVINA_RENDER_TEXTS(CORVINA_SJIS)
-#undef CORVINA_SJIS
+CORVINA_RENDER_TEXTS(CORVINA_LISTED_TEXT)
 
 // Every text of CORVINA_RENDER_TEXTS, in its order.
 text::TextList AllTexts();

@@ -25,7 +25,6 @@
 #include "scene/main_doc.h"
 #include "scene/messages.h"
 #include "view3d/devices.h"
-#include "window_rules/options_panel.h"
 
 namespace corvina::render {
 
@@ -35,7 +34,7 @@ constexpr double kSmoothingTolerance = 0.01;
 
 using namespace msg;
 
-void ReportFailure(const std::string& text) {
+void ReportFailure(const text::CoreText& text) {
     ui::MessageBox(text, FailureCaption(), ui::MsgButtons::Ok, ui::MsgIcon::Error);
 }
 
@@ -82,7 +81,7 @@ bool DrawBackground(dd::Surface& surface) {
 // The percentage of rows done, shown each time it changes.
 class RowProgress {
 public:
-    RowProgress(ui::IProgressDialog* progress, std::string_view text, int rows)
+    RowProgress(ui::IProgressDialog* progress, const text::CoreText& text, int rows)
         : m_progress(progress), m_text(text), m_rows(rows) {}
     void Row(int row) {
         if (!m_progress) return;
@@ -95,7 +94,7 @@ public:
 
 private:
     ui::IProgressDialog* m_progress;
-    std::string_view m_text;
+    const text::CoreText& m_text;
     int m_rows;
     int m_shown = -1;
 };
@@ -118,7 +117,7 @@ const rm::DriverGuid* PictureDriver() {
 }  // namespace
 
 Ref<dd::Surface> ReducePicture(const dd::Surface& rendered, int width, int height, bool antialias,
-                               ui::IProgressDialog* progress, std::string_view text) {
+                               ui::IProgressDialog* progress, const text::CoreText& text) {
     const int scale = antialias ? 2 : 1;
     if (width < 1 || height < 1 || rendered.Width() < width * scale || rendered.Height() < height * scale ||
         rendered.Format() != dd::kFormatXrgb32)
@@ -152,7 +151,7 @@ Ref<dd::Surface> ReducePicture(const dd::Surface& rendered, int width, int heigh
 }
 
 MattedPicture ReduceMatte(const dd::Surface& overBlack, const dd::Surface& overWhite, int width, int height,
-                          bool antialias, ui::IProgressDialog* progress, std::string_view text) {
+                          bool antialias, ui::IProgressDialog* progress, const text::CoreText& text) {
     const int scale = antialias ? 2 : 1;
     for (const dd::Surface* s : {&overBlack, &overWhite})
         if (width < 1 || height < 1 || s->Width() < width * scale || s->Height() < height * scale ||
@@ -196,13 +195,14 @@ MattedPicture ReduceMatte(const dd::Surface& overBlack, const dd::Surface& overW
     return out;
 }
 
-RenderResult RenderToFile(scene::CMainDoc& doc, const RenderView* view, std::error_code* writeError) {
+RenderResult RenderToFile(scene::CMainDoc& doc, const ui::RenderChoices& choices, const RenderView* view,
+                          std::error_code* writeError) {
     if (writeError) writeError->clear();
     rm::RetainedMode* rmObject = scene::SceneRm();
     if (!rmObject || !doc.m_lpfRoot) return RenderResult::Failed;
 
     // A file that cannot be written is told before the work, not after it.
-    const std::string output = scene::ReadSetting(services::kRenderFile);
+    const std::string& output = choices.name;
     if (output.empty()) {
         ReportFailure(NoOutputText());
         return RenderResult::Failed;
@@ -213,17 +213,17 @@ RenderResult RenderToFile(scene::CMainDoc& doc, const RenderView* view, std::err
         return RenderResult::Failed;
     }
 
-    if (scene::ReadSetting(services::kRenderSmooth) == 1) {
+    if (choices.smooth) {
         SmoothJoints(kSmoothingTolerance, doc);
         if (ui::IsShiftDown()) return RenderResult::Abandoned;
     }
 
-    const bool antialias = scene::ReadSetting(services::kRenderAntialias) == 1;
-    const int width = scene::ReadSetting(services::kRenderWidth);
-    const int height = scene::ReadSetting(services::kRenderHeight);
+    const bool antialias = choices.antialias;
+    const int width = choices.width;
+    const int height = choices.height;
     const int scale = antialias ? 2 : 1;
     // A PNG can keep what the scene does not cover transparent; a BMP has no alpha.
-    const bool transparent = scene::ReadSetting(services::kRenderTransparent) == 1 && imaging::IsPngPath(output);
+    const bool transparent = choices.transparent && imaging::IsPngPath(output);
 
     bool ok = false;
     std::error_code written;  // the system's reason when the file could not be written
@@ -263,7 +263,7 @@ RenderResult RenderToFile(scene::CMainDoc& doc, const RenderView* view, std::err
             if (transparent) viewport->SetBackground(0xFF000000);
             viewport->Clear(rm::Viewport::kClearAll);
 
-            const std::string progressText = scene::msg::Format(RenderingFileText(), {doc.GetTitle()});
+            const text::CoreText progressText = scene::msg::Format(RenderingFileText(), {doc.GetTitle()});
             progress->SetText(progressText);
             progress->SetPos(40);
             const bool background = DrawBackground(*surface);

@@ -1,8 +1,9 @@
 #pragma once
 // Rendering the scene into a picture file: a software device on an off-screen surface of
 // the picture's size (twice each side with antialiasing, then each 2 x 2 block averaged),
-// the background picture stretched underneath, a 24-bit BMP written atomically. Everything
-// it needs comes from the settings and the document.
+// the background picture stretched underneath, a 24-bit BMP written atomically. The file,
+// its size, antialiasing, smoothing and transparency are the caller's choices; the lens,
+// the shading and the background picture come from the settings, as the 3D view shows them.
 #include <system_error>
 #include <vector>
 
@@ -32,7 +33,8 @@ enum class RenderResult {
 
 // When the picture file could not be written, *writeError (when given) gets the system's
 // reason; the user is told as for any failure.
-RenderResult RenderToFile(scene::CMainDoc& doc, const RenderView* view = nullptr,
+// Transparency is kept only in a PNG: for any other file name it is ignored.
+RenderResult RenderToFile(scene::CMainDoc& doc, const ui::RenderChoices& choices, const RenderView* view = nullptr,
                           std::error_code* writeError = nullptr);
 
 // The picture of `width` x `height` from a rendered 32-bit surface: the surface itself, or
@@ -41,7 +43,7 @@ RenderResult RenderToFile(scene::CMainDoc& doc, const RenderView* view = nullptr
 // Rows go bottom first, as the file stores them; the progress (when given) shows the
 // percentage done with `text`.
 Ref<dd::Surface> ReducePicture(const dd::Surface& rendered, int width, int height, bool antialias,
-                               ui::IProgressDialog* progress = nullptr, std::string_view text = {});
+                               ui::IProgressDialog* progress = nullptr, const text::CoreText& text = {});
 
 // A picture with its opacity, for files that keep the background transparent: colours
 // not premultiplied, one alpha byte a pixel, top row first.
@@ -58,6 +60,6 @@ struct MattedPicture {
 // covered samples only, weighted by their alpha, so no edge darkens towards the clear colour.
 // Null colour when a surface is too small or not 32-bit.
 MattedPicture ReduceMatte(const dd::Surface& overBlack, const dd::Surface& overWhite, int width, int height,
-                          bool antialias, ui::IProgressDialog* progress = nullptr, std::string_view text = {});
+                          bool antialias, ui::IProgressDialog* progress = nullptr, const text::CoreText& text = {});
 
 }  // namespace corvina::render

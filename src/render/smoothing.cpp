@@ -63,7 +63,7 @@ const std::vector<int32_t>& NormalTable(const MeshRecord& r) {
 int32_t FastNormalIndex(uint32_t vertex, const MeshRecord& r) {
     const std::vector<int32_t>& table = NormalTable(r);
     const int32_t n = vertex < table.size() ? table[vertex] : -1;
-    if (n < 0) ui::MessageBox(FaceStructureError(), "ERROR", ui::MsgButtons::Ok);
+    if (n < 0) ui::MessageBox(FaceStructureError(), text::CoreText("ERROR"), ui::MsgButtons::Ok);
     return n;
 }
 
@@ -168,7 +168,7 @@ void VertexGrid::ForEachNear(rm::Vector p, double reach, F&& visit) const {
 
 int32_t FindNormalIndex(uint32_t vertex, const MeshRecord& record) {
     const int32_t n = LookUpNormalIndex(vertex, record);
-    if (n < 0) ui::MessageBox(FaceStructureError(), "ERROR", ui::MsgButtons::Ok);
+    if (n < 0) ui::MessageBox(FaceStructureError(), text::CoreText("ERROR"), ui::MsgButtons::Ok);
     return n;
 }
 
@@ -278,7 +278,7 @@ void SmoothJoints(double tolerance, scene::CMainDoc& doc, PairSearch search) {
     for (const Ref<rm::Frame>& frame : doc.CollectFramesByGeneralName(scene::msg::Skin()))
         ReadMeshRecords(frame.Get(), records);
 
-    progress->SetText("");
+    progress->SetText(text::CoreText());
     progress->SetRange(0, static_cast<int>(records.size()));
     progress->SetCaption(SmoothingStopCaption());
     SmoothRecords(tolerance, records, progress.Get(), search);

@@ -32,11 +32,11 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
 
 }  // namespace
 
-std::string PartsMissingSaveQuestion(const std::string& fileName) {
+text::CoreText PartsMissingSaveQuestion(const std::string& fileName) {
     return msg::Format(msg::PartsMissingSave(), {fileName});
 }
 
-std::string SaveChangesQuestion(const std::string& title) {
+text::CoreText SaveChangesQuestion(const std::string& title) {
     return msg::Format(msg::SaveChangesQuestion(), {title});
 }
 
@@ -60,7 +60,7 @@ void DocumentCommands::Changed() {
 
 bool DocumentCommands::SaveModified() {
     if (!m_doc.IsModified()) return true;
-    switch (ui::MessageBox(SaveChangesQuestion(Title()), ApplicationName(), ui::MsgButtons::YesNoCancel,
+    switch (ui::MessageBox(SaveChangesQuestion(Title()), text::CoreText(ApplicationName()), ui::MsgButtons::YesNoCancel,
                            ui::MsgIcon::Warning)) {
     case ui::MsgAnswer::Yes: return Save();
     case ui::MsgAnswer::No: return true;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/text/core_text.h"
 #include "services/recent_files.h"
 
 namespace corvina::scene {
@@ -53,9 +54,9 @@ private:
 };
 
 // The question's text for a document title, Shift-JIS.
-std::string SaveChangesQuestion(const std::string& title);
+text::CoreText SaveChangesQuestion(const std::string& title);
 // What a save over the file of a scene that came back with parts missing asks first (Yes
 // overwrites, No offers another name, Cancel saves nothing), for the file's name.
-std::string PartsMissingSaveQuestion(const std::string& fileName);
+text::CoreText PartsMissingSaveQuestion(const std::string& fileName);
 
 }  // namespace corvina::scene

@@ -88,8 +88,8 @@ void CMainDoc::CreateSceneLights(bool keepPositions) {
         m_outline.SetChecked(FindItemByLabel(name), false);
     }
 
-    for (const std::string* label : {&msg::SunLabel(), &msg::Point1Label(), &msg::Point2Label(), &msg::Point3Label()})
-        m_outline.SetChecked(FindItemByLabel(*label), false);
+    for (const text::CoreText& label : {msg::SunLabel(), msg::Point1Label(), msg::Point2Label(), msg::Point3Label()})
+        m_outline.SetChecked(FindItemByLabel(label.Sjis()), false);
     ui::GetPorts().notices->SendLightsChanged();
 }
 

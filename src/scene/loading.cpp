@@ -110,7 +110,7 @@ void CMainDoc::RebuildTree(const std::string& basePosePath, bool characterTree) 
     // The options' group is the last line of the tree files: of option.txt, or, when that
     // has none, of the last file that had one.
     OutlineId last = ReadPartsDefinition(kNoItem, "light.txt");
-    const OutlineId character = m_outline.Insert(msg::CharacterLabel(), 6, 6, kNoItem, kInsertLast);
+    const OutlineId character = m_outline.Insert(msg::CharacterLabel().Sjis(), 6, 6, kNoItem, kInsertLast);
     m_outline.SetCharacterItem(character);
     m_outline.SetChecked(character, true);
     if (characterTree)
@@ -181,7 +181,7 @@ void CMainDoc::OpenCollectionFile(const std::string& modelPath, const std::strin
             else if (CPartObject* part = FindPartForItem(selected)) frame = part->GetModel();
             if (frame && frame->GetParent()) PlaceAtOrigin(frame, frame->GetParent());
         }
-        const OutlineId added = m_outline.Insert(msg::Processing(), 8, 8, selected, kInsertLast);
+        const OutlineId added = m_outline.Insert(msg::Processing().Sjis(), 8, 8, selected, kInsertLast);
         m_outline.Expand(selected, Expansion::Expand);
         m_outline.EnsureVisible(added);
         m_outline.Select(added);

@@ -101,7 +101,7 @@ bool CMainDoc::OnNewDocument() {
 void CMainDoc::InitCharacterItem() {
     if (m_outline.CharacterItem() == kNoItem) {
         m_outline.Clear();
-        const OutlineId character = m_outline.Insert(msg::CharacterLabel(), 6, 6, kNoItem, kInsertLast);
+        const OutlineId character = m_outline.Insert(msg::CharacterLabel().Sjis(), 6, 6, kNoItem, kInsertLast);
         m_outline.SetCharacterItem(character);
         m_outline.SetChecked(character, true);
         ui::GetPorts().notices->SendSelectPart(character);

@@ -7,7 +7,8 @@
 
 namespace corvina::scene::msg {
 
-const std::string& Sjis(const char* utf8);  // converted once per literal, then cached
+// Converted once per literal, then kept.
+inline const std::string& Sjis(const char* utf8) { return text::ListedSjis(utf8); }
 
 // What the scene shows to the user: message boxes, their captions, progress texts, labels.
 // The window side translates these; a text added here needs its English in the catalogue.
@@ -86,19 +87,19 @@ const std::string& Sjis(const char* utf8);  // converted once per literal, then 
     X(RightEye, "右目")        \
     X(Skin, "肌")
 
-#define CORVINA_SJIS(name, utf8) \
-    inline const std::string& name() { return Sjis(utf8); }
-CORVINA_SCENE_TEXTS(CORVINA_SJIS)
-CORVINA_SCENE_NAMES(CORVINA_SJIS)
-#undef CORVINA_SJIS
+CORVINA_SCENE_TEXTS(CORVINA_LISTED_TEXT)
+CORVINA_SCENE_NAMES(CORVINA_LISTED_SJIS)
 
 // Every text of CORVINA_SCENE_TEXTS, in its order.
 text::TextList AllTexts();
 // Every name of CORVINA_SCENE_NAMES: Japanese in the code on purpose, never shown as a text.
 text::TextList AllNames();
 
-// printf-style "%s" / "%d" filled in order; only the two directives the texts use.
-std::string Format(const std::string& format, std::initializer_list<std::string> args);
-std::string FormatPercent(const std::string& format, int percent);
+// The listed text with its "%s" / "%d" filled in order: by other texts, or by Shift-JIS
+// bytes shown as they are (a file name, a number).
+inline text::CoreText Format(const text::CoreText& format, std::initializer_list<text::TextArgument> args) {
+    return format.With(args);
+}
+text::CoreText FormatPercent(const text::CoreText& format, int percent);
 
 }  // namespace corvina::scene::msg

@@ -57,7 +57,7 @@ void CPartObject::SetModel(const Ref<rm::Frame>& model) {
 bool HangOnLinkFrame(const Ref<rm::Frame>& model, CPartObject* parent, const std::string& linkName) {
     Ref<rm::Frame> link = FindFrameByName(linkName, parent->GetModel());
     if (!link) {
-        ui::MessageBox(linkName, msg::TargetMissingCaption(), ui::MsgButtons::Ok);
+        ui::MessageBox(text::CoreText(linkName), msg::TargetMissingCaption(), ui::MsgButtons::Ok);
         return false;
     }
     const bool hung = link->AddChild(model);

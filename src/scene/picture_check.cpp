@@ -11,7 +11,7 @@ namespace corvina::scene {
 
 namespace {
 
-std::string Reason(const imaging::PictureRead& read) {
+text::CoreText Reason(const imaging::PictureRead& read) {
     switch (read.error) {
     case imaging::PictureError::None: return {};
     case imaging::PictureError::Missing: return msg::PictureMissing();
@@ -33,7 +33,7 @@ void Report(const std::string& path, const imaging::PictureRead& read) {
 
 }  // namespace
 
-std::string PictureRefusedText(const std::string& path, const imaging::PictureRead& read) {
+text::CoreText PictureRefusedText(const std::string& path, const imaging::PictureRead& read) {
     return msg::Format(msg::PictureRefused(), {os::FileNameToSjis(path), Reason(read)});
 }
 

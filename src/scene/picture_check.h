@@ -5,11 +5,12 @@
 #include <string>
 
 #include "imaging/picture.h"
+#include "platform/text/core_text.h"
 
 namespace corvina::scene {
 
-// The message's text for a picture that was refused, Shift-JIS; path in file-system bytes.
-std::string PictureRefusedText(const std::string& path, const imaging::PictureRead& read);
+// The message's text for a picture that was refused; path in file-system bytes.
+text::CoreText PictureRefusedText(const std::string& path, const imaging::PictureRead& read);
 
 // Reads the picture as the program will; true when it can be used. Otherwise the user is
 // told which file and why, and the answer is false.

@@ -6,14 +6,14 @@
 
 namespace corvina::scene {
 
-bool RecordReader::Fail(const char* reason) {
+bool RecordReader::Fail(const text::CoreText& reason) {
     if (!m_failed) m_reason = reason;
     m_failed = true;
     return false;
 }
 
 bool RecordReader::Check() {
-    if (m_in.Failed()) return Fail(msg::DamageTruncated().c_str());
+    if (m_in.Failed()) return Fail(msg::DamageTruncated());
     return !m_failed;
 }
 
@@ -45,7 +45,7 @@ bool RecordReader::String(std::string& s, size_t maxLength) {
     if (m_failed) return false;
     const std::string_view view = m_in.ReadStringView();
     if (!Check()) return false;
-    if (view.size() > maxLength) return Fail(msg::DamageStringTooLong().c_str());
+    if (view.size() > maxLength) return Fail(msg::DamageStringTooLong());
     s.assign(view);
     return true;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/os/serial.h"
+#include "platform/text/core_text.h"
 
 namespace corvina::scene {
 
@@ -29,16 +30,16 @@ public:
     size_t Position() const { return m_in.Position(); }
     size_t Remaining() const { return m_in.Remaining(); }
     // Marks the data as wrong (a value out of range); the first reason is kept. Reasons are
-    // listed texts (Shift-JIS, living as long as the program), shown to the user.
-    bool Fail(const char* reason);
-    const char* Reason() const { return m_reason; }
+    // listed texts, shown to the user.
+    bool Fail(const text::CoreText& reason);
+    const text::CoreText& Reason() const { return m_reason; }
 
 private:
     // After a read from m_in: fails as truncated when it ran past the data.
     bool Check();
     os::SerialReader m_in;
     bool m_failed = false;
-    const char* m_reason = "";
+    text::CoreText m_reason;
 };
 
 uint32_t Crc32(std::span<const uint8_t> data);

@@ -130,12 +130,12 @@ size_t CountParts(const CPartObject& part) {
 
 bool ReadVector(RecordReader& in, rm::Vector& v) {
     if (!(in.F32(v.x) && in.F32(v.y) && in.F32(v.z))) return false;
-    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return in.Fail(msg::DamageNumberOutOfRange().c_str());
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return in.Fail(msg::DamageNumberOutOfRange());
     return true;
 }
 
 bool CheckPosition(RecordReader& in, const rm::Vector& p) {
-    return WithinBound(p) || in.Fail(msg::DamagePositionTooFar().c_str());
+    return WithinBound(p) || in.Fail(msg::DamagePositionTooFar());
 }
 
 // The numbers as stored, infinities and not-a-numbers included (the reader's own F32 turns
@@ -168,32 +168,32 @@ bool MakeSoundPlacement(const rm::Vector& p, rm::Vector& dir, rm::Vector& up) {
 
 bool ReadCount(RecordReader& in, uint32_t& count, size_t minRecord) {
     if (!in.U32(count)) return false;
-    if (count > in.Remaining() / minRecord) return in.Fail(msg::DamageCountTooLarge().c_str());
+    if (count > in.Remaining() / minRecord) return in.Fail(msg::DamageCountTooLarge());
     return true;
 }
 
 bool ReadColor(RecordReader& in, ColorRecord& c, int32_t ownerIndex) {
     uint32_t id;
     if (!in.U32(id)) return false;
-    if (id != kColorObjectRecordId) return in.Fail(msg::DamageColorRecordExpected().c_str());
+    if (id != kColorObjectRecordId) return in.Fail(msg::DamageColorRecordExpected());
     if (!(in.String(c.generalName) && in.String(c.extraName) && in.String(c.targetFrame) && in.U32(c.objectColor) &&
           in.U32(c.specularColor) && in.U32(c.emissiveColor) && in.F32(c.power) && in.String(c.ownerPath) &&
           in.I32(c.ownerIndex)))
         return false;
-    if (!std::isfinite(c.power)) return in.Fail(msg::DamageNumberOutOfRange().c_str());
-    if (c.ownerIndex != ownerIndex) return in.Fail(msg::DamageColorOfAnotherPart().c_str());
+    if (!std::isfinite(c.power)) return in.Fail(msg::DamageNumberOutOfRange());
+    if (c.ownerIndex != ownerIndex) return in.Fail(msg::DamageColorOfAnotherPart());
     return true;
 }
 
 bool ReadPart(RecordReader& in, PartRecord& p, int32_t parentIndex, int32_t& counter, int depth) {
-    if (depth > kMaxDepth) return in.Fail(msg::DamagePartsTooDeep().c_str());
+    if (depth > kMaxDepth) return in.Fail(msg::DamagePartsTooDeep());
     uint32_t id;
     if (!in.U32(id)) return false;
-    if (id != kPartRecordId) return in.Fail(msg::DamagePartRecordExpected().c_str());
+    if (id != kPartRecordId) return in.Fail(msg::DamagePartRecordExpected());
     if (!(in.I32(p.index) && in.I32(p.parentIndex))) return false;
     // Records come parents first, so an index is the running count and a parent lies behind.
-    if (p.index != counter) return in.Fail(msg::DamagePartIndexOrder().c_str());
-    if (p.parentIndex != parentIndex) return in.Fail(msg::DamageParentIndex().c_str());
+    if (p.index != counter) return in.Fail(msg::DamagePartIndexOrder());
+    if (p.parentIndex != parentIndex) return in.Fail(msg::DamageParentIndex());
     ++counter;
     if (!(in.String(p.dir) && in.String(p.path) && in.String(p.linkName) && in.String(p.hangingFrame) &&
           ReadRawVector(in, p.position) && ReadRawVector(in, p.direction) && ReadRawVector(in, p.up) &&
@@ -354,7 +354,7 @@ std::vector<uint8_t> SceneFile::Encode(CMainDoc& doc, bool* soundOut) {
     return std::move(out.Bytes());
 }
 
-bool SceneFile::Decode(std::span<const uint8_t> bytes, SceneData& data, std::string& reason) {
+bool SceneFile::Decode(std::span<const uint8_t> bytes, SceneData& data, text::CoreText& reason) {
     if (bytes.size() < sizeof kMagic + 4 + kTrailerSize || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
         reason = msg::DamageNotSceneFile();
         return false;
@@ -377,7 +377,7 @@ bool SceneFile::Decode(std::span<const uint8_t> bytes, SceneData& data, std::str
     RecordReader in(body.subspan(sizeof kMagic));
     uint32_t version = 0;
     in.U32(version);
-    if (in.Ok() && (version < kOldestSceneFileVersion || version > kSceneFileVersion)) in.Fail(msg::DamageUnknownVersion().c_str());
+    if (in.Ok() && (version < kOldestSceneFileVersion || version > kSceneFileVersion)) in.Fail(msg::DamageUnknownVersion());
 
     uint32_t settings = 0;
     ReadCount(in, settings, 3);
@@ -392,19 +392,19 @@ bool SceneFile::Decode(std::span<const uint8_t> bytes, SceneData& data, std::str
     uint32_t roots = 0;
     in.U32(data.partTotal);
     ReadCount(in, roots, kMinPartRecord);
-    if (in.Ok() && data.partTotal > in.Remaining() / kMinPartRecord) in.Fail(msg::DamageCountTooLarge().c_str());
+    if (in.Ok() && data.partTotal > in.Remaining() / kMinPartRecord) in.Fail(msg::DamageCountTooLarge());
     if (in.Ok()) data.roots.resize(roots);
     int32_t counter = 0;
     for (PartRecord& root : data.roots)
         if (!ReadPart(in, root, -1, counter, 0)) break;
-    if (in.Ok() && static_cast<uint32_t>(counter) != data.partTotal) in.Fail(msg::DamagePartCount().c_str());
+    if (in.Ok() && static_cast<uint32_t>(counter) != data.partTotal) in.Fail(msg::DamagePartCount());
 
     uint32_t hidden = 0;
     ReadCount(in, hidden, 4);
     for (uint32_t i = 0; i < hidden && in.Ok(); ++i) {
         int32_t index;
         if (in.I32(index) && (index < 0 || static_cast<uint32_t>(index) >= data.partTotal))
-            in.Fail(msg::DamageHiddenIndex().c_str());
+            in.Fail(msg::DamageHiddenIndex());
         else data.hidden.push_back(index);
     }
 
@@ -413,13 +413,13 @@ bool SceneFile::Decode(std::span<const uint8_t> bytes, SceneData& data, std::str
     for (uint32_t i = 0; i < added && in.Ok(); ++i) {
         AddedPartRecord a;
         if (!(in.I32(a.index) && in.String(a.underLabel, 4096) && in.String(a.itemText, 4096))) break;
-        if (a.index < 0 || static_cast<uint32_t>(a.index) >= data.partTotal) in.Fail(msg::DamageAddedIndex().c_str());
+        if (a.index < 0 || static_cast<uint32_t>(a.index) >= data.partTotal) in.Fail(msg::DamageAddedIndex());
         data.added.push_back(std::move(a));
     }
 
     std::string tag;
     in.String(tag, 256);
-    if (in.Ok() && tag != kLightRecordTag) in.Fail(msg::DamageLightRecordExpected().c_str());
+    if (in.Ok() && tag != kLightRecordTag) in.Fail(msg::DamageLightRecordExpected());
     for (uint32_t& c : data.lightColors) in.U32(c);
     data.hasLights = in.Ok();
     if (version >= 2) {
@@ -430,7 +430,7 @@ bool SceneFile::Decode(std::span<const uint8_t> bytes, SceneData& data, std::str
         }
         data.hasPlacements = in.Ok();
     }
-    if (in.Ok() && in.Remaining() != 0) in.Fail(msg::DamageTrailingData().c_str());
+    if (in.Ok() && in.Remaining() != 0) in.Fail(msg::DamageTrailingData());
 
     if (!in.Ok()) {
         reason = in.Reason();
@@ -479,7 +479,7 @@ void SceneFile::Apply(CMainDoc& doc, const SceneData& data) {
     }
     if (state.unhung > 0) {
         // Once for the whole scene, naming the first; the records stay and are saved as read.
-        const std::string text =
+        const text::CoreText text =
             state.unhung == 1
                 ? msg::Format(msg::HangingFrameMissing(), {state.unhungPath, state.unhungFrame})
                 : msg::Format(msg::HangingFramesMissing(),
@@ -540,7 +540,7 @@ bool SceneFile::Open(CMainDoc& doc, const std::filesystem::path& path) {
     std::optional<std::vector<uint8_t>> bytes = os::ReadWholeFile(path);
     if (!bytes) return false;
     SceneData data;
-    std::string reason;
+    text::CoreText reason;
     if (!Decode(*bytes, data, reason)) {
         ui::MessageBox(msg::Format(msg::SceneFileDamaged(), {path.string(), reason}), msg::SceneFileCaption(),
                        ui::MsgButtons::Ok, ui::MsgIcon::Error);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/rm/math.h"
+#include "platform/text/core_text.h"
 
 namespace corvina::scene {
 
@@ -93,7 +94,7 @@ public:
     // the file may hold: finite, and every position within kMaxPosition.
     static std::vector<uint8_t> Encode(CMainDoc& doc, bool* sound = nullptr);
     // Checks and decodes; false with a short reason when the bytes are not a whole, sound file.
-    static bool Decode(std::span<const uint8_t> bytes, SceneData& out, std::string& reason);
+    static bool Decode(std::span<const uint8_t> bytes, SceneData& out, text::CoreText& reason);
     // Rebuilds the scene of `doc` from decoded data.
     static void Apply(CMainDoc& doc, const SceneData& data);
 

@@ -74,7 +74,7 @@ bool CoreStartup::TakeInstanceLock(const std::string& name) {
             break;
         case os::SingleInstanceLock::State::Failed:
             m_state = State::LockFailed;
-            ui::MessageBox("Error:[CreateMutex]", "Error", ui::MsgButtons::Ok, ui::MsgIcon::None);
+            ui::MessageBox(text::CoreText("Error:[CreateMutex]"), text::CoreText("Error"), ui::MsgButtons::Ok, ui::MsgIcon::None);
             break;
     }
     m_lock.reset();

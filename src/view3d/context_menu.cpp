@@ -1,6 +1,5 @@
 #include "view3d/context_menu.h"
 
-#include "platform/text/sjis.h"
 #include "view3d/drag.h"
 
 namespace corvina::view3d {
@@ -21,25 +20,15 @@ namespace {
     X(resetAllPoses, "全身のポーズを戻す") \
     X(mirrorPose, "左右反転コピー")
 
-// The texts as the menu shows them, converted once.
-struct MenuTexts {
-#define CORVINA_FIELD(name, utf8) std::string name = text::Utf8ToSjis(utf8);
-    CORVINA_MENU_TEXTS(CORVINA_FIELD)
-#undef CORVINA_FIELD
-};
-
-const MenuTexts& Texts() {
-    static const MenuTexts texts;
-    return texts;
-}
+namespace menu_text {
+CORVINA_MENU_TEXTS(CORVINA_LISTED_TEXT)
+}  // namespace menu_text
 
 }  // namespace
 
 text::TextList ContextMenuTexts() {
     static constexpr text::ListedText kTexts[] = {
-#define CORVINA_LISTED(name, utf8) {#name, utf8},
-        CORVINA_MENU_TEXTS(CORVINA_LISTED)
-#undef CORVINA_LISTED
+        CORVINA_MENU_TEXTS(CORVINA_LISTED_ENTRY)
     };
     return kTexts;
 }
@@ -52,23 +41,23 @@ const MenuItem* ContextMenu::Find(int command) const {
 
 ContextMenu BuildContextMenu(const ContextMenuState& state) {
     ContextMenu menu;
-    const MenuTexts& t = Texts();
+    namespace t = menu_text;
     menu.items = {
-        {kCmdPlaneMove, t.planeMove, true},
-        {kCmdZMove, t.zMove, true},
-        {kCmdRotate, t.rotate, true},
+        {kCmdPlaneMove, t::planeMove(), true},
+        {kCmdZMove, t::zMove(), true},
+        {kCmdRotate, t::rotate(), true},
         {0, {}, true},
-        {kCmdSelectCamera, t.selectCamera, true},
-        {kCmdCentre, t.centre, true},
+        {kCmdSelectCamera, t::selectCamera(), true},
+        {kCmdCentre, t::centre(), true},
         {0, {}, true},
-        {kCmdDelete, t.remove, state.selectionIsAddedPart},
-        {kCmdUndo, t.undo, !state.undoListEmpty},
+        {kCmdDelete, t::remove(), state.selectionIsAddedPart},
+        {kCmdUndo, t::undo(), !state.undoListEmpty},
     };
     if (state.jointMode) {
         menu.items.push_back({0, {}, true});
-        menu.items.push_back({kCmdResetPose, t.resetPose, state.selectionIsBodyPart});
-        menu.items.push_back({kCmdResetAllPoses, t.resetAllPoses, state.figureHasBodyParts});
-        menu.items.push_back({kCmdMirrorPose, t.mirrorPose, state.selectionHasOpposite});
+        menu.items.push_back({kCmdResetPose, t::resetPose(), state.selectionIsBodyPart});
+        menu.items.push_back({kCmdResetAllPoses, t::resetAllPoses(), state.figureHasBodyParts});
+        menu.items.push_back({kCmdMirrorPose, t::mirrorPose(), state.selectionHasOpposite});
     }
     return menu;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text/core_text.h"
 #include "platform/text/listed_text.h"
 #include "services/command_ids.h"
 
@@ -20,7 +21,7 @@ using services::kCmdUndo;
 
 struct MenuItem {
     int command = 0;   // 0: a separator
-    std::string text;  // Shift-JIS
+    text::CoreText text;
     bool enabled = true;
 };
 

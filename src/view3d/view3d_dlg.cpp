@@ -11,7 +11,6 @@
 #include "view3d/devices.h"
 #include "view3d/pose_commands.h"
 #include "view3d/selection.h"
-#include "window_rules/options_panel.h"
 
 namespace corvina::view3d {
 

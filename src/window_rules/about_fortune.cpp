@@ -21,9 +21,9 @@ constexpr text::ListedText kFortunes[4] = {
 
 text::TextList FortuneTexts() { return kFortunes; }
 
-std::string FortuneText(unsigned r) { return text::Utf8ToSjis(kFortunes[r % 4].utf8); }
+text::CoreText FortuneText(unsigned r) { return text::CoreText::Listed(kFortunes[r % 4].utf8); }
 
-std::optional<std::string> FortuneClicks::Click(bool shiftDown, const std::function<unsigned()>& random) {
+std::optional<text::CoreText> FortuneClicks::Click(bool shiftDown, const std::function<unsigned()>& random) {
     if (shiftDown) ++m_shiftClicks;
     if (m_shiftClicks == 3 && !shiftDown) ++m_plainClicks;
     if (m_plainClicks != 3) return std::nullopt;

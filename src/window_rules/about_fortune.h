@@ -16,7 +16,7 @@ inline constexpr int kBuildNumber = 751;
 // "Version:1.00 (Build:751)".
 std::string VersionLine();
 // Fortune r mod 4, Shift-JIS: "大吉(^^)", "中吉(--)", "小吉(>_<)", "凶(--;".
-std::string FortuneText(unsigned r);
+text::CoreText FortuneText(unsigned r);
 // The four fortunes, in order: the window side translates them.
 text::TextList FortuneTexts();
 
@@ -26,7 +26,7 @@ public:
     void Reset() { m_shiftClicks = m_plainClicks = 1; }
     // One click on the version line; the fortune's text when one is due now (taking one
     // number from `random`), nothing otherwise.
-    std::optional<std::string> Click(bool shiftDown, const std::function<unsigned()>& random);
+    std::optional<text::CoreText> Click(bool shiftDown, const std::function<unsigned()>& random);
 
 private:
     int m_shiftClicks = 1;

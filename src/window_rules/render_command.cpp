@@ -5,7 +5,7 @@
 #include "platform/ui/ports.h"
 #include "scene/context.h"
 #include "services/communicator.h"
-#include "window_rules/render_dialog.h"
+#include "window_rules/render_dialog_rules.h"
 
 namespace corvina::window_rules {
 
@@ -15,7 +15,7 @@ RenderCommandResult RunRenderCommand(scene::CMainDoc& doc, const render::RenderV
     const std::optional<ui::RenderChoices> chosen = ui::GetPorts().renderDialog->Ask(window_rules::ReadRenderChoices(comm));
     if (!chosen) return RenderCommandResult::NotStarted;
     window_rules::WriteRenderChoices(comm, *chosen);
-    switch (render::RenderToFile(doc, view)) {
+    switch (render::RenderToFile(doc, *chosen, view)) {
     case render::RenderResult::Written: return RenderCommandResult::Written;
     case render::RenderResult::Abandoned: return RenderCommandResult::Abandoned;
     case render::RenderResult::Failed: break;

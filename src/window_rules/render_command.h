@@ -1,7 +1,8 @@
 #pragma once
 // The render command of the windows: the render dialog, then the picture. The dialog's
-// confirmed choices become the settings the render reads; a cancelled dialog leaves the
-// settings as they were and renders nothing.
+// confirmed choices are what the render draws, and they are written to the settings so the
+// dialog offers them next time; a cancelled dialog leaves the settings as they were and
+// renders nothing.
 #include "render/render_to_file.h"
 
 namespace corvina::window_rules {

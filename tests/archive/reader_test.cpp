@@ -25,8 +25,8 @@ TEST_F(Reader, MissingDataFileWithoutShiftFailsWithShiftBuilds) {
         CVolumeSource volume(m_settings);
         EXPECT_FALSE(volume.Open(Volume(), Src(), ".X;.TXT;"));
         ASSERT_EQ(m_ports.messageBox.shown.size(), 1u);
-        EXPECT_EQ(m_ports.messageBox.shown[0].text, msg::DamagedData());
-        EXPECT_EQ(m_ports.messageBox.shown[0].caption, msg::DamagedDataCaption());
+        EXPECT_EQ(m_ports.messageBox.shown[0].shownText, msg::DamagedData());
+        EXPECT_EQ(m_ports.messageBox.shown[0].shownCaption, msg::DamagedDataCaption());
         EXPECT_FALSE(fs::exists(Volume()));
     }
     m_ports.keyboard.shiftDown = true;
@@ -121,8 +121,8 @@ TEST_F(Reader, DamagedVolumesFailCleanly) {
         if (c.expect == Expect::OpenFails) {
             EXPECT_FALSE(opened);
             ASSERT_EQ(m_ports.messageBox.shown.size(), 1u);
-            EXPECT_EQ(m_ports.messageBox.shown[0].text, msg::Inconsistent2());
-            EXPECT_EQ(m_ports.messageBox.shown[0].caption, msg::InternalErrorCaption());
+            EXPECT_EQ(m_ports.messageBox.shown[0].shownText, msg::Inconsistent2());
+            EXPECT_EQ(m_ports.messageBox.shown[0].shownCaption, msg::InternalErrorCaption());
             continue;
         }
         ASSERT_TRUE(opened);
@@ -146,7 +146,7 @@ TEST_F(Reader, DamagedVolumesFailCleanly) {
     CVolumeSource volume(m_settings);
     EXPECT_FALSE(volume.Open(Volume(), Src(), ""));
     ASSERT_EQ(m_ports.messageBox.shown.size(), 1u);
-    EXPECT_EQ(m_ports.messageBox.shown[0].caption, msg::DamagedDataCaption());
+    EXPECT_EQ(m_ports.messageBox.shown[0].shownCaption, msg::DamagedDataCaption());
 }
 
 TEST_F(Reader, FolderSourceRefusesNamesThatLeaveTheFolder) {
@@ -214,7 +214,7 @@ TEST_F(Reader, FolderOfADamagedVolumeLetsTheSearchGoOn) {
                                m_settings),
               2u);
     ASSERT_EQ(m_ports.messageBox.shown.size(), 1u);
-    EXPECT_EQ(m_ports.messageBox.shown[0].caption, msg::DamagedDataCaption());
+    EXPECT_EQ(m_ports.messageBox.shown[0].shownCaption, msg::DamagedDataCaption());
     uint32_t size = 0;
     const uint8_t* data = list.ReadEntry("ONE.TXT", &size);
     ASSERT_NE(data, nullptr);

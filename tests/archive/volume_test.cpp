@@ -64,8 +64,8 @@ TEST_F(Builder, WritesTheLayoutByteForByte) {
     ASSERT_EQ(m_ports.progress.dialogs.size(), 1u);
     const auto& captions = m_ports.progress.dialogs[0]->captions;
     ASSERT_FALSE(captions.empty());
-    EXPECT_EQ(captions.front(), msg::BuildCaption());
-    EXPECT_EQ(captions.back(), msg::WritingData());
+    EXPECT_EQ(captions.front(), msg::BuildCaption().Sjis());
+    EXPECT_EQ(captions.back(), msg::WritingData().Sjis());
     EXPECT_TRUE(m_ports.progress.dialogs[0]->closed);
 }
 
@@ -112,9 +112,9 @@ TEST_F(Builder, UnreadableFileAbortRetryIgnore) {
     EXPECT_FALSE(BuildVolume());
     ASSERT_EQ(m_ports.messageBox.shown.size(), 2u);
     EXPECT_EQ(m_ports.messageBox.shown[0].text, shown);
-    EXPECT_EQ(m_ports.messageBox.shown[0].caption, msg::CannotOpenCaption());
+    EXPECT_EQ(m_ports.messageBox.shown[0].shownCaption, msg::CannotOpenCaption());
     EXPECT_EQ(m_ports.messageBox.shown[0].buttons, ui::MsgButtons::AbortRetryIgnore);
-    EXPECT_EQ(m_ports.messageBox.shown[1].text, msg::Inconsistent1());
+    EXPECT_EQ(m_ports.messageBox.shown[1].shownText, msg::Inconsistent1());
     EXPECT_TRUE(fs::is_empty(Base()));
 
     // Abort: nothing written either, and the build says so.
@@ -143,10 +143,10 @@ public:
             HookedProgress* owner;
             explicit Dialog(HookedProgress* o) : owner(o) {}
             bool Create(bool) override { return true; }
-            void SetCaption(std::string_view c) override {
-                if (owner->onCaption) owner->onCaption(c);
+            void SetCaption(const text::CoreText& c) override {
+                if (owner->onCaption) owner->onCaption(c.Sjis());
             }
-            void SetText(std::string_view) override {}
+            void SetText(const text::CoreText&) override {}
             void SetRange(int, int) override {}
             void SetPos(int) override {}
             void Close() override {}
@@ -175,7 +175,7 @@ TEST_F(Builder, FileChangingBetweenPassesFailsAndKeepsTheOldVolume) {
         Write(m_dir / "src" / "a.txt", Repeat("old old ", 50));
         HookedProgress progress;
         progress.onCaption = [&](std::string_view caption) {
-            if (caption == msg::WritingData()) c.change();
+            if (caption == msg::WritingData().Sjis()) c.change();
         };
         ui::Ports ports = ui::GetPorts();
         ports.progress = &progress;
@@ -201,9 +201,9 @@ TEST_F(Builder, RefusesToStartWithoutBaseDirectoryOrFolder) {
     CVolumeSource noFolder(m_settings);
     EXPECT_FALSE(noFolder.Build(Volume(), "", ".X;"));
     ASSERT_EQ(m_ports.messageBox.shown.size(), 2u);
-    EXPECT_EQ(m_ports.messageBox.shown[0].text, msg::NotInitialised());
-    EXPECT_EQ(m_ports.messageBox.shown[1].text, msg::BadOutputName());
-    EXPECT_EQ(m_ports.messageBox.shown[1].caption, msg::InternalErrorCaption());
+    EXPECT_EQ(m_ports.messageBox.shown[0].shownText, msg::NotInitialised());
+    EXPECT_EQ(m_ports.messageBox.shown[1].shownText, msg::BadOutputName());
+    EXPECT_EQ(m_ports.messageBox.shown[1].shownCaption, msg::InternalErrorCaption());
     EXPECT_TRUE(m_ports.progress.dialogs.empty());
 }
 
@@ -213,7 +213,7 @@ TEST_F(Builder, AnOutputThatCannotBeCreatedFailsTheBuild) {
     m_settings.baseDir = (m_dir / "not-a-folder").string() + "/";
     EXPECT_FALSE(BuildVolume());
     ASSERT_EQ(m_ports.messageBox.shown.size(), 1u);
-    EXPECT_EQ(m_ports.messageBox.shown[0].caption, msg::CannotCreateCaption());
+    EXPECT_EQ(m_ports.messageBox.shown[0].shownCaption, msg::CannotCreateCaption());
 }
 
 TEST_F(Builder, HundredsOfFilesRoundTripByteForByte) {

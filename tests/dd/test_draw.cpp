@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/base/clip_segment.h"
 #include "platform/dd/draw.h"
 
 namespace corvina::dd {
@@ -105,6 +106,45 @@ TEST(DrawLine, LeavesOutTheLastPointAndClips) {
     DrawLine(*t, -100000000, -100000000, 100000000, 100000000, {MakeColorRef(0, 255, 0), 1});
     for (int i = 0; i < 8; ++i) EXPECT_EQ(t->GetRgb(i, i), 0x00FF00u) << i;
     EXPECT_EQ(t->GetRgb(1, 0), 0u);
+}
+
+// The clipping both line drawers share: the 2D drawing's box keeps its far side, the
+// rasterizer's scissor does not; a segment is cut where it crosses the box, in either
+// direction, and one that misses the box or lies along a side outside it is dropped.
+TEST(ClipSegment, CutsToTheBoxAndHonoursWhereItsFarSideBelongs) {
+    struct Case {
+        const char* what;
+        double p0[2], d[2];
+        BoxEnd far;
+        bool kept;
+        double t0, t1;
+    };
+    const double lo[2] = {0, 0}, hi[2] = {10, 10};
+    const Case cases[] = {
+        {"inside", {2, 2}, {4, 4}, BoxEnd::Outside, true, 0, 1},
+        {"across, left to right", {-10, 5}, {40, 0}, BoxEnd::Inside, true, 0.25, 0.5},
+        {"across, right to left", {30, 5}, {-40, 0}, BoxEnd::Inside, true, 0.5, 0.75},
+        {"diagonal from a corner outside", {-5, -5}, {20, 20}, BoxEnd::Inside, true, 0.25, 0.75},
+        {"misses the box", {-5, 20}, {30, 1}, BoxEnd::Inside, false, 0, 0},
+        {"ends before the box", {-10, 5}, {5, 0}, BoxEnd::Inside, false, 0, 0},
+        {"along the far side, which belongs", {2, 10}, {5, 0}, BoxEnd::Inside, true, 0, 1},
+        {"along the far side, which does not", {2, 10}, {5, 0}, BoxEnd::Outside, false, 0, 0},
+        {"along the near side", {0, 2}, {0, 5}, BoxEnd::Outside, true, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SegmentSpan<double> span{-1, -1};
+        ASSERT_EQ(ClipSegment(c.p0, c.d, lo, hi, c.far, &span), c.kept);
+        if (!c.kept) continue;
+        EXPECT_DOUBLE_EQ(span.t0, c.t0);
+        EXPECT_DOUBLE_EQ(span.t1, c.t1);
+    }
+    // The rasterizer's float form cuts alike.
+    const float fp0[2] = {-10, 5}, fd[2] = {40, 0}, flo[2] = {0, 0}, fhi[2] = {10, 10};
+    SegmentSpan<float> fspan{};
+    ASSERT_TRUE(ClipSegment(fp0, fd, flo, fhi, BoxEnd::Outside, &fspan));
+    EXPECT_FLOAT_EQ(fspan.t0, 0.25f);
+    EXPECT_FLOAT_EQ(fspan.t1, 0.5f);
 }
 
 TEST(DrawLine, AWidePenCoversItsWidth) {

@@ -463,7 +463,7 @@ TEST_F(DemoScene, EachCharactersChairStandsUnderItsSeatedFigure) {
                 AddHeights(*part->GetModel(), hips, 1);
         ASSERT_LT(hips.low, hips.high);
 
-        tree.SelectItem(doc.m_hOptionItem);
+        tree.Select(tree.OptionItem());
         doc.OpenCollectionFile(c.chair, "chair");
         const scene::CPartObject* chair = doc.m_allParts.back();
         ASSERT_EQ(chair->m_strPath, c.chair);

@@ -152,21 +152,21 @@ TEST_F(CoreTextsShown, JapaneseAsEverWithoutACatalogue) {
     EXPECT_EQ(progress.caption, U("断面ｽﾑｰｼﾞﾝｸﾞ (SHIFT:中止)"));
     EXPECT_EQ(progress.text, U("処理中... 45%"));
     // Byte for byte: the Shift-JIS core handed over, read back from the windows.
-    EXPECT_EQ(ToSjis(boxes[1].caption), scene::msg::SceneFileCaption());
-    EXPECT_EQ(ToSjis(progress.caption), render::msg::SmoothingStopCaption());
+    EXPECT_EQ(ToSjis(boxes[1].caption), scene::msg::SceneFileCaption().Sjis());
+    EXPECT_EQ(ToSjis(progress.caption), render::msg::SmoothingStopCaption().Sjis());
 }
 
 // Why a scene file was refused is a core text of its own: in English it reads English
 // inside the English message, not the Japanese reason in brackets.
 TEST(CoreTextsShownNested, ADamagedSceneSaysWhyInTheWindowsLanguage) {
     const std::string file = "/tmp/broken.cvn";
-    const QString shown = FromSjis(scene::msg::Format(scene::msg::SceneFileDamaged(),
-                                                      {file, scene::msg::DamageCountTooLarge()}));
-    EXPECT_EQ(CoreTexts().Translate(shown), shown);
+    const text::CoreText damaged =
+        scene::msg::Format(scene::msg::SceneFileDamaged(), {file, scene::msg::DamageCountTooLarge()});
+    EXPECT_EQ(FromCoreText(damaged), FromSjis(damaged.Sjis()));
     QTranslator english;
     ASSERT_TRUE(english.load(CataloguePath()));
     QCoreApplication::installTranslator(&english);
-    const QString translated = CoreTexts().Translate(shown);
+    const QString translated = FromCoreText(damaged);
     QCoreApplication::removeTranslator(&english);
     EXPECT_EQ(translated, QStringLiteral("The scene file \"/tmp/broken.cvn\" is damaged and cannot be loaded.\n"
                                          "(a count is larger than the file)"));
@@ -175,7 +175,7 @@ TEST(CoreTextsShownNested, ADamagedSceneSaysWhyInTheWindowsLanguage) {
 // The parts tree: core's own labels in the interface language, names from the archive as
 // they are, and core gets back exactly the bytes it gave in either language.
 TEST(CoreTextsInTheTree, CoreLabelsFollowTheLanguageArchiveNamesDoNot) {
-    const std::string character = scene::msg::CharacterLabel(), working = scene::msg::Processing();
+    const std::string character = scene::msg::CharacterLabel().Sjis(), working = scene::msg::Processing().Sjis();
     const std::string sun = text::Utf8ToSjis("太陽光"), head = text::Utf8ToSjis("頭");
     struct Case {
         bool english;

@@ -1,6 +1,6 @@
-// Core's texts at the window seam: a shown text is traced back to the listed text it is
-// or was formatted from, and comes out in the language of the installed translators with
-// its arguments in place; with no translation it comes out exactly as it went in.
+// Core's texts at the window seam: a listed text with its arguments comes out in the
+// language of the installed translators with the arguments in place; with no translation
+// it comes out exactly as core formats it.
 #include <QCoreApplication>
 #include <QTranslator>
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 
 #include "gui/core_texts.h"
 #include "gui/text_seam.h"
+#include "platform/text/core_text.h"
 #include "platform/text/sjis.h"
 #include "scene/messages.h"
 
@@ -46,85 +47,44 @@ private:
     QTranslator& m_t;
 };
 
-const std::vector<text::ListedText> kTable = {
-    {"Open", "シーンファイル\"%s\"を開けません。"},
-    {"Damaged", "シーンファイル\"%s\"が壊れているため読み込めません。\n(%s)"},
-    {"Percent", "処理中... %d%%"},
-    {"Padded", "フレーム%04ld"},
-    {"Anything", "%s"},
-    {"Save", "%s への変更を保存しますか?"},
-    {"Caption", "シーンファイル"},
-    {"Fixed", "処理中"},
-};
+using text::CoreText;
 
-TEST(CoreTextTable, TracesAShownTextToItsTemplateAndArguments) {
-    const CoreTextTable table(kTable);
+CoreText Listed(const char* utf8, std::vector<CoreText> arguments = {}) {
+    return CoreText::Listed(utf8).With(std::move(arguments));
+}
+CoreText Plain(const char* utf8) { return CoreText(text::Utf8ToSjis(utf8)); }
+
+// Core formats its texts itself, for the console and for a window without a translation:
+// the directives take the arguments in order, each in its own Shift-JIS, "%%" is "%", and
+// a text without arguments stays exactly as written, "%" and all.
+TEST(CoreText, FormatsItselfInShiftJis) {
     struct Case {
-        const char* shown;
-        const char* source;  // nullptr: no listed text
-        QStringList arguments;
+        const char* what;
+        CoreText text;
+        const char* expected;  // UTF-8 of the Shift-JIS core shows
     };
     const Case cases[] = {
-        {"シーンファイル", "シーンファイル", {}},
-        {"処理中", "処理中", {}},
-        // A quote inside the file name does not end the argument early.
-        {"シーンファイル\"a\"b.cvn\"を開けません。", "シーンファイル\"%s\"を開けません。", {U("a\"b.cvn")}},
-        {"シーンファイル\"\"を開けません。", "シーンファイル\"%s\"を開けません。", {QString()}},
-        {"シーンファイル\"/t/x.cvn\"が壊れているため読み込めません。\n(checksum mismatch)",
-         "シーンファイル\"%s\"が壊れているため読み込めません。\n(%s)", {U("/t/x.cvn"), U("checksum mismatch")}},
-        {"処理中... 45%", "処理中... %d%%", {U("45")}},
-        {"フレーム0012", "フレーム%04ld", {U("0012")}},
-        {"Corvin への変更を保存しますか?", "%s への変更を保存しますか?", {U("Corvin")}},
+        {"fixed", Listed("シーンファイル"), "シーンファイル"},
+        {"a file name", Listed("シーンファイル\"%s\"を開けません。", {Plain("a\"b.cvn")}), "シーンファイル\"a\"b.cvn\"を開けません。"},
+        {"two in order", Listed("シーンファイル\"%s\"が壊れているため読み込めません。\n(%s)", {Plain("/t/x.cvn"), Plain("why")}),
+         "シーンファイル\"/t/x.cvn\"が壊れているため読み込めません。\n(why)"},
+        {"a number and a percent sign", Listed("処理中... %d%%", {Plain("45")}), "処理中... 45%"},
+        {"a listed text inside", Listed("画像ファイル\"%s\"を読み込めません。\n(%s)", {Plain("a.bmp"), Listed("ファイルが見つかりません")}),
+         "画像ファイル\"a.bmp\"を読み込めません。\n(ファイルが見つかりません)"},
+        {"an argument that looks like a directive", Listed("ファイル%sと%s", {Plain("%s"), Plain("b")}), "ファイル%sとb"},
+        {"too few arguments", Listed("%s と %s", {Plain("a")}), "a と %s"},
+        {"no arguments: as written", Plain("100%% %s.bmp"), "100%% %s.bmp"},
+        {"empty", CoreText(), ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.shown);
-        const auto match = table.Find(U(c.shown));
-        ASSERT_TRUE(match);
-        EXPECT_STREQ(match->source, c.source);
-        EXPECT_EQ(match->arguments, c.arguments);
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(text::SjisToUtf8(c.text.Sjis()), c.expected);
     }
+    EXPECT_EQ(Listed("処理中"), CoreText::Listed("処理中"));
+    EXPECT_NE(Listed("処理中"), Plain("処理中"));  // the same bytes, but only one is listed
 }
 
-TEST(CoreTextTable, TextsOfNoListedTextAreNotFound) {
-    // Without the catch-all "%s", which matches anything by design.
-    std::vector<text::ListedText> listed = kTable;
-    std::erase_if(listed, [](const text::ListedText& t) { return std::string_view(t.name) == "Anything"; });
-    const CoreTextTable table(listed);
-    for (const char* shown : {"", "処理中...", "処理中... 4x%", "処理中... %", "フレーム12a", "/home/u/scene.cvn",
-                              "シーンファイル\"x\"を開けません", "xシーンファイル", "キャラクタ"}) {
-        SCOPED_TRACE(shown);
-        EXPECT_FALSE(table.Find(U(shown)));
-    }
-}
-
-TEST(CoreTextTable, AmbiguousTextsGoToTheFixedTextThenTheMostLiteralTemplate) {
-    const std::vector<text::ListedText> listed = {
-        {"Catch", "%s"},
-        {"FirstOfTwo", "ファイル%sを開けません"},
-        {"Longer", "ファイル\"%s\"を開けません"},
-        {"SecondOfTwo", "%sファイルを開けません"},
-        {"Fixed", "ファイル\"A\"を開けません"},
-    };
-    const CoreTextTable table(listed);
-    struct Case {
-        const char* shown;
-        const char* source;
-    } const cases[] = {
-        {"ファイル\"A\"を開けません", "ファイル\"A\"を開けません"},  // a fixed text beats every template
-        {"ファイル\"B\"を開けません", "ファイル\"%s\"を開けません"},  // two more literal characters
-        {"ファイルファイルを開けません", "ファイル%sを開けません"},   // a tie: the one listed first
-        {"何か", "%s"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.shown);
-        const auto match = table.Find(U(c.shown));
-        ASSERT_TRUE(match);
-        EXPECT_STREQ(match->source, c.source);
-    }
-}
-
-TEST(CoreTextTable, TranslatesTheTemplateAndPutsTheArgumentsWhereTheEnglishWantsThem) {
-    const CoreTextTable table(kTable);
+TEST(CoreText, TranslatesTheTemplateAndPutsTheArgumentsWhereTheEnglishWantsThem) {
     TableTranslator english({
         {"シーンファイル\"%s\"を開けません。", "Cannot open the scene file \"%1\"."},
         {"シーンファイル\"%s\"が壊れているため読み込めません。\n(%s)", "%2: the scene file \"%1\" is damaged."},
@@ -133,49 +93,49 @@ TEST(CoreTextTable, TranslatesTheTemplateAndPutsTheArgumentsWhereTheEnglishWants
     });
     Installed installed(english);
     struct Case {
-        const char* shown;
+        const char* what;
+        CoreText text;
         const char* expected;
     } const cases[] = {
-        {"シーンファイル", "Scene File"},
-        {"シーンファイル\"x.cvn\"を開けません。", "Cannot open the scene file \"x.cvn\"."},
-        {"シーンファイル\"a.cvn\"が壊れているため読み込めません。\n(file incomplete)",
+        {"fixed", Listed("シーンファイル"), "Scene File"},
+        {"one argument", Listed("シーンファイル\"%s\"を開けません。", {Plain("x.cvn")}), "Cannot open the scene file \"x.cvn\"."},
+        {"arguments in the English order",
+         Listed("シーンファイル\"%s\"が壊れているため読み込めません。\n(%s)", {Plain("a.cvn"), Plain("file incomplete")}),
          "file incomplete: the scene file \"a.cvn\" is damaged."},
-        {"処理中... 7%", "Working... 7%"},
+        {"a number", Listed("処理中... %d%%", {Plain("7")}), "Working... 7%"},
         // An argument that looks like a placeholder is not filled in again.
-        {"シーンファイル\"%2%1\"を開けません。", "Cannot open the scene file \"%2%1\"."},
-        // Listed but without English, and not listed at all: as shown.
-        {"処理中", "処理中"},
-        {"ファイル名.cvn", "ファイル名.cvn"},
+        {"a placeholder in a name", Listed("シーンファイル\"%s\"を開けません。", {Plain("%2%1")}),
+         "Cannot open the scene file \"%2%1\"."},
+        // Listed but without English, and not listed at all (though it reads like a listed
+        // text): as core writes them.
+        {"no English", Listed("処理中"), "処理中"},
+        {"no English, with an argument", Listed("ファイル%sを開けません", {Plain("x")}), "ファイルxを開けません"},
+        {"not listed", Plain("シーンファイル"), "シーンファイル"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.shown);
-        EXPECT_EQ(table.Translate(U(c.shown)), U(c.expected));
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(FromCoreText(c.text), U(c.expected));
     }
 }
 
-TEST(CoreTextTable, AnArgumentThatIsACoreTextIsTranslatedToo) {
-    const std::vector<text::ListedText> listed = {
-        {"Refused", "画像ファイル\"%s\"を読み込めません。\n(%s)"},
-        {"Missing", "ファイルが見つかりません"},
-        {"Because", "ファイルを読み出せません: %s"},
-    };
-    const CoreTextTable table(listed);
+TEST(CoreText, AnArgumentThatIsACoreTextIsTranslatedToo) {
     TableTranslator english({
         {"画像ファイル\"%s\"を読み込めません。\n(%s)", "Cannot load the picture \"%1\".\n(%2)"},
         {"ファイルが見つかりません", "the file does not exist"},
         {"ファイルを読み出せません: %s", "the file cannot be read: %1"},
     });
     Installed installed(english);
-    EXPECT_EQ(table.Translate(U("画像ファイル\"a.bmp\"を読み込めません。\n(ファイルが見つかりません)")),
+    const char* refused = "画像ファイル\"%s\"を読み込めません。\n(%s)";
+    EXPECT_EQ(FromCoreText(Listed(refused, {Plain("a.bmp"), Listed("ファイルが見つかりません")})),
               U("Cannot load the picture \"a.bmp\".\n(the file does not exist)"));
-    EXPECT_EQ(table.Translate(U("画像ファイル\"b.bmp\"を読み込めません。\n(ファイルを読み出せません: Permission denied)")),
+    EXPECT_EQ(FromCoreText(Listed(refused, {Plain("b.bmp"), Listed("ファイルを読み出せません: %s", {Plain("Permission denied")})})),
               U("Cannot load the picture \"b.bmp\".\n(the file cannot be read: Permission denied)"));
-    // A file named like a core text is a name: only the reason's place is translated.
-    EXPECT_EQ(table.Translate(U("画像ファイル\"ファイルが見つかりません\"を読み込めません。\n(x)")),
-              U("Cannot load the picture \"the file does not exist\".\n(x)"));
+    // A file named like a core text is a name: only the reason is translated.
+    EXPECT_EQ(FromCoreText(Listed(refused, {Plain("ファイルが見つかりません"), Listed("ファイルが見つかりません")})),
+              U("Cannot load the picture \"ファイルが見つかりません\".\n(the file does not exist)"));
 }
 
-TEST(CoreTextTable, DirectivesAndPlaceholdersAreCounted) {
+TEST(CoreText, DirectivesAndPlaceholdersAreCounted) {
     struct Case {
         const char* text;
         int directives, placeholders;  // -1: a question that makes no sense for this text
@@ -197,13 +157,13 @@ TEST(CoreTextTable, DirectivesAndPlaceholdersAreCounted) {
     }
 }
 
-TEST(CoreTextTable, WithoutTranslatorsEveryCoreTextComesBackAsItsBytes) {
+TEST(CoreText, WithoutTranslatorsEveryCoreTextComesBackAsItsBytes) {
     // The Japanese interface: no translator at all, and every listed text (its
     // directives filled with something) leaves the seam exactly as core wrote it.
     for (const text::ListedText& listed : AllCoreTexts()) {
         SCOPED_TRACE(listed.name);
-        const std::string sjis = text::Utf8ToSjis(scene::msg::Format(listed.utf8, {"x.cvn", "why"}));
-        EXPECT_EQ(FromCoreText(sjis).toUtf8().toStdString(), text::SjisToUtf8(sjis));
+        const CoreText shown = Listed(listed.utf8, {Plain("x.cvn"), Plain("why")});
+        EXPECT_EQ(FromCoreText(shown).toUtf8().toStdString(), text::SjisToUtf8(shown.Sjis()));
     }
 }
 

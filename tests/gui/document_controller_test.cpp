@@ -135,7 +135,7 @@ TEST_F(DocumentControllerTest, ACommandDuringADragEndsItFirst) {
     const auto placements = [&] {
         const std::optional<std::vector<uint8_t>> bytes = os::ReadWholeFile(file);
         scene::SceneData data;
-        std::string reason;
+        text::CoreText reason;
         EXPECT_TRUE(bytes && scene::SceneFile::Decode(*bytes, data, reason)) << reason;
         std::vector<float> out;
         for (const scene::FramePlacement& p : data.placements)

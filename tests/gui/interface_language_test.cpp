@@ -229,7 +229,7 @@ TEST_P(InterfaceLanguageTest, EveryPanelAndDialogHasRoomForItsTexts) {
     // (100 %, and a scene title of a common length).
     CProgressDlg progress(&Frame());
     const std::string title = "character_pose_01";
-    for (const std::string& text :
+    for (const text::CoreText& text :
          {scene::msg::FormatPercent(scene::msg::LoadingObjectsPercent(), 100),
           scene::msg::FormatPercent(scene::msg::ReadingObjectsPercent(), 100), scene::msg::LoadingObjects3D(),
           render::msg::PreparingText(), scene::msg::Format(render::msg::RenderingFileText(), {title}),

@@ -224,8 +224,8 @@ void PortsTest::ProgressPortShowsCaptionAndText() {
     auto dialog = ui::GetPorts().progress->MakeDialog();
     QVERIFY(dialog->Create(true));
     QVERIFY(!owner.isEnabled());
-    dialog->SetCaption(gui::ToSjis(QString::fromUtf8("処理中")));
-    dialog->SetText(gui::ToSjis(QString::fromUtf8("キャラクタを読み込んでいます")));
+    dialog->SetCaption(text::CoreText(gui::ToSjis(QString::fromUtf8("処理中"))));
+    dialog->SetText(text::CoreText(gui::ToSjis(QString::fromUtf8("キャラクタを読み込んでいます"))));
     dialog->SetRange(0, 10);
     dialog->SetPos(3);
     bool found = false;
@@ -291,8 +291,8 @@ void PortsTest::MessageBoxesSpeakJapanese() {
         QAbstractButton* target = pressable.value(press);
         QTimer::singleShot(0, target, [target] { target->click(); });
     };
-    const ui::MsgAnswer result = ui::MessageBox(gui::ToSjis(QString::fromUtf8("Corvin への変更を保存しますか?")),
-                                                "Corvina", ui::MsgButtons(buttons), ui::MsgIcon::Warning);
+    const ui::MsgAnswer result = ui::MessageBox(text::CoreText(gui::ToSjis(QString::fromUtf8("Corvin への変更を保存しますか?"))),
+                                                text::CoreText("Corvina"), ui::MsgButtons(buttons), ui::MsgIcon::Warning);
     QCOMPARE(seen, labels);
     QCOMPARE(int(result), answer);
     QCOMPARE(text, QString::fromUtf8("Corvin への変更を保存しますか?"));

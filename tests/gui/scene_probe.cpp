@@ -56,9 +56,9 @@ int main(int argc, char** argv) {
     if (argc != 2 && !colours && !paths && !poses && !hidden && !frames) return 2;
     const auto bytes = corvina::os::ReadWholeFile(argv[1]);
     corvina::scene::SceneData data;
-    std::string reason;
+    corvina::text::CoreText reason;
     if (!bytes || !corvina::scene::SceneFile::Decode(*bytes, data, reason)) {
-        std::fprintf(stderr, "%s: %s\n", argv[1], bytes ? reason.c_str() : "cannot read");
+        std::fprintf(stderr, "%s: %s\n", argv[1], bytes ? reason.Sjis().c_str() : "cannot read");
         return 1;
     }
     if (paths) {

@@ -458,8 +458,8 @@ TEST(ModelReader, RefusesAMeshBeyondItsLimitsAndReadsOn) {
 class RecordingProgress final : public ui::IProgressDialog {
 public:
     bool Create(bool) override { return true; }
-    void SetCaption(std::string_view) override {}
-    void SetText(std::string_view) override {}
+    void SetCaption(const text::CoreText&) override {}
+    void SetText(const text::CoreText&) override {}
     void SetRange(int minimum, int maximum) override { ranges.push_back({minimum, maximum}); }
     void SetPos(int position) override { positions.push_back(position); }
     void Close() override {}

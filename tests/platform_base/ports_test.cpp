@@ -12,15 +12,15 @@ TEST(Ports, HeadlessBoxesTakeTheAnswerThatEndsTheOperation) {
         {MsgButtons::RetryCancel, MsgAnswer::Cancel}, {MsgButtons::AbortRetryIgnore, MsgAnswer::Abort},
         {MsgButtons::YesNo, MsgAnswer::No},        {MsgButtons::YesNoCancel, MsgAnswer::Cancel},
     };
-    for (const auto& c : cases) EXPECT_EQ(MessageBox("t", "c", c.buttons), c.answer);
+    for (const auto& c : cases) EXPECT_EQ(MessageBox(corvina::text::CoreText("t"), corvina::text::CoreText("c"), c.buttons), c.answer);
 }
 
 TEST(Ports, MemoryPortsRecordAndRestore) {
     {
         MemoryPorts ports;
         ports.messageBox.Script({MsgAnswer::Retry});
-        EXPECT_EQ(MessageBox("text", "caption", MsgButtons::RetryCancel), MsgAnswer::Retry);
-        EXPECT_EQ(MessageBox("again", "caption", MsgButtons::RetryCancel), MsgAnswer::Cancel);
+        EXPECT_EQ(MessageBox(corvina::text::CoreText("text"), corvina::text::CoreText("caption"), MsgButtons::RetryCancel), MsgAnswer::Retry);
+        EXPECT_EQ(MessageBox(corvina::text::CoreText("again"), corvina::text::CoreText("caption"), MsgButtons::RetryCancel), MsgAnswer::Cancel);
         ASSERT_EQ(ports.messageBox.shown.size(), 2u);
         EXPECT_EQ(ports.messageBox.shown[0].text, "text");
         ports.keyboard.shiftDownFromQuery = 2;

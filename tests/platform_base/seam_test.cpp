@@ -63,10 +63,10 @@ TEST(Seam, NoticesGivenNowOvertakeQueuedOnesWhichKeepTheirOrder) {
 TEST(ProgressScope, PublishesAndRestoresTheOuterDialogOnEveryWayOut) {
     MemoryPorts ports;
     {
-        ProgressScope outer("outer");
+        ProgressScope outer(corvina::text::CoreText("outer"));
         EXPECT_EQ(g_pCurrentProgress, outer.Get());
         try {
-            ProgressScope inner("inner", ProgressScope::Owner::None);
+            ProgressScope inner(corvina::text::CoreText("inner"), ProgressScope::Owner::None);
             EXPECT_EQ(g_pCurrentProgress, inner.Get());
             throw std::runtime_error("mid-operation");
         } catch (const std::runtime_error&) {

@@ -154,20 +154,20 @@ class RenderFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         f.LoadCharacter();
-        services::CCommunicator& c = services::GetCommunicator();
-        c.WriteSettingInt("render", "width", 40);
-        c.WriteSettingInt("render", "height", 30);
-        c.WriteSettingFloat("view", "field", 0.5f);
-        c.WriteSettingString("render", "name", (f.root / "out.bmp").string());
+        services::GetCommunicator().WriteSettingFloat("view", "field", 0.5f);
+        choices.name = (f.root / "out.bmp").string();
+        choices.width = 40;
+        choices.height = 30;
     }
     scene::testing::SceneFixture f;
+    ui::RenderChoices choices;
 };
 
 TEST_F(RenderFixture, WritesThePictureOfTheScene) {
     for (int antialias : {1, 0}) {
         SCOPED_TRACE(antialias);
-        services::GetCommunicator().WriteSettingInt("render", "antialias", antialias);
-        ASSERT_EQ(RenderToFile(f.doc), RenderResult::Written) << ::testing::PrintToString(f.ShownTexts());
+        choices.antialias = antialias;
+        ASSERT_EQ(RenderToFile(f.doc, choices), RenderResult::Written) << ::testing::PrintToString(f.ShownTexts());
         const auto bytes = os::ReadWholeFile(f.root / "out.bmp");
         ASSERT_TRUE(bytes);
         EXPECT_EQ(bytes->size(), 54u + 120u * 30u);
@@ -189,20 +189,47 @@ TEST_F(RenderFixture, WritesThePictureOfTheScene) {
     EXPECT_TRUE(f.ports.progress.dialogs.back()->closed);
 }
 
+// The render draws what it is handed, whatever the settings hold (what the dialog showed
+// last time, or another program's): the file, its size, antialiasing, smoothing and
+// transparency come from the choices, and the settings are left as they were.
+TEST_F(RenderFixture, DrawsTheChoicesItIsGivenNotTheSettings) {
+    services::CCommunicator& c = services::GetCommunicator();
+    const std::string settingsName = (f.root / "settings.png").string();
+    c.WriteSettingString("render", "name", settingsName);
+    c.WriteSettingInt("render", "width", 64);
+    c.WriteSettingInt("render", "height", 48);
+    c.WriteSettingInt("render", "antialias", 1);
+    c.WriteSettingInt("render", "smooth", 1);
+    c.WriteSettingInt("render", "transparent", 1);
+    f.ports.keyboard.shiftDown = true;  // would abandon the render had it smoothed
+
+    const ui::RenderChoices chosen{(f.root / "chosen.bmp").string(), 24, 18, false, false, false};
+    ASSERT_EQ(RenderToFile(f.doc, chosen), RenderResult::Written) << ::testing::PrintToString(f.ShownTexts());
+    EXPECT_FALSE(std::filesystem::exists(settingsName));
+    const auto bytes = os::ReadWholeFile(f.root / "chosen.bmp");
+    ASSERT_TRUE(bytes);
+    Ref<dd::Surface> picture = imaging::DecodeBmp(*bytes);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->Width(), 24);
+    EXPECT_EQ(picture->Height(), 18);
+    EXPECT_EQ(c.ReadSettingString("render", "name", ""), settingsName);
+    EXPECT_EQ(c.ReadSettingInt("render", "width", 0), 64);
+}
+
 // After each picture written the viewer is started on it, with the path as its one
 // argument; a failed render starts nothing, and a viewer that does not start says nothing.
 TEST_F(RenderFixture, StartsTheViewerOnEachWrittenPicture) {
     const std::filesystem::path viewer = os::FindProgram("snapview");
     if (viewer.empty()) GTEST_SKIP() << "snapview is not built beside the tests nor on PATH";
     f.ports.processes.succeed = false;
-    ASSERT_EQ(RenderToFile(f.doc), RenderResult::Written);
+    ASSERT_EQ(RenderToFile(f.doc, choices), RenderResult::Written);
     ASSERT_EQ(f.ports.processes.started.size(), 1u);
     EXPECT_EQ(f.ports.processes.started[0].program, viewer);
     EXPECT_EQ(f.ports.processes.started[0].arguments, std::vector<std::string>{(f.root / "out.bmp").string()});
     EXPECT_TRUE(f.ports.messageBox.shown.empty());
 
-    services::GetCommunicator().WriteSettingInt("render", "width", 0);
-    EXPECT_EQ(RenderToFile(f.doc), RenderResult::Failed);
+    choices.width = 0;
+    EXPECT_EQ(RenderToFile(f.doc, choices), RenderResult::Failed);
     EXPECT_EQ(f.ports.processes.started.size(), 1u);
 }
 
@@ -229,22 +256,13 @@ std::optional<PngPixels> ReadPngBack(const std::filesystem::path& path) {
 
 TEST_F(RenderFixture, TransparentPngCarriesCoverageAsAlpha) {
     if (!corvina::testing::HaveCommand("pngtopnm")) GTEST_SKIP() << "install the packages of deps/imaging.txt";
-    services::CCommunicator& c = services::GetCommunicator();
     // The samples: the same scene at twice the size without antialiasing, over black.
-    c.WriteSettingInt("render", "antialias", 0);
-    c.WriteSettingInt("render", "width", 80);
-    c.WriteSettingInt("render", "height", 60);
-    c.WriteSettingString("render", "name", (f.root / "samples.bmp").string());
-    ASSERT_EQ(RenderToFile(f.doc), RenderResult::Written);
+    ASSERT_EQ(RenderToFile(f.doc, {(f.root / "samples.bmp").string(), 80, 60, false, false, false}),
+              RenderResult::Written);
     Ref<dd::Surface> samples = imaging::DecodeBmp(*os::ReadWholeFile(f.root / "samples.bmp"));
     ASSERT_TRUE(samples);
 
-    c.WriteSettingInt("render", "antialias", 1);
-    c.WriteSettingInt("render", "width", 40);
-    c.WriteSettingInt("render", "height", 30);
-    c.WriteSettingInt("render", "transparent", 1);
-    c.WriteSettingString("render", "name", (f.root / "out.PNG").string());
-    ASSERT_EQ(RenderToFile(f.doc), RenderResult::Written);
+    ASSERT_EQ(RenderToFile(f.doc, {(f.root / "out.PNG").string(), 40, 30, true, false, true}), RenderResult::Written);
     auto png = ReadPngBack(f.root / "out.PNG");
     ASSERT_TRUE(png);
     ASSERT_EQ(png->alpha.size(), 40u * 30u);
@@ -277,13 +295,13 @@ TEST_F(RenderFixture, TransparentPngCarriesCoverageAsAlpha) {
 TEST_F(RenderFixture, NothingIsTransparentWithABackgroundOrInABmp) {
     if (!corvina::testing::HaveCommand("pngtopnm")) GTEST_SKIP() << "install the packages of deps/imaging.txt";
     services::CCommunicator& c = services::GetCommunicator();
-    c.WriteSettingInt("render", "transparent", 1);
-    // A BMP has no alpha: the transparent setting changes nothing.
-    c.WriteSettingString("render", "name", (f.root / "plain.bmp").string());
-    ASSERT_EQ(RenderToFile(f.doc), RenderResult::Written);
-    c.WriteSettingInt("render", "transparent", 0);
-    c.WriteSettingString("render", "name", (f.root / "plain.png").string());
-    ASSERT_EQ(RenderToFile(f.doc), RenderResult::Written);
+    // A BMP has no alpha: asking for transparency changes nothing.
+    choices.transparent = true;
+    choices.name = (f.root / "plain.bmp").string();
+    ASSERT_EQ(RenderToFile(f.doc, choices), RenderResult::Written);
+    choices.transparent = false;
+    choices.name = (f.root / "plain.png").string();
+    ASSERT_EQ(RenderToFile(f.doc, choices), RenderResult::Written);
     Ref<dd::Surface> bmp = imaging::DecodeBmp(*os::ReadWholeFile(f.root / "plain.bmp"));
     auto plain = ReadPngBack(f.root / "plain.png");
     ASSERT_TRUE(bmp && plain);
@@ -298,9 +316,9 @@ TEST_F(RenderFixture, NothingIsTransparentWithABackgroundOrInABmp) {
     ASSERT_TRUE(imaging::WriteBmp24(f.root / "bg.bmp", *backdrop));
     c.WriteSettingString("render", "bg", (f.root / "bg.bmp").string());
     c.WriteSettingInt("bg", "render", 1);
-    c.WriteSettingInt("render", "transparent", 1);
-    c.WriteSettingString("render", "name", (f.root / "backdrop.png").string());
-    ASSERT_EQ(RenderToFile(f.doc), RenderResult::Written);
+    choices.transparent = true;
+    choices.name = (f.root / "backdrop.png").string();
+    ASSERT_EQ(RenderToFile(f.doc, choices), RenderResult::Written);
     auto withBackdrop = ReadPngBack(f.root / "backdrop.png");
     ASSERT_TRUE(withBackdrop);
     for (uint32_t a : withBackdrop->alpha) ASSERT_EQ(a, 255u);
@@ -348,10 +366,10 @@ TEST_F(RenderFixture, FailuresAreReportedForWhatTheyAreAndWriteNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         f.ports.messageBox.shown.clear();
-        services::GetCommunicator().WriteSettingInt("render", "width", c.width);
-        services::GetCommunicator().WriteSettingString("render", "name", c.name);
+        choices.width = c.width;
+        choices.name = c.name;
         std::error_code writeError = std::make_error_code(std::errc::interrupted);  // stale from before
-        EXPECT_EQ(RenderToFile(f.doc, nullptr, &writeError), RenderResult::Failed);
+        EXPECT_EQ(RenderToFile(f.doc, choices, nullptr, &writeError), RenderResult::Failed);
         EXPECT_EQ(writeError, c.writeError) << writeError.message();
         ASSERT_EQ(f.ports.messageBox.shown.size(), 1u);
         EXPECT_EQ(text::SjisToUtf8(f.ports.messageBox.shown[0].caption), "レンダリングに失敗しました");
@@ -366,9 +384,9 @@ TEST_F(RenderFixture, FailuresAreReportedForWhatTheyAreAndWriteNothing) {
 }
 
 TEST_F(RenderFixture, ShiftAfterSmoothingAbandonsSilently) {
-    services::GetCommunicator().WriteSettingInt("render", "smooth", 1);
+    choices.smooth = true;
     f.ports.keyboard.shiftDown = true;
-    EXPECT_EQ(RenderToFile(f.doc), RenderResult::Abandoned);
+    EXPECT_EQ(RenderToFile(f.doc, choices), RenderResult::Abandoned);
     EXPECT_TRUE(f.ports.messageBox.shown.empty());
     EXPECT_FALSE(std::filesystem::exists(f.root / "out.bmp"));
 }

@@ -86,7 +86,7 @@ TEST_F(DocumentCommandsTest, AModifiedSceneAsksBeforeItIsReplaced) {
     const auto saved = os::ReadWholeFile(f.root / "first.cvn");  // the extension was added
     ASSERT_TRUE(saved);
     SceneData data;
-    std::string reason;
+    text::CoreText reason;
     EXPECT_TRUE(SceneFile::Decode(*saved, data, reason)) << reason;
     EXPECT_EQ(data.partTotal, parts);
     EXPECT_TRUE(f.doc.m_allParts.empty());

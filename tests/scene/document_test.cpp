@@ -230,7 +230,7 @@ TEST(LoadBasePose, AFirstBasePoseAsksWhenTheSceneHasUnsavedEdits) {
         f.LoadCharacter();
         ASSERT_EQ(f.ports.messageBox.shown.size(), c.asked ? 1u : 0u);
         if (c.asked) {
-            EXPECT_EQ(f.ports.messageBox.shown[0].text, msg::DiscardEditsQuestion());
+            EXPECT_EQ(f.ports.messageBox.shown[0].shownText, msg::DiscardEditsQuestion());
             EXPECT_EQ(U(f.ports.messageBox.shown[0].caption), "基本ポーズの読み込み");
         }
         EXPECT_EQ(Part(f.doc, "BODY\\body.x")->GetModel()->GetName() != body, c.replaced);

@@ -7,7 +7,7 @@
 #include "scene/context.h"
 #include "scene/frame_search.h"
 #include "scene_fixture.h"
-#include "window_rules/light_panel.h"
+#include "window_rules/light_panel_rules.h"
 
 namespace corvina::scene::testing {
 namespace {

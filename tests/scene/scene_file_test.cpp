@@ -177,7 +177,7 @@ TEST(SceneFile, RecordFieldsOfRootAndChildParts) {
     f.LoadCharacter();
     const std::vector<uint8_t> bytes = SceneFile::Encode(f.doc);
     SceneData data;
-    std::string reason;
+    text::CoreText reason;
     ASSERT_TRUE(SceneFile::Decode(bytes, data, reason)) << reason;
     EXPECT_EQ(data.basePose, "CHR\\test.OBJ");
     EXPECT_EQ(data.partTotal, 9u);
@@ -303,7 +303,7 @@ TEST(SceneFile, CraftedRecordsAreCheckedBehindTheChecksum) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SceneData data;
-        std::string reason;
+        text::CoreText reason;
         EXPECT_EQ(SceneFile::Decode(c.bytes, data, reason), c.accepted) << reason;
     }
 }
@@ -531,7 +531,7 @@ TEST(SceneFile, PositionsBeyondTheBoundAreRefusedAsDamage) {
         frames[frame]->SetPosition(f.doc.m_lpfRoot.Get(), {0, 0, 4e6f});
         const std::vector<uint8_t> bytes = SceneFile::Encode(f.doc);
         SceneData data;
-        std::string reason;
+        text::CoreText reason;
         EXPECT_FALSE(SceneFile::Decode(bytes, data, reason));
     }
 }
@@ -582,7 +582,7 @@ TEST(SceneFile, AFarCharacterIsSavedAgainUnchanged) {
         // a file would hold.
         std::vector<uint8_t> bytes = SceneFile::Encode(f.doc);
         SceneData data;
-        std::string reason;
+        text::CoreText reason;
         ASSERT_TRUE(SceneFile::Decode(bytes, data, reason)) << reason;
         ASSERT_EQ(data.roots[0].children.size(), 3u);
         const std::filesystem::path file = f.root / "far.cvn";
@@ -629,7 +629,7 @@ TEST(SceneFile, AnUnknownHangingFrameIsToldAndItsRecordKept) {
     const std::filesystem::path file = f.root / "limb.cvn";
     ASSERT_TRUE(os::WriteFileAtomic(file, Replaced(SceneFile::Encode(f.doc), "ARM_L@", "ARM_Q@")));
     SceneData written;
-    std::string reason;
+    text::CoreText reason;
     ASSERT_TRUE(SceneFile::Decode(*os::ReadWholeFile(file), written, reason)) << reason;
 
     f.doc.OnNewDocument();
@@ -697,9 +697,9 @@ TEST(SceneFile, DamageReasonsAreListedTexts) {
     for (size_t i = 0; i < damaged.size(); ++i) {
         SCOPED_TRACE(i);
         SceneData data;
-        std::string reason;
+        text::CoreText reason;
         ASSERT_FALSE(SceneFile::Decode(damaged[i], data, reason));
-        EXPECT_TRUE(listed.count(reason)) << reason;
+        EXPECT_TRUE(listed.count(reason.Sjis())) << reason;
     }
 }
 

@@ -24,7 +24,7 @@
 #include "services/communicator.h"
 #include "support/demo_scene.h"
 #include "view3d/view3d_dlg.h"
-#include "window_rules/options_panel.h"
+#include "window_rules/options_panel_rules.h"
 
 namespace corvina::view3d {
 namespace {

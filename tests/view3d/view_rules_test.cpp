@@ -311,13 +311,13 @@ TEST(ContextMenu, ItemsAndTheirRules) {
         EXPECT_EQ(menu.Find(kCmdUndo)->enabled, c.undoEnabled);
     }
     const ContextMenu menu = BuildContextMenu({});
-    EXPECT_EQ(text::SjisToUtf8(menu.Find(kCmdPlaneMove)->text), "平面移動");
-    EXPECT_EQ(text::SjisToUtf8(menu.Find(kCmdZMove)->text), "ズーム");
-    EXPECT_EQ(text::SjisToUtf8(menu.Find(kCmdRotate)->text), "回転");
-    EXPECT_EQ(text::SjisToUtf8(menu.Find(kCmdSelectCamera)->text), "カメラを選択");
-    EXPECT_EQ(text::SjisToUtf8(menu.Find(kCmdCentre)->text), "センタリング");
-    EXPECT_EQ(text::SjisToUtf8(menu.Find(kCmdDelete)->text), "削除");
-    EXPECT_EQ(text::SjisToUtf8(menu.Find(kCmdUndo)->text), "取り消し");
+    EXPECT_EQ(text::SjisToUtf8(menu.Find(kCmdPlaneMove)->text.Sjis()), "平面移動");
+    EXPECT_EQ(text::SjisToUtf8(menu.Find(kCmdZMove)->text.Sjis()), "ズーム");
+    EXPECT_EQ(text::SjisToUtf8(menu.Find(kCmdRotate)->text.Sjis()), "回転");
+    EXPECT_EQ(text::SjisToUtf8(menu.Find(kCmdSelectCamera)->text.Sjis()), "カメラを選択");
+    EXPECT_EQ(text::SjisToUtf8(menu.Find(kCmdCentre)->text.Sjis()), "センタリング");
+    EXPECT_EQ(text::SjisToUtf8(menu.Find(kCmdDelete)->text.Sjis()), "削除");
+    EXPECT_EQ(text::SjisToUtf8(menu.Find(kCmdUndo)->text.Sjis()), "取り消し");
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace {
 TEST(AboutFortune, VersionLineAndFortunes) {
     EXPECT_EQ(VersionLine(), "Version:1.00 (Build:751)");
     const char* expected[] = {"大吉(^^)", "中吉(--)", "小吉(>_<)", "凶(--;", "大吉(^^)"};
-    for (unsigned r = 0; r < 5; ++r) EXPECT_EQ(FortuneText(r), text::Utf8ToSjis(expected[r])) << r;
+    for (unsigned r = 0; r < 5; ++r) EXPECT_EQ(FortuneText(r).Sjis(), text::Utf8ToSjis(expected[r])) << r;
 }
 
 TEST(AboutFortune, ClickRhythms) {

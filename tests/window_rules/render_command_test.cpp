@@ -14,7 +14,7 @@
 #include "scene/main_doc.h"
 #include "scene/messages.h"
 #include "services/communicator.h"
-#include "window_rules/render_dialog.h"
+#include "window_rules/render_dialog_rules.h"
 
 namespace corvina::window_rules {
 namespace {
@@ -88,7 +88,7 @@ TEST(RenderCommand, DialogSmoothingProgressMessageAndViewer) {
             // Preparing; the file's text at 40 and 80; then the rows' percentages (30 rows:
             // 0, 3, 6, 10, ... 96), each with the text again.
             const std::string fileText =
-                text::SjisToUtf8(scene::msg::Format(text::Utf8ToSjis("レンダリング ファイル >> %s"), {f.doc.GetTitle()}));
+                "レンダリング ファイル >> " + text::SjisToUtf8(f.doc.GetTitle());
             ASSERT_EQ(progress->texts.size(), 1u + 2u + 30u);
             for (size_t i = 1; i < progress->texts.size(); ++i) EXPECT_EQ(text::SjisToUtf8(progress->texts[i]), fileText);
             std::vector<int> positions{40, 80};

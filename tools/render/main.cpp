@@ -237,13 +237,14 @@ int main(int argc, char** argv) {
                     std::fprintf(stderr, "corvina-render: warning: no colour object named %s\n", text::SjisToUtf8(name).c_str());
             }
             if (!o.saveScene.empty() && !doc.OnSaveDocument(o.saveScene)) status = 1;
-            comm.Write(services::kRenderWidth, o.width);
-            comm.Write(services::kRenderHeight, o.height);
-            comm.Write(services::kRenderAntialias, o.antialias);
-            comm.Write(services::kRenderSmooth, o.smooth);
-            comm.Write(services::kRenderTransparent, o.transparent ? 1 : 0);
+            ui::RenderChoices choices;
+            choices.name = std::filesystem::absolute(o.out).string();
+            choices.width = o.width;
+            choices.height = o.height;
+            choices.antialias = o.antialias != 0;
+            choices.smooth = o.smooth != 0;
+            choices.transparent = o.transparent;
             comm.Write(services::kShadingMode, o.mode);
-            comm.Write(services::kRenderFile, std::filesystem::absolute(o.out).string());
             if (o.field > 0) comm.Write(services::kLensField, o.field);
             if (!o.background.empty()) {
                 comm.Write(services::kBackgroundPicture, std::filesystem::absolute(o.background).string());
@@ -251,7 +252,7 @@ int main(int argc, char** argv) {
             }
             const uint32_t start = os::GetTickCount();
             std::error_code writeError;
-            const render::RenderResult result = render::RenderToFile(doc, nullptr, &writeError);
+            const render::RenderResult result = render::RenderToFile(doc, choices, nullptr, &writeError);
             if (result == render::RenderResult::Written) {
                 std::fprintf(stderr, "corvina-render: wrote %s (%d x %d, %u ms)\n", o.out.c_str(), o.width, o.height,
                              os::GetTickCount() - start);

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/base/clip_segment.h"
+
 namespace corvina::dd {
 
 namespace {
@@ -259,18 +261,9 @@ void DrawLine(Surface& surface, int x0, int y0, int x1, int y1, const Pen& pen) 
         y1 > hi[1]) {
         double p0[2] = {static_cast<double>(x0), static_cast<double>(y0)};
         double d[2] = {static_cast<double>(x1) - x0, static_cast<double>(y1) - y0};
-        double t0 = 0, t1 = 1;
-        for (int axis = 0; axis < 2; ++axis) {
-            if (d[axis] == 0) {
-                if (p0[axis] < lo[axis] || p0[axis] > hi[axis]) return;
-                continue;
-            }
-            double ta = (lo[axis] - p0[axis]) / d[axis], tb = (hi[axis] - p0[axis]) / d[axis];
-            if (ta > tb) std::swap(ta, tb);
-            t0 = std::max(t0, ta);
-            t1 = std::min(t1, tb);
-        }
-        if (t0 > t1) return;
+        SegmentSpan<double> span;
+        if (!ClipSegment(p0, d, lo, hi, BoxEnd::Inside, &span)) return;
+        const double t0 = span.t0, t1 = span.t1;
         keepLast = t1 < 1;
         int nx0 = static_cast<int>(std::lround(p0[0] + d[0] * t0)), ny0 = static_cast<int>(std::lround(p0[1] + d[1] * t0));
         int nx1 = static_cast<int>(std::lround(p0[0] + d[0] * t1)), ny1 = static_cast<int>(std::lround(p0[1] + d[1] * t1));

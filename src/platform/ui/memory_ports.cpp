@@ -4,9 +4,9 @@
 
 namespace corvina::ui {
 
-MsgAnswer MemoryMessageBox::Show(std::string_view text, std::string_view caption, MsgButtons buttons,
+MsgAnswer MemoryMessageBox::Show(const text::CoreText& text, const text::CoreText& caption, MsgButtons buttons,
                                  MsgIcon icon) {
-    shown.push_back({std::string(text), std::string(caption), buttons, icon});
+    shown.push_back({text.Sjis(), caption.Sjis(), buttons, icon, text, caption});
     if (onShow) onShow(shown.back());
     if (m_script.empty()) return DefaultAnswer(buttons);
     MsgAnswer answer = m_script.front();
@@ -31,8 +31,11 @@ public:
         m_record->withOwner = withOwner;
         return true;
     }
-    void SetCaption(std::string_view caption) override { m_record->captions.emplace_back(caption); }
-    void SetText(std::string_view text) override { m_record->texts.emplace_back(text); }
+    void SetCaption(const text::CoreText& caption) override { m_record->captions.push_back(caption.Sjis()); }
+    void SetText(const text::CoreText& text) override {
+        m_record->texts.push_back(text.Sjis());
+        m_record->shownTexts.push_back(text);
+    }
     void SetRange(int minimum, int maximum) override {
         m_record->minimum = static_cast<uint16_t>(minimum);
         m_record->maximum = static_cast<uint16_t>(maximum);

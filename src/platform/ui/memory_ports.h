@@ -12,15 +12,16 @@
 namespace corvina::ui {
 
 struct ShownMessage {
-    std::string text;     // Shift-JIS, as shown
+    std::string text;     // Shift-JIS, as core formats it
     std::string caption;  // Shift-JIS
     MsgButtons buttons;
     MsgIcon icon;
+    text::CoreText shownText, shownCaption;  // as they crossed the seam
 };
 
 class MemoryMessageBox final : public IMessageBoxPort {
 public:
-    MsgAnswer Show(std::string_view text, std::string_view caption, MsgButtons buttons,
+    MsgAnswer Show(const text::CoreText& text, const text::CoreText& caption, MsgButtons buttons,
                    MsgIcon icon) override;
     // Answers given in order; when the script runs out, DefaultAnswer.
     void Script(std::initializer_list<MsgAnswer> answers) { m_script.insert(m_script.end(), answers); }
@@ -51,8 +52,9 @@ public:
 };
 
 struct ProgressRecord {
-    std::vector<std::string> captions;
+    std::vector<std::string> captions;  // Shift-JIS, as core formats them
     std::vector<std::string> texts;
+    std::vector<text::CoreText> shownTexts;  // the texts as they crossed the seam
     int minimum = 0, maximum = 100, position = 0;
     std::vector<int> positions;  // every SetPos in order
     int setPosCalls = 0;

@@ -12,7 +12,7 @@ namespace {
 // every box takes the answer that ends the operation, and no progress window exists.
 class HeadlessMessageBox final : public IMessageBoxPort {
 public:
-    MsgAnswer Show(std::string_view, std::string_view, MsgButtons buttons, MsgIcon) override {
+    MsgAnswer Show(const text::CoreText&, const text::CoreText&, MsgButtons buttons, MsgIcon) override {
         return DefaultAnswer(buttons);
     }
 };
@@ -31,8 +31,8 @@ public:
 class HeadlessProgressDialog final : public IProgressDialog {
 public:
     bool Create(bool) override { return false; }
-    void SetCaption(std::string_view) override {}
-    void SetText(std::string_view) override {}
+    void SetCaption(const text::CoreText&) override {}
+    void SetText(const text::CoreText&) override {}
     void SetRange(int, int) override {}
     void SetPos(int) override {}
     void Close() override {}
@@ -115,7 +115,7 @@ Ports& GetPorts() {
 ScopedPorts::ScopedPorts(const Ports& ports) : m_saved(GetPorts()) { GetPorts() = ports; }
 ScopedPorts::~ScopedPorts() { GetPorts() = m_saved; }
 
-MsgAnswer MessageBox(std::string_view text, std::string_view caption, MsgButtons buttons, MsgIcon icon) {
+MsgAnswer MessageBox(const text::CoreText& text, const text::CoreText& caption, MsgButtons buttons, MsgIcon icon) {
     return GetPorts().messageBox->Show(text, caption, buttons, icon);
 }
 
@@ -127,7 +127,7 @@ void SetMainViewState(MainViewState state) { GetPorts().mainView = state; }
 
 IWindowRequests& Requests() { return *GetPorts().requests; }
 
-ProgressScope::ProgressScope(std::string_view caption, Owner owner)
+ProgressScope::ProgressScope(const text::CoreText& caption, Owner owner)
     : m_dialog(GetPorts().progress->MakeDialog()), m_previous(g_pCurrentProgress) {
     m_dialog->Create(owner == Owner::MainWindow);
     m_dialog->SetCaption(caption);

@@ -2,7 +2,9 @@
 // The window seam: everything core asks of windows, in one place. A window toolkit
 // implements these interfaces and installs them with ScopedPorts; memory_ports.h has a
 // recording double of each for tests, and headless defaults stand in until something is
-// installed. Every text crossing the seam is Shift-JIS bytes, as everywhere in core.
+// installed. Every text crossing the seam is Shift-JIS bytes, as everywhere in core; a
+// text shown to the user (a message box, its caption, a progress text) travels as a
+// text::CoreText, which the window side translates and core formats for itself.
 //
 // Who implements what:
 //   message boxes, wait cursor, Shift key, progress dialog   the application's windows
@@ -21,6 +23,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/text/core_text.h"
 
 namespace corvina::dd {
 class Surface;
@@ -43,7 +47,7 @@ public:
     virtual ~IMessageBoxPort() = default;
     // A modal message box owned by the main window; returns only once it is answered.
     // The CD prompt of the archive is one of these too.
-    virtual MsgAnswer Show(std::string_view text, std::string_view caption, MsgButtons buttons,
+    virtual MsgAnswer Show(const text::CoreText& text, const text::CoreText& caption, MsgButtons buttons,
                            MsgIcon icon) = 0;
 };
 
@@ -75,8 +79,8 @@ public:
     // withOwner: the main frame is disabled while the dialog lives. False when no window
     // could be made; the other calls must still be harmless then.
     virtual bool Create(bool withOwner) = 0;
-    virtual void SetCaption(std::string_view caption) = 0;
-    virtual void SetText(std::string_view text) = 0;
+    virtual void SetCaption(const text::CoreText& caption) = 0;
+    virtual void SetText(const text::CoreText& text) = 0;
     // Both travel to the bar as 16-bit values.
     virtual void SetRange(int minimum, int maximum) = 0;
     virtual void SetPos(int position) = 0;
@@ -156,7 +160,10 @@ public:
 
 // --- dialogs core logic opens ---------------------------------------------------------
 
-// The render dialog's values (section "render" of the settings).
+// What the render dialog asks and the render draws (section "render" of the settings keeps
+// them for the next time). A new choice goes at the end with its default, so the brace
+// lists that name the earlier ones keep their meaning; ReadRenderChoices and
+// WriteRenderChoices carry it to the settings, the dialog's rules to its controls.
 struct RenderChoices {
     std::string name;  // output path, Shift-JIS
     int width = 640;
@@ -240,7 +247,7 @@ private:
 };
 
 // Conveniences over the current ports.
-MsgAnswer MessageBox(std::string_view text, std::string_view caption,
+MsgAnswer MessageBox(const text::CoreText& text, const text::CoreText& caption,
                      MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None);
 bool IsShiftDown();
 bool IsMainViewInitialised();
@@ -267,7 +274,7 @@ extern IProgressDialog* g_pCurrentProgress;
 class ProgressScope {
 public:
     enum class Owner { MainWindow, None };
-    explicit ProgressScope(std::string_view caption, Owner owner = Owner::MainWindow);
+    explicit ProgressScope(const text::CoreText& caption, Owner owner = Owner::MainWindow);
     ~ProgressScope();
     ProgressScope(const ProgressScope&) = delete;
     ProgressScope& operator=(const ProgressScope&) = delete;

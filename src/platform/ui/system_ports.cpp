@@ -12,12 +12,12 @@ bool SystemProcesses::Start(const std::filesystem::path& program, const std::vec
     return os::StartProgram(program, arguments);
 }
 
-MsgAnswer ConsoleMessageBox::Show(std::string_view text, std::string_view caption, MsgButtons buttons,
+MsgAnswer ConsoleMessageBox::Show(const text::CoreText& text, const text::CoreText& caption, MsgButtons buttons,
                                   MsgIcon icon) {
-    std::string line = text::SjisToUtf8(text);
+    std::string line = text::SjisToUtf8(text.Sjis());
     for (char& c : line)
         if (c == '\n' || c == '\r') c = ' ';
-    std::fprintf(stderr, "%s: %s: %s\n", m_program.c_str(), text::SjisToUtf8(caption).c_str(), line.c_str());
+    std::fprintf(stderr, "%s: %s: %s\n", m_program.c_str(), text::SjisToUtf8(caption.Sjis()).c_str(), line.c_str());
     ++shown;
     if (icon == MsgIcon::Error) ++errors;
     return DefaultAnswer(buttons);
@@ -29,8 +29,8 @@ class ConsoleProgressDialog final : public IProgressDialog {
 public:
     ~ConsoleProgressDialog() override { Close(); }
     bool Create(bool) override { return true; }
-    void SetCaption(std::string_view caption) override { m_caption = text::SjisToUtf8(caption); }
-    void SetText(std::string_view text) override { m_text = text::SjisToUtf8(text); }
+    void SetCaption(const text::CoreText& caption) override { m_caption = text::SjisToUtf8(caption.Sjis()); }
+    void SetText(const text::CoreText& text) override { m_text = text::SjisToUtf8(text.Sjis()); }
     void SetRange(int minimum, int maximum) override {
         m_min = static_cast<uint16_t>(minimum);
         m_max = static_cast<uint16_t>(maximum);

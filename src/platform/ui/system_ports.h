@@ -19,7 +19,7 @@ public:
 class ConsoleMessageBox final : public IMessageBoxPort {
 public:
     explicit ConsoleMessageBox(std::string program) : m_program(std::move(program)) {}
-    MsgAnswer Show(std::string_view text, std::string_view caption, MsgButtons buttons, MsgIcon icon) override;
+    MsgAnswer Show(const text::CoreText& text, const text::CoreText& caption, MsgButtons buttons, MsgIcon icon) override;
     int shown = 0;
     int errors = 0;  // boxes with the error icon
 

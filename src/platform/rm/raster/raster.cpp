@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/base/clip_segment.h"
 #include "platform/rm/raster/span.h"
 
 namespace corvina::rm::raster {
@@ -444,23 +445,14 @@ void Rasterizer::Impl::EmitLine(Chunk& chunk, ClipVertex a, ClipVertex b, const 
     float ia = 1.0f / a.w, ib = 1.0f / b.w;
     float x0 = a.x * ia, y0 = a.y * ia, z0 = a.z * ia, x1 = b.x * ib, y1 = b.y * ib, z1 = b.z * ib;
     float c0[3] = {a.r, a.g, a.b}, c1[3] = {b.r, b.g, b.b};
-    // Liang–Barsky against the scissor rectangle.
-    float t0 = 0, t1 = 1;
+    // Then the scissor rectangle, whose right and bottom edges lie outside it.
     const float dx = x1 - x0, dy = y1 - y0;
     const float lo[2] = {static_cast<float>(sc[0]), static_cast<float>(sc[1])};
     const float hi[2] = {static_cast<float>(sc[2]), static_cast<float>(sc[3])};
     const float p0[2] = {x0, y0}, d[2] = {dx, dy};
-    for (int axis = 0; axis < 2; ++axis) {
-        if (d[axis] == 0) {
-            if (p0[axis] < lo[axis] || p0[axis] >= hi[axis]) return;
-            continue;
-        }
-        float ta = (lo[axis] - p0[axis]) / d[axis], tb = (hi[axis] - p0[axis]) / d[axis];
-        if (ta > tb) std::swap(ta, tb);
-        t0 = std::max(t0, ta);
-        t1 = std::min(t1, tb);
-    }
-    if (t0 > t1) return;
+    SegmentSpan<float> span;
+    if (!ClipSegment(p0, d, lo, hi, BoxEnd::Outside, &span)) return;
+    const float t0 = span.t0, t1 = span.t1;
     Prim p;
     p.kind = PrimKind::Line;
     p.alpha = batch.alpha;

@@ -1,7 +1,7 @@
 // The material panel's rules on the small test character: which materials a part lists,
 // what the panel shows, a change reaching every colour object of the same general name,
 // the strength slider, the palette and its name limit.
-#include "window_rules/material_panel.h"
+#include "window_rules/material_panel_rules.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "platform/os/user_profile.h"
 #include "platform/text/sjis.h"
 #include "platform/ui/memory_ports.h"
-#include "window_rules/render_dialog.h"
+#include "window_rules/render_dialog_rules.h"
 
 using namespace corvina;
 using namespace corvina::services;

@@ -1,4 +1,4 @@
-#include "window_rules/options_panel.h"
+#include "window_rules/options_panel_rules.h"
 
 #include "platform/ui/ports.h"
 #include "scene/context.h"
@@ -34,8 +34,14 @@ void ApplyColorsAndEyes(CMainDoc* doc) {
 
 const std::string& BackgroundFilter() {
     // The description is the picture caption, so it is translated with the message texts.
-    static const std::string filter = scene::msg::PictureCaption() + "|*.JPG; *.BMP|JPEG (*.JPG)|*.JPG|BITMAP (*.BMP)|*.BMP||";
+    static const std::string filter =
+        scene::msg::PictureCaption().Sjis() + "|*.JPG; *.BMP|JPEG (*.JPG)|*.JPG|BITMAP (*.BMP)|*.BMP||";
     return filter;
+}
+
+text::CoreText FilterDescription(const std::string& description) {
+    const text::CoreText caption = scene::msg::PictureCaption();
+    return description == caption.Sjis() ? caption : text::CoreText(description);
 }
 const std::string& EyeFilter() { return scene::msg::Sjis("BITMAP (*.BMP)|*.BMP||"); }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 
+#include "platform/text/core_text.h"
 #include "scene/lenses.h"
 #include "services/setting_keys.h"
 
@@ -19,6 +20,9 @@ namespace corvina::window_rules {
 // The file dialogs' filters (Shift-JIS, in the window system's "desc|patterns||" form).
 const std::string& BackgroundFilter();
 const std::string& EyeFilter();
+// A description of the filters above as the dialog shows it: the picture caption is a
+// listed text, the others ("JPEG", "BITMAP") are names of formats.
+text::CoreText FilterDescription(const std::string& description);
 inline constexpr const char* kBackgroundDefaultExtension = ".JPG";
 inline constexpr const char* kEyeDefaultExtension = ".BMP";
 

@@ -1,4 +1,4 @@
-#include "window_rules/render_dialog.h"
+#include "window_rules/render_dialog_rules.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,13 +18,7 @@ namespace {
     X(SmoothingQuestion, "断面スムージングは処理に時間がかかります。\n続行しますか？") \
     X(ConfirmCaption, "確認")
 
-#define CORVINA_MESSAGE(name, utf8)                              \
-    const std::string& name() {                                  \
-        static const std::string text = text::Utf8ToSjis(utf8);  \
-        return text;                                             \
-    }
-CORVINA_RENDER_DIALOG_TEXTS(CORVINA_MESSAGE)
-#undef CORVINA_MESSAGE
+CORVINA_RENDER_DIALOG_TEXTS(CORVINA_LISTED_TEXT)
 
 // Digits to a number; a number beyond any limit saturates rather than wrapping, so the
 // field's clamp brings it back to the limit.
@@ -42,9 +36,7 @@ char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + '
 
 text::TextList RenderDialogTexts() {
     static constexpr text::ListedText kTexts[] = {
-#define CORVINA_LISTED(name, utf8) {#name, utf8},
-        CORVINA_RENDER_DIALOG_TEXTS(CORVINA_LISTED)
-#undef CORVINA_LISTED
+        CORVINA_RENDER_DIALOG_TEXTS(CORVINA_LISTED_ENTRY)
     };
     return kTexts;
 }
@@ -168,12 +160,12 @@ bool RenderDialogRules::TakeFromFields() {
     m_values.path = m_fields.path;
     int width = 0, height = 0;
     if (!ParseSize(m_fields.width, &width)) {
-        ui::MessageBox(NotAnInteger(), "Corvina", ui::MsgButtons::Ok, ui::MsgIcon::Warning);
+        ui::MessageBox(NotAnInteger(), text::CoreText("Corvina"), ui::MsgButtons::Ok, ui::MsgIcon::Warning);
         return false;
     }
     m_values.width = width;
     if (!ParseSize(m_fields.height, &height)) {
-        ui::MessageBox(NotAnInteger(), "Corvina", ui::MsgButtons::Ok, ui::MsgIcon::Warning);
+        ui::MessageBox(NotAnInteger(), text::CoreText("Corvina"), ui::MsgButtons::Ok, ui::MsgIcon::Warning);
         return false;
     }
     m_values.height = height;

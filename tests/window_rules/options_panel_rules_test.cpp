@@ -1,6 +1,6 @@
 // The options panel's rules: the lens table, the background switches and what they imply,
 // the pictures, the hardware permission, and what each tells the 3D view.
-#include "window_rules/options_panel.h"
+#include "window_rules/options_panel_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "window_rules/material_panel.h"
+#include "window_rules/material_panel_rules.h"
 
 #include <algorithm>
 #include <cstdio>
