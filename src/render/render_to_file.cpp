@@ -1,6 +1,9 @@
 #include "render/render_to_file.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <unordered_map>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -21,6 +24,7 @@
 #include "platform/ui/ports.h"
 #include "render/messages.h"
 #include "render/smoothing.h"
+#include "render/styles.h"
 #include "scene/context.h"
 #include "scene/main_doc.h"
 #include "scene/messages.h"
@@ -113,6 +117,365 @@ const rm::DriverGuid* PictureDriver() {
     if (table.count == 0) view3d::EnumerateDevices();
     const int index = view3d::FindDevice("RGB E");
     return index >= 0 ? &table.records[static_cast<size_t>(index)].guid : nullptr;
+}
+
+// The choices beyond the plain shaded picture.
+struct StyleChoices {
+    Style style = Style::Shaded;
+    int lineWidth = 2, bands = 3, values = 3;
+    bool groundShadow = false;
+    int turnaround = 0;  // views; 0: one picture from the camera
+    bool ortho = false;
+    bool Plain() const { return style == Style::Shaded && !groundShadow && turnaround == 0 && !ortho; }
+};
+
+StyleChoices ReadStyleChoices() {
+    StyleChoices c;
+    c.style = StyleFromSetting(scene::ReadSetting(services::kRenderStyle));
+    c.lineWidth = std::clamp(scene::ReadSetting(services::kRenderLineWidth), 1, 8);
+    c.bands = std::clamp(scene::ReadSetting(services::kRenderBands), 2, 4);
+    c.values = scene::ReadSetting(services::kRenderValues) == 5 ? 5 : 3;
+    c.groundShadow = scene::ReadSetting(services::kRenderGroundShadow) == 1;
+    const int views = scene::ReadSetting(services::kRenderTurnaround);
+    c.turnaround = views == 2 || views == 3 || views == 4 || views == 8 ? views : 0;
+    c.ortho = scene::ReadSetting(services::kLensOrtho) == 1;
+    return c;
+}
+
+// The figure's faces in world space, fanned into triangles.
+struct FigureGeometry {
+    std::vector<rm::Vector> points;
+    std::vector<uint32_t> triangles;
+    std::optional<rm::Box> box;
+};
+
+void GatherFigure(const rm::Frame& frame, const rm::Matrix& world, FigureGeometry& out) {
+    for (const Ref<rm::Visual>& visual : frame.GetVisuals()) {
+        const auto* mesh = dynamic_cast<const rm::MeshBuilder*>(visual.Get());
+        if (!mesh) continue;
+        const auto positions = mesh->Vertices();
+        const uint32_t base = static_cast<uint32_t>(out.points.size());
+        for (const rm::Vector& p : positions) {
+            const rm::Vector w = rm::TransformPoint(p, world);
+            out.points.push_back(w);
+            out.box = out.box ? rm::Union(*out.box, rm::Box{w, w}) : rm::Box{w, w};
+        }
+        for (const Ref<rm::Face>& face : mesh->Faces()) {
+            const auto vi = face->GetVertexIndices();
+            bool valid = vi.size() >= 3;
+            for (uint32_t v : vi) valid = valid && v < positions.size();
+            if (!valid) continue;
+            for (size_t i = 1; i + 1 < vi.size(); ++i) out.triangles.insert(out.triangles.end(), {base + vi[0], base + vi[i], base + vi[i + 1]});
+        }
+    }
+    for (const Ref<rm::Frame>& child : frame.GetChildren()) GatherFigure(*child, child->GetTransform() * world, out);
+}
+
+// Where the sun's light travels, from straight above when there is no sun or it is off;
+// kept steep enough that the shadow ends on the floor.
+rm::Vector SunDirection(const rm::Frame& frame, const rm::Matrix& world) {
+    for (const Ref<rm::Light>& light : frame.GetLights()) {
+        if (light->GetType() != rm::LightType::Directional) continue;
+        const rm::Color c = light->GetColorRGB();
+        if (c.r <= 0 && c.g <= 0 && c.b <= 0) continue;
+        rm::Vector d = rm::Normalize(rm::TransformDirection({0, 0, 1}, world));
+        d.y = std::min(d.y, -0.4f);
+        return rm::Normalize(d);
+    }
+    for (const Ref<rm::Frame>& child : frame.GetChildren()) {
+        const rm::Vector d = SunDirection(*child, child->GetTransform() * world);
+        if (d.y < 0) return d;
+    }
+    return {0, 0, 0};
+}
+
+// The figure's faces laid on the floor along the sun and seen through the viewport, in
+// pixels of the picture (the viewport's samples divided by `scale`).
+void ProjectShadow(const FigureGeometry& figure, rm::Vector sun, const rm::Viewport& viewport, int scale,
+                   std::vector<float>& corners) {
+    if (!figure.box || figure.triangles.empty()) return;
+    const float floor = figure.box->min.y;
+    std::vector<float> screen(figure.points.size() * 2, std::numeric_limits<float>::quiet_NaN());
+    for (size_t i = 0; i < figure.points.size(); ++i) {
+        const rm::Vector p = figure.points[i];
+        const rm::Vector onFloor = p + sun * ((floor - p.y) / sun.y);
+        rm::Vector4 v;
+        if (!viewport.Transform(&v, onFloor) || !(v.w > 1e-6f)) continue;
+        screen[2 * i] = v.x / v.w / static_cast<float>(scale);
+        screen[2 * i + 1] = v.y / v.w / static_cast<float>(scale);
+    }
+    for (uint32_t index : figure.triangles) corners.insert(corners.end(), {screen[2 * index], screen[2 * index + 1]});
+}
+
+// The label a part goes by: its item's text in the parts tree, or its model's path.
+std::string PartLabel(const scene::CMainDoc& doc, const scene::CPartObject* part) {
+    if (ui::ITreePort* tree = scene::PartsTree())
+        for (const auto& [item, p] : doc.m_itemPartMap)
+            if (p == part) return tree->GetItemText(item);
+    return part->m_strPath;
+}
+
+std::filesystem::path LegendPath(const std::string& picture, const char* kind) {
+    std::filesystem::path path(picture);
+    path.replace_extension(std::string(".") + kind + ".txt");
+    return path;
+}
+
+bool WriteText(const std::filesystem::path& path, const std::string& text, std::error_code* error) {
+    return os::WriteFileAtomic(path, std::vector<uint8_t>(text.begin(), text.end()), error);
+}
+
+struct StyledJob {
+    scene::CMainDoc& doc;
+    const RenderView* view;
+    StyleChoices choices;
+    std::string output;
+    int width, height;
+    bool antialias, transparent;
+    ui::IProgressDialog* progress;
+    std::string progressText;
+};
+
+// Every picture but the plain shaded one: drawn with tags, then taken apart by its style.
+bool RenderStyled(const StyledJob& job, rm::RetainedMode& rmObject, std::error_code* written) {
+    const StyleChoices& c = job.choices;
+    const int scale = job.antialias && StyleAntialiases(c.style) ? 2 : 1;
+    const int views = c.turnaround > 0 ? c.turnaround : 1;
+    const int cellWidth = job.width / views;
+    if (cellWidth < 1 || job.width > dd::kMaxSurfaceSide / scale || job.height > dd::kMaxSurfaceSide / scale) return false;
+    const int sw = job.width * scale, sh = job.height * scale;
+    Ref<dd::Surface> surface = dd::Surface::Create(sw, sh, dd::kFormatXrgb32);
+    const rm::DriverGuid* driver = PictureDriver();
+    Ref<rm::Device> device = surface && driver ? rmObject.CreateDeviceFromSurface(surface, driver) : nullptr;
+    if (!device) return false;
+    device->EnableTags(true);
+    device->SetQuality(view3d::PictureQualityForMode(scene::ReadSetting(services::kShadingMode)));
+    device->SetDither(false);
+    device->SetTextureQuality(rm::TextureQuality::MipLinear);
+    device->SetShades(256);
+
+    // A turnaround has its own camera, square to the figure; one view uses the view's.
+    Ref<rm::Frame> ownRoot, ownCamera;
+    rm::Frame* root = job.view && c.turnaround == 0 ? job.view->root : nullptr;
+    rm::Frame* camera = job.view && c.turnaround == 0 ? job.view->camera : nullptr;
+    if (!root || !camera) {
+        ownRoot = rmObject.CreateFrame(nullptr);
+        ownCamera = rmObject.CreateFrame(ownRoot.Get());
+        root = ownRoot.Get();
+        camera = ownCamera.Get();
+    }
+    scene::CMainDoc& doc = job.doc;
+    root->AddChild(doc.m_lpfRoot);
+    struct Unhang {
+        rm::Frame* root;
+        rm::Frame* scene;
+        ~Unhang() { root->DeleteChild(scene); }
+    } unhang{root, doc.m_lpfRoot.Get()};
+
+    rm::Frame* character = doc.m_lpfCharacter ? doc.m_lpfCharacter.Get() : doc.m_lpfRoot.Get();
+    FigureGeometry figure;
+    GatherFigure(*character, character->GetWorldMatrix(), figure);
+
+    // Parts by their model frames, numbered from 1 in the document's order; the labels give
+    // the ids their colours (key 1 is what belongs to no part).
+    std::unordered_map<const rm::Frame*, uint32_t> partOf;
+    std::vector<std::string> labels{""};
+    for (scene::CPartObject* part : doc.m_allParts) {
+        if (!part || !part->GetModel()) continue;
+        partOf[part->GetModel()] = static_cast<uint32_t>(labels.size());
+        labels.push_back(PartLabel(doc, part));
+    }
+
+    float front = scene::ReadSetting(services::kFrontClip), back = scene::ReadSetting(services::kBackClip);
+    const float field = scene::ReadSetting(services::kLensField);
+    // The parallel lens shows the figure as large as the 50 mm lens does at its centre.
+    constexpr float kFiftyMillimetreField = 4.0f;
+    float orthoHalf = 0;
+    rm::Vector centre{};
+    float radius = 0;
+    if (figure.box) {
+        centre = (figure.box->min + figure.box->max) * 0.5f;
+        for (const rm::Vector& p : figure.points)
+            radius = std::max(radius, std::hypot(p.x - centre.x, p.z - centre.z));
+    }
+    const Ref<rm::Frame> characterRef(character);
+    const rm::Matrix keptTransform = character->GetTransform();
+    if (c.turnaround > 0) {
+        const float height = figure.box ? figure.box->max.y - figure.box->min.y : 1.0f;
+        const float cellSamples = static_cast<float>(cellWidth * scale), sheetSamples = static_cast<float>(sh);
+        const float larger = std::max(cellSamples, sheetSamples);
+        orthoHalf = std::max({1.1f * std::max(radius, 1e-3f) * larger / cellSamples, 0.55f * std::max(height, 1e-3f) * larger / sheetSamples});
+        const float distance = radius + front + 1.0f;
+        back = std::max(back, distance + radius + 1.0f);
+        camera->SetPosition(root, {centre.x, centre.y, centre.z - distance});
+        camera->SetOrientation(root, {0, 0, 1}, {0, 1, 0});
+    } else if (c.ortho) {
+        const rm::Matrix cameraWorld = camera->GetWorldMatrix();
+        const std::optional<rm::Matrix> toCamera = rm::Inverse(cameraWorld);
+        float distance = toCamera ? rm::TransformPoint(centre, *toCamera).z : 0.0f;
+        if (!(distance > front)) distance = 2 * front;
+        orthoHalf = kFiftyMillimetreField * distance / front;
+    }
+
+    std::vector<Ref<rm::Viewport>> viewports;
+    for (int v = 0; v < views; ++v) {
+        const int x = c.turnaround > 0 ? v * cellWidth * scale : 0;
+        const int w = c.turnaround > 0 ? cellWidth * scale : sw;
+        Ref<rm::Viewport> viewport = rmObject.CreateViewport(device, Ref<rm::Frame>(camera), x, 0, w, sh);
+        if (!viewport) return false;
+        viewport->SetFront(front);
+        viewport->SetBack(back);
+        viewport->SetField(field);
+        if (orthoHalf > 0) viewport->SetOrthographic(orthoHalf);
+        viewport->SetTagParts(&partOf);
+        viewport->ForceUpdate(0, 0, viewport->GetWidth(), viewport->GetHeight());
+        if (job.transparent && c.style == Style::Shaded) viewport->SetBackground(0xFF000000);
+        viewport->Clear(rm::Viewport::kClearAll);
+        viewports.push_back(viewport);
+    }
+    if (c.turnaround > 0 && sw > views * cellWidth * scale) {
+        // The columns the cells leave over at the right.
+        dd::FillRect(*surface, {views * cellWidth * scale, 0, sw, sh}, 0);
+    }
+    if (job.progress) {
+        job.progress->SetText(job.progressText);
+        job.progress->SetPos(40);
+    }
+    const bool background = c.style == Style::Shaded && !job.transparent && DrawBackground(*surface);
+
+    const rm::Vector sun = c.groundShadow ? SunDirection(*doc.m_lpfRoot, doc.m_lpfRoot->GetWorldMatrix()) : rm::Vector{};
+    const rm::Vector fall = sun.y < 0 ? sun : rm::Vector{0, -1, 0};
+    std::vector<float> shadowCorners;
+    // Turns of a turnaround: front, then equal steps about the vertical through the figure's
+    // centre; three views are front, side and back.
+    std::vector<float> turns;
+    for (int v = 0; v < views; ++v)
+        turns.push_back(views == 3 ? static_cast<float>(v) * 0.5f * std::numbers::pi_v<float>
+                                   : 2.0f * std::numbers::pi_v<float> * static_cast<float>(v) / static_cast<float>(views));
+    bool ok = true;
+    for (int v = 0; v < views && ok; ++v) {
+        FigureGeometry turned;
+        const FigureGeometry* shadowOf = &figure;
+        if (c.turnaround > 0) {
+            const rm::Matrix parent = character->GetParentWorldMatrix();
+            const rm::Matrix turn = rm::Matrix::Translation(-centre) * rm::Matrix::RotationAxis({0, 1, 0}, turns[static_cast<size_t>(v)]) *
+                                    rm::Matrix::Translation(centre);
+            const std::optional<rm::Matrix> fromWorld = rm::Inverse(parent);
+            character->AddTransform(rm::CombineType::Replace, keptTransform * parent * turn * fromWorld.value_or(rm::Matrix{}));
+            if (c.groundShadow) {
+                GatherFigure(*character, character->GetWorldMatrix(), turned);
+                shadowOf = &turned;
+            }
+        }
+        ok = viewports[static_cast<size_t>(v)]->Render(*root);
+        if (c.groundShadow) ProjectShadow(*shadowOf, fall, *viewports[static_cast<size_t>(v)], scale, shadowCorners);
+    }
+    character->AddTransform(rm::CombineType::Replace, keptTransform);
+    device->Update();
+    if (!ok) return false;
+    if (job.progress) {
+        job.progress->SetText(job.progressText);
+        job.progress->SetPos(80);
+    }
+
+    Samples samples;
+    samples.color = reinterpret_cast<const uint32_t*>(surface->Pixels());
+    samples.tags = device->Tags();
+    samples.depth = device->Depth();
+    samples.width = sw;
+    samples.height = sh;
+    samples.stride = sw;
+    samples.surfaces = viewports.front()->TagSurfaces();
+    samples.viewport = viewports.front().Get();
+    if (surface->Pitch() != sw * 4) return false;
+
+    if (c.style == Style::Depth) {
+        float nearest = 0, farthest = 0;
+        const std::vector<uint16_t> map = DepthMap(samples, &nearest, &farthest);
+        if (!imaging::WritePngGrey16(job.output, map, sw, sh, written)) return false;
+        char legend[160];
+        // Distances along the camera's axis, in the scene's units, and the samples they became.
+        std::snprintf(legend, sizeof legend, "nearest\t%.4f\t65535\nfarthest\t%.4f\t1\nbackground\t-\t0\n", nearest,
+                      farthest);
+        return WriteText(LegendPath(job.output, "depth"), legend, written);
+    }
+
+    std::vector<uint32_t> partColors;
+    if (c.style == Style::Ids) partColors = PartColors(labels);
+    StyleParams params;
+    params.style = c.style;
+    params.lineWidthSamples = c.lineWidth * scale;
+    params.bands = c.bands;
+    params.values = c.values;
+    Layer layer = StyleLayer(samples, params, partColors);
+    if (c.style == Style::Shaded) {
+        // What the figure leaves is the scene's background or its picture, kept unless the
+        // file is to show through there.
+        for (size_t i = 0; i < layer.rgb.size(); ++i)
+            if (layer.alpha[i] == 0 && !job.transparent) {
+                layer.rgb[i] = samples.color[i] & 0xFFFFFF;
+                layer.alpha[i] = 255;
+            }
+    }
+    if (c.groundShadow) {
+        const float figureHeight = figure.box ? figure.box->max.y - figure.box->min.y : 0.0f;
+        // Softened in proportion to the figure's size on the picture.
+        rm::Vector4 top{}, bottom{};
+        float blur = 2.0f;
+        if (figure.box && viewports.front()->Transform(&top, {centre.x, figure.box->max.y, centre.z}) &&
+            viewports.front()->Transform(&bottom, {centre.x, figure.box->min.y, centre.z}) && top.w > 0 && bottom.w > 0 &&
+            figureHeight > 0)
+            blur = std::max(1.0f, 0.012f * std::fabs(bottom.y / bottom.w - top.y / top.w) / static_cast<float>(scale));
+        const std::vector<float> mask = ShadowMask(shadowCorners, job.width, job.height, blur);
+        for (int y = 0; y < sh; ++y)
+            for (int x = 0; x < sw; ++x) {
+                const size_t i = static_cast<size_t>(y) * sw + x;
+                if (PartKeyOf(samples, samples.tags[i]) != 0) continue;
+                const float shade = kShadowStrength * mask[static_cast<size_t>(y / scale) * job.width + x / scale];
+                if (shade <= 0) continue;
+                if (layer.alpha[i] == 255) {
+                    uint32_t rgb = 0;
+                    for (int k : {16, 8, 0})
+                        rgb |= static_cast<uint32_t>(std::lround(static_cast<float>(layer.rgb[i] >> k & 0xFF) * (1 - shade))) << k;
+                    layer.rgb[i] = rgb;
+                } else if (layer.alpha[i] == 0) {
+                    layer.rgb[i] = 0;
+                    layer.alpha[i] = static_cast<uint8_t>(std::lround(255 * shade));
+                }
+            }
+    }
+    (void)background;
+    const uint32_t paper = c.style == Style::Ids ? 0x000000 : c.style == Style::Shaded ? 0x000000 : 0xFFFFFF;
+    std::vector<uint8_t> alpha;
+    const bool keepAlpha = job.transparent && imaging::IsPngPath(job.output);
+    const std::vector<uint32_t> pixels = ReduceLayer(layer, job.width, job.height, scale, paper, keepAlpha ? &alpha : nullptr);
+    Ref<dd::Surface> picture = dd::Surface::Create(job.width, job.height, dd::kFormatXrgb32);
+    if (!picture || pixels.empty()) return false;
+    for (int y = 0; y < job.height; ++y)
+        std::memcpy(picture->Row(y), pixels.data() + static_cast<size_t>(y) * job.width, static_cast<size_t>(job.width) * 4);
+    const bool pictureWritten = imaging::IsPngPath(job.output) ? imaging::WritePng(job.output, *picture, alpha, written)
+                                                               : imaging::WriteBmp24(job.output, *picture, written);
+    if (!pictureWritten || c.style != Style::Ids) return pictureWritten;
+    // The legend: each part drawn with its colour, in the labels' order.
+    std::vector<bool> drawn(labels.size(), false);
+    for (int y = 0; y < sh; ++y)
+        for (int x = 0; x < sw; ++x) {
+            const uint32_t key = PartKeyOf(samples, samples.tags[static_cast<size_t>(y) * sw + x]);
+            if (key > 0 && key - 1 < drawn.size()) drawn[key - 1] = true;
+        }
+    std::vector<size_t> order;
+    for (size_t k = 0; k < labels.size(); ++k)
+        if (drawn[k]) order.push_back(k);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return labels[a] < labels[b]; });
+    std::string legend;
+    for (size_t k : order) {
+        char colour[16];
+        std::snprintf(colour, sizeof colour, "#%06X\t", partColors[k] & 0xFFFFFF);
+        legend += colour;
+        legend += text::SjisToUtf8(labels[k]);
+        legend += "\n";
+    }
+    return WriteText(LegendPath(job.output, "ids"), legend, written);
 }
 
 }  // namespace
@@ -213,6 +576,12 @@ RenderResult RenderToFile(scene::CMainDoc& doc, const RenderView* view, std::err
         return RenderResult::Failed;
     }
 
+    const StyleChoices choices = ReadStyleChoices();
+    if (choices.style == Style::Depth && !imaging::IsPngPath(output)) {
+        ReportFailure(DepthNeedsPngText());
+        return RenderResult::Failed;
+    }
+
     if (scene::ReadSetting(services::kRenderSmooth) == 1) {
         SmoothJoints(kSmoothingTolerance, doc);
         if (ui::IsShiftDown()) return RenderResult::Abandoned;
@@ -234,7 +603,11 @@ RenderResult RenderToFile(scene::CMainDoc& doc, const RenderView* view, std::err
 
         // The sides are checked before they are doubled, so the product cannot overflow.
         Ref<dd::Surface> surface;
-        if (width >= 1 && height >= 1 && width <= dd::kMaxSurfaceSide / scale && height <= dd::kMaxSurfaceSide / scale)
+        if (!choices.Plain()) {
+            const std::string progressText = scene::msg::Format(RenderingFileText(), {doc.GetTitle()});
+            const StyledJob job{doc, view, choices, output, width, height, antialias, transparent, progress.Get(), progressText};
+            ok = width >= 1 && height >= 1 && RenderStyled(job, *rmObject, &written);
+        } else if (width >= 1 && height >= 1 && width <= dd::kMaxSurfaceSide / scale && height <= dd::kMaxSurfaceSide / scale)
             surface = dd::Surface::Create(width * scale, height * scale, dd::kFormatXrgb32);
         const rm::DriverGuid* driver = PictureDriver();
         Ref<rm::Device> device = surface && driver ? rmObject->CreateDeviceFromSurface(surface, driver) : nullptr;
