@@ -189,29 +189,98 @@ rm::Vector SunDirection(const rm::Frame& frame, const rm::Matrix& world) {
     return {0, 0, 0};
 }
 
-// The figure's faces laid on the floor along the sun and seen through the viewport, in
-// pixels of the picture (the viewport's samples divided by `scale`).
-void ProjectShadow(const FigureGeometry& figure, rm::Vector sun, const rm::Viewport& viewport, int scale,
-                   std::vector<float>& corners) {
-    if (!figure.box || figure.triangles.empty()) return;
-    const float floor = figure.box->min.y;
-    std::vector<float> screen(figure.points.size() * 2, std::numeric_limits<float>::quiet_NaN());
+// The shadow on the floor of one view: the figure's faces laid on the floor along the sun,
+// and a pool of contact shade around the feet, drawn on a grid over the floor and softened
+// there, so that the penumbra has the same width in the scene whatever the lens.
+struct FloorShadow {
+    float floor = 0;           // the floor's height: the figure's lowest point
+    float x0 = 0, z0 = 0;      // the grid's corner on the floor
+    float cell = 1;            // its cells' side
+    int width = 0, height = 0;
+    std::vector<float> mask;   // 0..1
+    float At(float x, float z) const {
+        const float gx = (x - x0) / cell - 0.5f, gz = (z - z0) / cell - 0.5f;
+        if (!(gx >= 0 && gz >= 0 && gx < static_cast<float>(width - 1) && gz < static_cast<float>(height - 1))) return 0;
+        const int ix = static_cast<int>(gx), iz = static_cast<int>(gz);
+        const float fx = gx - static_cast<float>(ix), fz = gz - static_cast<float>(iz);
+        const float* row = mask.data() + static_cast<size_t>(iz) * width + ix;
+        return (row[0] * (1 - fx) + row[1] * fx) * (1 - fz) + (row[width] * (1 - fx) + row[width + 1] * fx) * fz;
+    }
+};
+
+FloorShadow MakeFloorShadow(const FigureGeometry& figure, rm::Vector sun) {
+    FloorShadow out;
+    if (!figure.box || figure.triangles.empty()) return out;
+    const float height = std::max(1e-3f, figure.box->max.y - figure.box->min.y);
+    out.floor = figure.box->min.y;
+    std::vector<float> onFloor(figure.points.size() * 2);
+    float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+    // The feet: what lies within a twentieth of the height of the floor.
+    float feetLo[2] = {1e30f, 1e30f}, feetHi[2] = {-1e30f, -1e30f};
     for (size_t i = 0; i < figure.points.size(); ++i) {
         const rm::Vector p = figure.points[i];
-        const rm::Vector onFloor = p + sun * ((floor - p.y) / sun.y);
-        rm::Vector4 v;
-        if (!viewport.Transform(&v, onFloor) || !(v.w > 1e-6f)) continue;
-        screen[2 * i] = v.x / v.w / static_cast<float>(scale);
-        screen[2 * i + 1] = v.y / v.w / static_cast<float>(scale);
+        const rm::Vector q = p + sun * ((out.floor - p.y) / sun.y);
+        onFloor[2 * i] = q.x;
+        onFloor[2 * i + 1] = q.z;
+        lo[0] = std::min(lo[0], q.x); hi[0] = std::max(hi[0], q.x);
+        lo[1] = std::min(lo[1], q.z); hi[1] = std::max(hi[1], q.z);
+        if (p.y <= out.floor + 0.05f * height) {
+            feetLo[0] = std::min(feetLo[0], p.x); feetHi[0] = std::max(feetHi[0], p.x);
+            feetLo[1] = std::min(feetLo[1], p.z); feetHi[1] = std::max(feetHi[1], p.z);
+        }
     }
-    for (uint32_t index : figure.triangles) corners.insert(corners.end(), {screen[2 * index], screen[2 * index + 1]});
+    const float blur = 0.03f * height;
+    const float margin = 4 * blur + 0.1f * height;
+    out.cell = std::max(hi[0] - lo[0], hi[1] - lo[1]) / 320.0f + 1e-4f;
+    out.cell = std::max(out.cell, height / 400.0f);
+    out.x0 = lo[0] - margin;
+    out.z0 = lo[1] - margin;
+    out.width = static_cast<int>((hi[0] - lo[0] + 2 * margin) / out.cell) + 2;
+    out.height = static_cast<int>((hi[1] - lo[1] + 2 * margin) / out.cell) + 2;
+    std::vector<float> corners;
+    corners.reserve(figure.triangles.size() * 2 + 64 * 6);
+    for (uint32_t index : figure.triangles)
+        corners.insert(corners.end(), {(onFloor[2 * index] - out.x0) / out.cell, (onFloor[2 * index + 1] - out.z0) / out.cell});
+    if (feetLo[0] <= feetHi[0]) {
+        // The contact pool: an ellipse a little wider than the feet.
+        const float cx = (feetLo[0] + feetHi[0]) / 2, cz = (feetLo[1] + feetHi[1]) / 2;
+        const float rx = (feetHi[0] - feetLo[0]) / 2 + 0.06f * height, rz = (feetHi[1] - feetLo[1]) / 2 + 0.06f * height;
+        constexpr int kSides = 48;
+        for (int k = 0; k < kSides; ++k) {
+            const float a0 = 2 * std::numbers::pi_v<float> * static_cast<float>(k) / kSides;
+            const float a1 = 2 * std::numbers::pi_v<float> * static_cast<float>(k + 1) / kSides;
+            const float px[3] = {cx, cx + rx * std::cos(a0), cx + rx * std::cos(a1)};
+            const float pz[3] = {cz, cz + rz * std::sin(a0), cz + rz * std::sin(a1)};
+            for (int j = 0; j < 3; ++j) corners.insert(corners.end(), {(px[j] - out.x0) / out.cell, (pz[j] - out.z0) / out.cell});
+        }
+    }
+    out.mask = ShadowMask(corners, out.width, out.height, blur / out.cell);
+    return out;
+}
+
+// How much of the floor shadow a picture pixel shows: where its ray meets the floor.
+float ShadowAt(const FloorShadow& shadow, const rm::Viewport& viewport, float sx, float sy) {
+    if (shadow.mask.empty()) return 0;
+    rm::Vector a, b;
+    const bool ortho = viewport.GetOrthographic() > 0;
+    const float wa = ortho ? 1.0f : viewport.GetFront(), wb = ortho ? 1.0f : viewport.GetBack();
+    if (!viewport.InverseTransform(&a, {sx * wa, sy * wa, 0.0f, wa}) ||
+        !viewport.InverseTransform(&b, {sx * wb, sy * wb, wb, wb}))
+        return 0;
+    if ((a.y - shadow.floor) * (b.y - shadow.floor) > 0) return 0;  // the ray never reaches the floor
+    const float t = (shadow.floor - a.y) / (b.y - a.y);
+    if (!std::isfinite(t)) return 0;
+    return shadow.At(a.x + (b.x - a.x) * t, a.z + (b.z - a.z) * t);
 }
 
 // The label a part goes by: its item's text in the parts tree, or its model's path.
 std::string PartLabel(const scene::CMainDoc& doc, const scene::CPartObject* part) {
-    if (ui::ITreePort* tree = scene::PartsTree())
+    if (ui::ITreePort* tree = scene::PartsTree()) {
         for (const auto& [item, p] : doc.m_itemPartMap)
             if (p == part) return tree->GetItemText(item);
+        for (const auto& [item, dir] : doc.m_itemDirMap)
+            if (doc.FindPartForItem(item) == part) return tree->GetItemText(item);
+    }
     return part->m_strPath;
 }
 
@@ -345,7 +414,7 @@ bool RenderStyled(const StyledJob& job, rm::RetainedMode& rmObject, std::error_c
 
     const rm::Vector sun = c.groundShadow ? SunDirection(*doc.m_lpfRoot, doc.m_lpfRoot->GetWorldMatrix()) : rm::Vector{};
     const rm::Vector fall = sun.y < 0 ? sun : rm::Vector{0, -1, 0};
-    std::vector<float> shadowCorners;
+    std::vector<FloorShadow> shadows(static_cast<size_t>(views));
     // Turns of a turnaround: front, then equal steps about the vertical through the figure's
     // centre; three views are front, side and back.
     std::vector<float> turns;
@@ -368,7 +437,7 @@ bool RenderStyled(const StyledJob& job, rm::RetainedMode& rmObject, std::error_c
             }
         }
         ok = viewports[static_cast<size_t>(v)]->Render(*root);
-        if (c.groundShadow) ProjectShadow(*shadowOf, fall, *viewports[static_cast<size_t>(v)], scale, shadowCorners);
+        if (c.groundShadow) shadows[static_cast<size_t>(v)] = MakeFloorShadow(*shadowOf, fall);
     }
     character->AddTransform(rm::CombineType::Replace, keptTransform);
     device->Update();
@@ -418,30 +487,27 @@ bool RenderStyled(const StyledJob& job, rm::RetainedMode& rmObject, std::error_c
             }
     }
     if (c.groundShadow) {
-        const float figureHeight = figure.box ? figure.box->max.y - figure.box->min.y : 0.0f;
-        // Softened in proportion to the figure's size on the picture.
-        rm::Vector4 top{}, bottom{};
-        float blur = 2.0f;
-        if (figure.box && viewports.front()->Transform(&top, {centre.x, figure.box->max.y, centre.z}) &&
-            viewports.front()->Transform(&bottom, {centre.x, figure.box->min.y, centre.z}) && top.w > 0 && bottom.w > 0 &&
-            figureHeight > 0)
-            blur = std::max(1.0f, 0.012f * std::fabs(bottom.y / bottom.w - top.y / top.w) / static_cast<float>(scale));
-        const std::vector<float> mask = ShadowMask(shadowCorners, job.width, job.height, blur);
-        for (int y = 0; y < sh; ++y)
-            for (int x = 0; x < sw; ++x) {
-                const size_t i = static_cast<size_t>(y) * sw + x;
-                if (PartKeyOf(samples, samples.tags[i]) != 0) continue;
-                const float shade = kShadowStrength * mask[static_cast<size_t>(y / scale) * job.width + x / scale];
+        for (int py = 0; py < job.height; ++py)
+            for (int px = 0; px < job.width; ++px) {
+                const int v = c.turnaround > 0 ? std::min(views - 1, px / cellWidth) : 0;
+                const float shade = kShadowStrength * ShadowAt(shadows[static_cast<size_t>(v)], *viewports[static_cast<size_t>(v)],
+                                                               (static_cast<float>(px) + 0.5f) * static_cast<float>(scale),
+                                                               (static_cast<float>(py) + 0.5f) * static_cast<float>(scale));
                 if (shade <= 0) continue;
-                if (layer.alpha[i] == 255) {
-                    uint32_t rgb = 0;
-                    for (int k : {16, 8, 0})
-                        rgb |= static_cast<uint32_t>(std::lround(static_cast<float>(layer.rgb[i] >> k & 0xFF) * (1 - shade))) << k;
-                    layer.rgb[i] = rgb;
-                } else if (layer.alpha[i] == 0) {
-                    layer.rgb[i] = 0;
-                    layer.alpha[i] = static_cast<uint8_t>(std::lround(255 * shade));
-                }
+                for (int sy = py * scale; sy < (py + 1) * scale; ++sy)
+                    for (int sx = px * scale; sx < (px + 1) * scale; ++sx) {
+                        const size_t i = static_cast<size_t>(sy) * sw + sx;
+                        if (PartKeyOf(samples, samples.tags[i]) != 0) continue;
+                        if (layer.alpha[i] == 255) {
+                            uint32_t rgb = 0;
+                            for (int k : {16, 8, 0})
+                                rgb |= static_cast<uint32_t>(std::lround(static_cast<float>(layer.rgb[i] >> k & 0xFF) * (1 - shade))) << k;
+                            layer.rgb[i] = rgb;
+                        } else if (layer.alpha[i] == 0) {
+                            layer.rgb[i] = 0;
+                            layer.alpha[i] = static_cast<uint8_t>(std::lround(255 * shade));
+                        }
+                    }
             }
     }
     (void)background;
