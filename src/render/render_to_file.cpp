@@ -258,15 +258,32 @@ FloorShadow MakeFloorShadow(const FigureGeometry& figure, rm::Vector sun) {
     return out;
 }
 
-// How much of the floor shadow a picture pixel shows: where its ray meets the floor.
-float ShadowAt(const FloorShadow& shadow, const rm::Viewport& viewport, float sx, float sy) {
-    if (shadow.mask.empty()) return 0;
-    rm::Vector a, b;
-    const bool ortho = viewport.GetOrthographic() > 0;
-    const float wa = ortho ? 1.0f : viewport.GetFront(), wb = ortho ? 1.0f : viewport.GetBack();
-    if (!viewport.InverseTransform(&a, {sx * wa, sy * wa, 0.0f, wa}) ||
-        !viewport.InverseTransform(&b, {sx * wb, sy * wb, wb, wb}))
-        return 0;
+// The rays of a viewport's samples: the points at the front and back planes (or at two depths
+// of a parallel projection) are affine in the sample's position, so three corners give all.
+struct SampleRays {
+    rm::Vector a0, ax, ay, b0, bx, by;
+    bool ok = false;
+    static SampleRays Of(const rm::Viewport& viewport) {
+        SampleRays r;
+        const bool ortho = viewport.GetOrthographic() > 0;
+        const float wa = ortho ? 1.0f : viewport.GetFront(), wb = ortho ? 1.0f : viewport.GetBack();
+        rm::Vector p[3], q[3];
+        const float xs[3] = {0, 1, 0}, ys[3] = {0, 0, 1};
+        for (int i = 0; i < 3; ++i)
+            if (!viewport.InverseTransform(&p[i], {xs[i] * wa, ys[i] * wa, 0.0f, wa}) ||
+                !viewport.InverseTransform(&q[i], {xs[i] * wb, ys[i] * wb, wb, wb}))
+                return r;
+        r.a0 = p[0]; r.ax = p[1] - p[0]; r.ay = p[2] - p[0];
+        r.b0 = q[0]; r.bx = q[1] - q[0]; r.by = q[2] - q[0];
+        r.ok = true;
+        return r;
+    }
+};
+
+// How much of the floor shadow the sample at (sx, sy) shows: where its ray meets the floor.
+float ShadowAt(const FloorShadow& shadow, const SampleRays& rays, float sx, float sy) {
+    if (shadow.mask.empty() || !rays.ok) return 0;
+    const rm::Vector a = rays.a0 + rays.ax * sx + rays.ay * sy, b = rays.b0 + rays.bx * sx + rays.by * sy;
     if ((a.y - shadow.floor) * (b.y - shadow.floor) > 0) return 0;  // the ray never reaches the floor
     const float t = (shadow.floor - a.y) / (b.y - a.y);
     if (!std::isfinite(t)) return 0;
@@ -304,6 +321,31 @@ struct StyledJob {
     ui::IProgressDialog* progress;
     std::string progressText;
 };
+
+// The legend of a part-colour picture: each part drawn, with its colour, in the labels' order.
+bool WriteIdsLegend(const StyledJob& job, const Samples& samples, const std::vector<std::string>& labels,
+                    const std::vector<uint32_t>& partColors, std::error_code* written) {
+    const int sw = samples.width, sh = samples.height;
+    std::vector<bool> drawn(labels.size(), false);
+    for (int y = 0; y < sh; ++y)
+        for (int x = 0; x < sw; ++x) {
+            const uint32_t key = PartKeyOf(samples, samples.tags[static_cast<size_t>(y) * sw + x]);
+            if (key > 0 && key - 1 < drawn.size()) drawn[key - 1] = true;
+        }
+    std::vector<size_t> order;
+    for (size_t k = 0; k < labels.size(); ++k)
+        if (drawn[k]) order.push_back(k);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return labels[a] < labels[b]; });
+    std::string legend;
+    for (size_t k : order) {
+        char colour[16];
+        std::snprintf(colour, sizeof colour, "#%06X\t", partColors[k] & 0xFFFFFF);
+        legend += colour;
+        legend += text::SjisToUtf8(labels[k]);
+        legend += "\n";
+    }
+    return WriteText(LegendPath(job.output, "ids"), legend, written);
+}
 
 // Every picture but the plain shaded one: drawn with tags, then taken apart by its style.
 bool RenderStyled(const StyledJob& job, rm::RetainedMode& rmObject, std::error_code* written) {
@@ -410,7 +452,7 @@ bool RenderStyled(const StyledJob& job, rm::RetainedMode& rmObject, std::error_c
         job.progress->SetText(job.progressText);
         job.progress->SetPos(40);
     }
-    const bool background = c.style == Style::Shaded && !job.transparent && DrawBackground(*surface);
+    if (c.style == Style::Shaded && !job.transparent) DrawBackground(*surface);
 
     const rm::Vector sun = c.groundShadow ? SunDirection(*doc.m_lpfRoot, doc.m_lpfRoot->GetWorldMatrix()) : rm::Vector{};
     const rm::Vector fall = sun.y < 0 ? sun : rm::Vector{0, -1, 0};
@@ -456,6 +498,7 @@ bool RenderStyled(const StyledJob& job, rm::RetainedMode& rmObject, std::error_c
     samples.stride = sw;
     samples.surfaces = viewports.front()->TagSurfaces();
     samples.viewport = viewports.front().Get();
+    samples.pool = &device->Raster().Pool();
     if (surface->Pitch() != sw * 4) return false;
 
     if (c.style == Style::Depth) {
@@ -476,73 +519,87 @@ bool RenderStyled(const StyledJob& job, rm::RetainedMode& rmObject, std::error_c
     params.lineWidthSamples = c.lineWidth * scale;
     params.bands = c.bands;
     params.values = c.values;
-    Layer layer = StyleLayer(samples, params, partColors);
-    if (c.style == Style::Shaded) {
-        // What the figure leaves is the scene's background or its picture, kept unless the
-        // file is to show through there.
-        for (size_t i = 0; i < layer.rgb.size(); ++i)
-            if (layer.alpha[i] == 0 && !job.transparent) {
-                layer.rgb[i] = samples.color[i] & 0xFFFFFF;
-                layer.alpha[i] = 255;
-            }
-    }
+    // The ground shadow's darkness at each picture pixel, where the figure leaves the floor.
+    std::vector<float> shade;
     if (c.groundShadow) {
-        for (int py = 0; py < job.height; ++py)
-            for (int px = 0; px < job.width; ++px) {
-                const int v = c.turnaround > 0 ? std::min(views - 1, px / cellWidth) : 0;
-                const float shade = kShadowStrength * ShadowAt(shadows[static_cast<size_t>(v)], *viewports[static_cast<size_t>(v)],
-                                                               (static_cast<float>(px) + 0.5f) * static_cast<float>(scale),
-                                                               (static_cast<float>(py) + 0.5f) * static_cast<float>(scale));
-                if (shade <= 0) continue;
-                for (int sy = py * scale; sy < (py + 1) * scale; ++sy)
-                    for (int sx = px * scale; sx < (px + 1) * scale; ++sx) {
-                        const size_t i = static_cast<size_t>(sy) * sw + sx;
-                        if (PartKeyOf(samples, samples.tags[i]) != 0) continue;
-                        if (layer.alpha[i] == 255) {
-                            uint32_t rgb = 0;
-                            for (int k : {16, 8, 0})
-                                rgb |= static_cast<uint32_t>(std::lround(static_cast<float>(layer.rgb[i] >> k & 0xFF) * (1 - shade))) << k;
-                            layer.rgb[i] = rgb;
-                        } else if (layer.alpha[i] == 0) {
-                            layer.rgb[i] = 0;
-                            layer.alpha[i] = static_cast<uint8_t>(std::lround(255 * shade));
-                        }
-                    }
-            }
+        shade.assign(static_cast<size_t>(job.width) * job.height, 0.0f);
+        std::vector<SampleRays> rays;
+        for (const Ref<rm::Viewport>& viewport : viewports) rays.push_back(SampleRays::Of(*viewport));
+        ForRows(samples.pool, job.height, [&](int first, int last) {
+            for (int py = first; py < last; ++py)
+                for (int px = 0; px < job.width; ++px) {
+                    const size_t v = c.turnaround > 0 ? static_cast<size_t>(std::min(views - 1, px / cellWidth)) : 0;
+                    shade[static_cast<size_t>(py) * job.width + px] =
+                        kShadowStrength * ShadowAt(shadows[v], rays[v], (static_cast<float>(px) + 0.5f) * static_cast<float>(scale),
+                                                   (static_cast<float>(py) + 0.5f) * static_cast<float>(scale));
+                }
+        });
     }
-    (void)background;
-    const uint32_t paper = c.style == Style::Ids ? 0x000000 : c.style == Style::Shaded ? 0x000000 : 0xFFFFFF;
-    std::vector<uint8_t> alpha;
+    auto shadeAt = [&](int sx, int sy) {
+        return shade.empty() ? 0.0f : shade[static_cast<size_t>(sy / scale) * job.width + sx / scale];
+    };
+
     const bool keepAlpha = job.transparent && imaging::IsPngPath(job.output);
-    const std::vector<uint32_t> pixels = ReduceLayer(layer, job.width, job.height, scale, paper, keepAlpha ? &alpha : nullptr);
-    Ref<dd::Surface> picture = dd::Surface::Create(job.width, job.height, dd::kFormatXrgb32);
-    if (!picture || pixels.empty()) return false;
-    for (int y = 0; y < job.height; ++y)
-        std::memcpy(picture->Row(y), pixels.data() + static_cast<size_t>(y) * job.width, static_cast<size_t>(job.width) * 4);
-    const bool pictureWritten = imaging::IsPngPath(job.output) ? imaging::WritePng(job.output, *picture, alpha, written)
+    Ref<dd::Surface> picture;
+    if (!keepAlpha) {
+        // In place over the samples, then reduced as the plain render is.
+        const uint32_t paper = c.style == Style::Ids ? 0x000000 : 0xFFFFFF;
+        uint32_t* colour = reinterpret_cast<uint32_t*>(surface->Pixels());
+        if (c.style != Style::Shaded) {
+            PaintStyle(samples, params, partColors, colour, paper, shade, scale, job.width);
+        } else if (!shade.empty()) {
+            // The shaded picture keeps its samples: only the floor under the shadow darkens.
+            ForRows(samples.pool, sh, [&](int first, int last) {
+                for (int y = first; y < last; ++y)
+                    for (int x = 0; x < sw; ++x) {
+                        const size_t i = static_cast<size_t>(y) * sw + x;
+                        const float by = shadeAt(x, y);
+                        if (by <= 0 || samples.tags[i] != 0) continue;
+                        uint32_t dark = 0;
+                        for (int k : {16, 8, 0})
+                            dark |= static_cast<uint32_t>(static_cast<float>(colour[i] >> k & 0xFF) * (1 - by) + 0.5f) << k;
+                        colour[i] = dark;
+                    }
+            });
+        }
+        picture = ReducePicture(*surface, job.width, job.height, scale > 1);
+        if (!picture) return false;
+    } else {
+        Layer layer = StyleLayer(samples, params, partColors);
+        ForRows(samples.pool, sh, [&](int first, int last) {
+            for (int y = first; y < last; ++y)
+                for (int x = 0; x < sw; ++x) {
+                    const size_t i = static_cast<size_t>(y) * sw + x;
+                    const float by = shadeAt(x, y);
+                    if (by <= 0 || PartKeyOf(samples, samples.tags[i]) != 0) continue;
+                    // Under what the figure leaves uncovered (on line art, its inside too).
+                    if (layer.alpha[i] == 0) {
+                        layer.rgb[i] = 0;
+                        layer.alpha[i] = static_cast<uint8_t>(255 * by + 0.5f);
+                    }
+                }
+        });
+        const uint32_t paper = c.style == Style::Ids ? 0x000000 : 0xFFFFFF;
+        std::vector<uint8_t> alpha;
+        const std::vector<uint32_t> pixels =
+            ReduceLayer(layer, job.width, job.height, scale, paper, keepAlpha ? &alpha : nullptr, samples.pool);
+        picture = dd::Surface::Create(job.width, job.height, dd::kFormatXrgb32);
+        if (!picture || pixels.empty()) return false;
+        for (int y = 0; y < job.height; ++y)
+            std::memcpy(picture->Row(y), pixels.data() + static_cast<size_t>(y) * job.width, static_cast<size_t>(job.width) * 4);
+        if (keepAlpha) {
+            const bool pictureWritten = imaging::WritePng(job.output, *picture, alpha, written);
+            if (!pictureWritten || c.style != Style::Ids) return pictureWritten;
+            return WriteIdsLegend(job, samples, labels, partColors, written);
+        }
+    }
+    const bool pictureWritten = imaging::IsPngPath(job.output) ? imaging::WritePng(job.output, *picture, {}, written)
                                                                : imaging::WriteBmp24(job.output, *picture, written);
     if (!pictureWritten || c.style != Style::Ids) return pictureWritten;
-    // The legend: each part drawn with its colour, in the labels' order.
-    std::vector<bool> drawn(labels.size(), false);
-    for (int y = 0; y < sh; ++y)
-        for (int x = 0; x < sw; ++x) {
-            const uint32_t key = PartKeyOf(samples, samples.tags[static_cast<size_t>(y) * sw + x]);
-            if (key > 0 && key - 1 < drawn.size()) drawn[key - 1] = true;
-        }
-    std::vector<size_t> order;
-    for (size_t k = 0; k < labels.size(); ++k)
-        if (drawn[k]) order.push_back(k);
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return labels[a] < labels[b]; });
-    std::string legend;
-    for (size_t k : order) {
-        char colour[16];
-        std::snprintf(colour, sizeof colour, "#%06X\t", partColors[k] & 0xFFFFFF);
-        legend += colour;
-        legend += text::SjisToUtf8(labels[k]);
-        legend += "\n";
-    }
-    return WriteText(LegendPath(job.output, "ids"), legend, written);
+    return WriteIdsLegend(job, samples, labels, partColors, written);
 }
+
+
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 #include "render/styles.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -19,6 +21,26 @@ constexpr float kCreaseCosine = 0.57f;
 constexpr float kDepthStep = 0.03f;
 
 constexpr uint32_t kLineColor = 0x000000;
+
+// Whether the faces of two tags meet at a fold: their normals, unfolded from the tags but
+// not brought to unit length, compared without a square root.
+bool FoldBetween(uint32_t ta, uint32_t tb) {
+    auto unfold = [](uint32_t tag) {
+        float u = static_cast<float>(tag >> 10 & 1023) / 1023.0f * 2 - 1;
+        float v = static_cast<float>(tag & 1023) / 1023.0f * 2 - 1;
+        const float z = 1 - std::fabs(u) - std::fabs(v);
+        if (z < 0) {
+            const float fu = (1 - std::fabs(v)) * (u < 0 ? -1.0f : 1.0f);
+            const float fv = (1 - std::fabs(u)) * (v < 0 ? -1.0f : 1.0f);
+            u = fu;
+            v = fv;
+        }
+        return rm::Vector{u, v, z};
+    };
+    const rm::Vector a = unfold(ta), b = unfold(tb);
+    const float dot = Dot(a, b);
+    return dot < 0 || dot * dot < kCreaseCosine * kCreaseCosine * Dot(a, a) * Dot(b, b);
+}
 
 inline uint32_t ChannelSum(uint32_t rgb) { return (rgb >> 16 & 0xFF) + (rgb >> 8 & 0xFF) + (rgb & 0xFF); }
 
@@ -45,78 +67,99 @@ uint32_t PartKeyOf(const Samples& s, uint32_t tag) {
     return s.surfaces[surface - 1].part + 1;
 }
 
+void ForRows(rm::raster::ThreadPool* pool, int rows, const std::function<void(int, int)>& fn) {
+    constexpr int kRun = 32;
+    if (!pool || pool->ThreadCount() <= 1 || rows <= kRun) {
+        if (rows > 0) fn(0, rows);
+        return;
+    }
+    std::atomic<int> next{0};
+    pool->RunOnAll([&](int) {
+        for (int first; (first = next.fetch_add(kRun, std::memory_order_relaxed)) < rows;) fn(first, std::min(rows, first + kRun));
+    });
+}
+
 std::vector<uint8_t> LineMask(const Samples& s, int widthSamples) {
     const int w = s.width, h = s.height;
-    std::vector<uint8_t> marks(static_cast<size_t>(w) * h, 0);
-    if (w < 1 || h < 1 || !s.tags) return marks;
+    std::vector<uint8_t> lines(static_cast<size_t>(std::max(0, w)) * std::max(0, h), 0);
+    if (w < 1 || h < 1 || !s.tags) return lines;
     widthSamples = std::max(1, widthSamples);
     // An odd width is centred on the sample in front; an even one takes both sides.
     const bool bothSides = widthSamples % 2 == 0;
     const int radius = bothSides ? (widthSamples - 2) / 2 : (widthSamples - 1) / 2;
 
-    std::vector<uint32_t> key(marks.size());
-    std::vector<float> distance(marks.size(), std::numeric_limits<float>::infinity());
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const size_t i = static_cast<size_t>(y) * w + x;
-            const ptrdiff_t at = y * s.stride + x;
-            key[i] = PartKeyOf(s, s.tags[at]);
-            if (key[i] && s.depth) distance[i] = s.viewport ? s.viewport->DistanceAtDepth(s.depth[at]) : s.depth[at];
+    // Where two neighbours differ, which of them the line takes: bit 0 this sample and bit 1
+    // its right neighbour for the edge to the right, bits 2 and 3 likewise downwards. Each
+    // row writes only its own entries, so rows can be shared among threads.
+    std::vector<uint8_t> edges(lines.size(), 0);
+    auto distanceOf = [&](ptrdiff_t at) {
+        return s.viewport ? s.viewport->DistanceAtDepth(s.depth[at]) : s.depth ? s.depth[at] : 0.0f;
+    };
+    auto edge = [&](ptrdiff_t a, ptrdiff_t b) -> int {  // 0: none, 1: a, 2: b, 3: both
+        const uint32_t ta = s.tags[a], tb = s.tags[b];
+        if (ta == tb) return 0;  // one face, or one flat surface: no line within it
+        const uint32_t ka = PartKeyOf(s, ta), kb = PartKeyOf(s, tb);
+        if (ka == 0 && kb == 0) return 0;
+        const float infinity = std::numeric_limits<float>::infinity();
+        if (ka != kb) {
+            if (bothSides) return 3;
+            return (ka ? distanceOf(a) : infinity) <= (kb ? distanceOf(b) : infinity) ? 1 : 2;
         }
-    auto edge = [&](size_t a, size_t b, ptrdiff_t atA, ptrdiff_t atB) {
-        const uint32_t ka = key[a], kb = key[b];
-        if (ka == 0 && kb == 0) return;
-        bool line = ka != kb;
-        if (!line) {
-            const float da = distance[a], db = distance[b];
-            line = std::fabs(da - db) > kDepthStep * std::min(da, db);
-            if (!line) {
-                const uint32_t ta = s.tags[atA], tb = s.tags[atB];
-                if ((ta ^ tb) & ((1u << rm::Viewport::kTagNormalBits) - 1))
-                    line = Dot(rm::Viewport::TagNormal(ta), rm::Viewport::TagNormal(tb)) < kCreaseCosine;
+        bool line = false;
+        if ((ta ^ tb) & ((1u << rm::Viewport::kTagNormalBits) - 1)) line = FoldBetween(ta, tb);
+        const float da = distanceOf(a), db = distanceOf(b);
+        if (!line) line = std::fabs(da - db) > kDepthStep * std::min(da, db);
+        if (!line) return 0;
+        return bothSides ? 3 : da <= db ? 1 : 2;
+    };
+    ForRows(s.pool, h, [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            uint8_t* e = edges.data() + static_cast<size_t>(y) * w;
+            for (int x = 0; x < w; ++x) {
+                const ptrdiff_t at = y * s.stride + x;
+                // Most neighbours share their face: decided before any call.
+                const uint32_t t = s.tags[at];
+                uint8_t bits = 0;
+                if (x + 1 < w && s.tags[at + 1] != t) bits |= static_cast<uint8_t>(edge(at, at + 1));
+                if (y + 1 < h && s.tags[at + s.stride] != t) bits |= static_cast<uint8_t>(edge(at, at + s.stride) << 2);
+                e[x] = bits;
             }
         }
-        if (!line) return;
-        if (bothSides) {
-            marks[a] = marks[b] = 1;
-        } else {
-            marks[distance[a] <= distance[b] ? a : b] = 1;
-        }
+    });
+    auto marked = [&](int x, int y) {
+        const size_t i = static_cast<size_t>(y) * w + x;
+        return (edges[i] & 5) || (x > 0 && (edges[i - 1] & 2)) || (y > 0 && (edges[i - static_cast<size_t>(w)] & 8));
     };
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const size_t i = static_cast<size_t>(y) * w + x;
-            const ptrdiff_t at = y * s.stride + x;
-            if (x + 1 < w) edge(i, i + 1, at, at + 1);
-            if (y + 1 < h) edge(i, i + w, at, at + s.stride);
-        }
-    if (radius == 0) return marks;
-
+    if (radius == 0) {
+        ForRows(s.pool, h, [&](int first, int last) {
+            for (int y = first; y < last; ++y)
+                for (int x = 0; x < w; ++x) lines[static_cast<size_t>(y) * w + x] = marked(x, y) ? 1 : 0;
+        });
+        return lines;
+    }
     // Each marked sample widened to a disc.
     std::vector<int> half(static_cast<size_t>(radius) + 1);
     for (int dy = 0; dy <= radius; ++dy)
         half[static_cast<size_t>(dy)] = static_cast<int>(std::floor(std::sqrt(static_cast<float>(radius * radius - dy * dy)) + 1e-4f));
-    std::vector<uint8_t> lines(marks.size(), 0);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            if (!marks[static_cast<size_t>(y) * w + x]) continue;
+            if (!marked(x, y)) continue;
             for (int dy = -radius; dy <= radius; ++dy) {
                 const int yy = y + dy;
                 if (yy < 0 || yy >= h) continue;
                 const int hw = half[static_cast<size_t>(std::abs(dy))];
                 const int x0 = std::max(0, x - hw), x1 = std::min(w - 1, x + hw);
-                std::fill(lines.begin() + static_cast<ptrdiff_t>(yy) * w + x0,
-                          lines.begin() + static_cast<ptrdiff_t>(yy) * w + x1 + 1, uint8_t{1});
+                std::memset(lines.data() + static_cast<ptrdiff_t>(yy) * w + x0, 1, static_cast<size_t>(x1 - x0 + 1));
             }
         }
     return lines;
 }
 
 int ToonBand(uint32_t lit, uint32_t base, int bands) {
+    // The light that fell on the surface: how much of its own colour it shows.
     const uint32_t b = ChannelSum(base);
-    const float light = b > 0 ? static_cast<float>(ChannelSum(lit)) / static_cast<float>(b)
-                              : static_cast<float>(ChannelSum(lit)) / 765.0f;
-    return std::clamp(static_cast<int>(light * static_cast<float>(bands)), 0, bands - 1);
+    const uint32_t band = ChannelSum(lit) * static_cast<uint32_t>(bands) / (b > 0 ? b : 765);
+    return static_cast<int>(std::min<uint32_t>(band, static_cast<uint32_t>(bands - 1)));
 }
 
 uint32_t ToonColor(uint32_t base, int band, int bands) {
@@ -135,6 +178,68 @@ uint8_t ValueGrey(uint32_t lit, int values) {
     return static_cast<uint8_t>(20 + 215 * level / std::max(1, values - 1));
 }
 
+namespace {
+
+// Calls paint(i, at, covered, rgb) for every sample (i in the tight layout, at in the
+// samples'), on the pool's threads: covered with the style's colour where a line or the
+// figure is, else not covered.
+template <typename Paint>
+void VisitStyled(const Samples& s, const StyleParams& p, std::span<const uint32_t> partColors, Paint&& paint) {
+    std::vector<uint8_t> lines;
+    if (p.style == Style::Line || p.style == Style::Toon) lines = LineMask(s, p.lineWidthSamples);
+    const int bands = std::clamp(p.bands, 2, 4);
+    const int values = p.values == 5 ? 5 : 3;
+    // Per surface: its part key and, for toon, its colour at each band.
+    std::vector<uint32_t> keyOf(s.surfaces.size() + 1, 0);
+    std::vector<uint32_t> toon((s.surfaces.size() + 1) * 4, 0);
+    for (size_t k = 0; k < s.surfaces.size(); ++k) {
+        keyOf[k + 1] = s.surfaces[k].part + 1;
+        for (int band = 0; band < bands; ++band) toon[(k + 1) * 4 + static_cast<size_t>(band)] = ToonColor(s.surfaces[k].color, band, bands);
+    }
+    uint32_t greys[5] = {};
+    for (int v = 0; v < 5; ++v) {
+        const uint32_t g = 20 + 215 * static_cast<uint32_t>(std::min(v, values - 1)) / static_cast<uint32_t>(values - 1);
+        greys[v] = g << 16 | g << 8 | g;
+    }
+    ForRows(s.pool, s.height, [&](int first, int last) {
+        for (int y = first; y < last; ++y)
+            for (int x = 0; x < s.width; ++x) {
+                const size_t i = static_cast<size_t>(y) * s.width + x;
+                const ptrdiff_t at = y * s.stride + x;
+                if (!lines.empty() && lines[i]) {
+                    paint(i, at, true, kLineColor);
+                    continue;
+                }
+                const uint32_t tag = s.tags ? s.tags[at] : 0;
+                const uint32_t surface = rm::Viewport::TagSurfaceOf(tag);
+                if (surface == 0 || surface > s.surfaces.size() || p.style == Style::Line) {
+                    paint(i, at, false, 0u);
+                    continue;
+                }
+                const uint32_t key = keyOf[surface];
+                const uint32_t lit = s.color[at] & 0xFFFFFF;
+                uint32_t rgb = lit;
+                switch (p.style) {
+                    case Style::Toon:
+                        rgb = toon[surface * 4 + static_cast<size_t>(ToonBand(lit, s.surfaces[surface - 1].color, bands))];
+                        break;
+                    case Style::Values: {
+                        const uint32_t luma = (299 * (lit >> 16 & 0xFF) + 587 * (lit >> 8 & 0xFF) + 114 * (lit & 0xFF)) / 1000;
+                        rgb = greys[std::min<uint32_t>(static_cast<uint32_t>(values - 1), luma * static_cast<uint32_t>(values) / 256)];
+                        break;
+                    }
+                    case Style::Ids: rgb = key - 1 < partColors.size() ? partColors[key - 1] : 0x808080; break;
+                    case Style::Line:
+                    case Style::Shaded:
+                    case Style::Depth: break;
+                }
+                paint(i, at, true, rgb);
+            }
+    });
+}
+
+}  // namespace
+
 Layer StyleLayer(const Samples& s, const StyleParams& p, std::span<const uint32_t> partColors) {
     Layer out;
     out.width = s.width;
@@ -142,53 +247,43 @@ Layer StyleLayer(const Samples& s, const StyleParams& p, std::span<const uint32_
     const size_t n = static_cast<size_t>(s.width) * s.height;
     out.rgb.assign(n, 0);
     out.alpha.assign(n, 0);
-    std::vector<uint8_t> lines;
-    if (p.style == Style::Line || p.style == Style::Toon) lines = LineMask(s, p.lineWidthSamples);
-    const int bands = std::clamp(p.bands, 2, 4);
-    const int values = p.values == 5 ? 5 : 3;
-    for (int y = 0; y < s.height; ++y)
-        for (int x = 0; x < s.width; ++x) {
-            const size_t i = static_cast<size_t>(y) * s.width + x;
-            const ptrdiff_t at = y * s.stride + x;
-            const uint32_t tag = s.tags ? s.tags[at] : 0;
-            const uint32_t key = PartKeyOf(s, tag);
-            if (!lines.empty() && lines[i]) {
-                out.rgb[i] = kLineColor;
-                out.alpha[i] = 255;
-                continue;
-            }
-            if (key == 0) continue;
-            const uint32_t lit = s.color[at] & 0xFFFFFF;
-            uint32_t rgb = lit;
-            switch (p.style) {
-                case Style::Line: continue;
-                case Style::Toon: {
-                    const uint32_t base = s.surfaces[rm::Viewport::TagSurfaceOf(tag) - 1].color;
-                    rgb = ToonColor(base, ToonBand(lit, base, bands), bands);
-                    break;
-                }
-                case Style::Values: {
-                    const uint32_t g = ValueGrey(lit, values);
-                    rgb = g << 16 | g << 8 | g;
-                    break;
-                }
-                case Style::Ids: rgb = key - 1 < partColors.size() ? partColors[key - 1] : 0x808080; break;
-                case Style::Shaded:
-                case Style::Depth: break;
-            }
-            out.rgb[i] = rgb;
-            out.alpha[i] = 255;
-        }
+    VisitStyled(s, p, partColors, [&](size_t i, ptrdiff_t, bool covered, uint32_t rgb) {
+        if (!covered) return;
+        out.rgb[i] = rgb;
+        out.alpha[i] = 255;
+    });
     return out;
 }
 
+void PaintStyle(const Samples& s, const StyleParams& p, std::span<const uint32_t> partColors, uint32_t* colour,
+                uint32_t paper, std::span<const float> shade, int scale, int shadeWidth) {
+    VisitStyled(s, p, partColors, [&](size_t, ptrdiff_t at, bool covered, uint32_t rgb) {
+        if (covered) {
+            colour[at] = rgb;
+            return;
+        }
+        uint32_t under = p.style == Style::Shaded ? colour[at] & 0xFFFFFF : paper;
+        const ptrdiff_t y = at / s.stride, x = at % s.stride;
+        const float by = shade.empty() || rm::Viewport::TagSurfaceOf(s.tags[at]) != 0
+                             ? 0.0f
+                             : shade[static_cast<size_t>(y / scale) * static_cast<size_t>(shadeWidth) + static_cast<size_t>(x / scale)];
+        if (by > 0) {
+            uint32_t dark = 0;
+            for (int k : {16, 8, 0}) dark |= static_cast<uint32_t>(static_cast<float>(under >> k & 0xFF) * (1 - by) + 0.5f) << k;
+            under = dark;
+        }
+        colour[at] = under;
+    });
+}
+
 std::vector<uint32_t> ReduceLayer(const Layer& layer, int width, int height, int scale, uint32_t background,
-                                  std::vector<uint8_t>* alphaOut) {
+                                  std::vector<uint8_t>* alphaOut, rm::raster::ThreadPool* pool) {
     std::vector<uint32_t> out(static_cast<size_t>(width) * height, 0);
     if (alphaOut) alphaOut->assign(out.size(), 0);
     if (scale < 1 || layer.width < width * scale || layer.height < height * scale) return {};
     const uint32_t n = static_cast<uint32_t>(scale * scale);
-    for (int y = 0; y < height; ++y)
+    ForRows(pool, height, [&](int first, int last) {
+    for (int y = first; y < last; ++y)
         for (int x = 0; x < width; ++x) {
             uint32_t alphaSum = 0, sum[3] = {0, 0, 0};
             for (int sy = 0; sy < scale; ++sy)
@@ -213,6 +308,7 @@ std::vector<uint32_t> ReduceLayer(const Layer& layer, int width, int height, int
             }
             out[o] = pixel;
         }
+    });
     return out;
 }
 

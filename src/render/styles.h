@@ -5,12 +5,14 @@
 // shadow of the figure on the floor. Everything here works on plain buffers, so the same
 // code serves the window, corvina-render and the tests.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/rm/raster/thread_pool.h"
 #include "platform/rm/viewport.h"
 
 namespace corvina::render {
@@ -39,7 +41,13 @@ struct Samples {
     ptrdiff_t stride = 0;  // in pixels, the same for the three
     std::span<const rm::Viewport::TagSurface> surfaces;
     const rm::Viewport* viewport = nullptr;  // for distances; null: the depth itself
+    // Threads to share the work among, by rows; null: the caller's alone. The result is the
+    // same either way.
+    rm::raster::ThreadPool* pool = nullptr;
 };
+
+// Runs fn(first, last) over [0, rows) in runs of rows, on the pool's threads when there is one.
+void ForRows(rm::raster::ThreadPool* pool, int rows, const std::function<void(int, int)>& fn);
 
 // Which part drew a sample: 0 for the background, else the part's number + 1.
 uint32_t PartKeyOf(const Samples& s, uint32_t tag);
@@ -68,6 +76,13 @@ struct StyleParams {
 // number (the part key - 1).
 Layer StyleLayer(const Samples& s, const StyleParams& p, std::span<const uint32_t> partColors = {});
 
+// The same colours painted over the samples' own colour buffer (the samples' stride), for
+// an opaque picture: where nothing of the style is, `paper`, or for the shaded style the
+// background as drawn; there `shade` (one value a picture pixel of scale x scale samples,
+// shadeWidth of them a row; empty: none) darkens it.
+void PaintStyle(const Samples& s, const StyleParams& p, std::span<const uint32_t> partColors, uint32_t* colour,
+                uint32_t paper, std::span<const float> shade, int scale, int shadeWidth);
+
 // The light band of a toon sample, 0 (darkest) to bands - 1, and the grey of a value study:
 // from the lit colour and the surface's own colour.
 int ToonBand(uint32_t lit, uint32_t base, int bands);
@@ -78,7 +93,7 @@ uint8_t ValueGrey(uint32_t lit, int values);
 // opacity is the mean of its samples', its colour the mean of the opaque part. Over a
 // background colour (opaque picture) or kept with its opacity (`alphaOut` given).
 std::vector<uint32_t> ReduceLayer(const Layer& layer, int width, int height, int scale, uint32_t background,
-                                  std::vector<uint8_t>* alphaOut);
+                                  std::vector<uint8_t>* alphaOut, rm::raster::ThreadPool* pool = nullptr);
 
 // The colour of a part from its label's bytes: never near black or white, and the same for
 // the same label in every render. `salt` picks another colour for a label whose first one

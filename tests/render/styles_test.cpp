@@ -222,7 +222,9 @@ TEST_F(StylesDemo, LineArtIsTwoColoursAndFollowsTheSilhouette) {
             EXPECT_GT(edges, 100);
             for (int y = 0; y < line->height; ++y)
                 for (int x = 0; x < line->width; ++x)
-                    if (black(*line, x, y)) ASSERT_TRUE(lineNear(x, y, width, *figure, covered)) << x << "," << y;
+                    if (black(*line, x, y)) {
+                        ASSERT_TRUE(lineNear(x, y, width, *figure, covered)) << x << "," << y;
+                    }
         }
     }
 }
@@ -472,7 +474,9 @@ TEST_F(StylesDemo, GroundShadowSitsUnderTheFeetOnTransparency) {
         for (int y : {0, shadow->height - 1})
             for (int x : {0, shadow->width / 2, shadow->width - 1}) EXPECT_EQ(shadow->Alpha(x, y), 0) << x << "," << y;
         for (size_t i = 0; i < plain->alpha.size(); ++i)
-            if (plain->alpha[i] == 255) ASSERT_EQ(shadow->rgb[i], plain->rgb[i]) << i;
+            if (plain->alpha[i] == 255) {
+                ASSERT_EQ(shadow->rgb[i], plain->rgb[i]) << i;
+            }
     }
 }
 
