@@ -385,7 +385,8 @@ bool RenderStyled(const StyledJob& job, rm::RetainedMode& rmObject, std::error_c
 
     rm::Frame* character = doc.m_lpfCharacter ? doc.m_lpfCharacter.Get() : doc.m_lpfRoot.Get();
     FigureGeometry figure;
-    GatherFigure(*character, character->GetWorldMatrix(), figure);
+    // Only the lens, the sheet and the shadow need the figure's shape.
+    if (c.ortho || c.turnaround > 0 || c.groundShadow) GatherFigure(*character, character->GetWorldMatrix(), figure);
 
     // Parts by their model frames, numbered from 1 in the document's order; the labels give
     // the ids their colours (key 1 is what belongs to no part).
