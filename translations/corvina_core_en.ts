@@ -305,6 +305,12 @@ Enter the name of the file to render to.</translation>
 (%2)</translation>
     </message>
     <message>
+        <source>奥行きの画像はPNGファイルにしか書き込めません。
+ファイル名の拡張子を .png にしてください。</source>
+        <translation>A depth picture can only be written to a PNG file.
+Give the file name the extension .png.</translation>
+    </message>
+    <message>
         <source>内部エラー：フェース構造に矛盾</source>
         <translation>Internal error: the face structure is inconsistent.</translation>
     </message>

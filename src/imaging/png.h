@@ -1,6 +1,6 @@
 #pragma once
 // PNG files, for pictures that keep a transparent background: 8-bit RGB, or RGBA when an
-// alpha plane comes with the colours.
+// alpha plane comes with the colours; and 16-bit greyscale, for measurements kept as pictures.
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -21,6 +21,14 @@ std::vector<uint8_t> EncodePng(const dd::Surface& surface, std::span<const uint8
 // file then untouched, and the system's reason in *error when the file could not be written.
 bool WritePng(const std::filesystem::path& path, const dd::Surface& surface, std::span<const uint8_t> alpha = {},
               std::error_code* error = nullptr);
+
+// A 16-bit greyscale PNG file's bytes: width x height samples, top row first. Empty when
+// the sizes do not match or the encoder fails.
+std::vector<uint8_t> EncodePngGrey16(std::span<const uint16_t> samples, int width, int height);
+
+// Writes EncodePngGrey16 as WritePng writes its file.
+bool WritePngGrey16(const std::filesystem::path& path, std::span<const uint16_t> samples, int width, int height,
+                    std::error_code* error = nullptr);
 
 // True when path names a PNG file by its extension, in any case; other names are BMP files.
 bool IsPngPath(const std::filesystem::path& path);

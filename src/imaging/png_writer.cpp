@@ -1,6 +1,7 @@
 // PNG files through libpng's simplified writing interface.
 #include <png.h>
 
+#include <csetjmp>
 #include <cstring>
 
 #include "imaging/png.h"
@@ -48,6 +49,65 @@ std::vector<uint8_t> EncodePng(const dd::Surface& surface, std::span<const uint8
     }
     file.resize(size);
     return file;
+}
+
+namespace {
+
+struct MemorySink {
+    std::vector<uint8_t> bytes;
+    static void Write(png_structp png, png_bytep data, png_size_t length) {
+        auto* sink = static_cast<MemorySink*>(png_get_io_ptr(png));
+        sink->bytes.insert(sink->bytes.end(), data, data + length);
+    }
+    static void Flush(png_structp) {}
+};
+
+// libpng reports errors by a long jump; nothing with a destructor may live across it, so
+// the rows are handed in ready and the caller owns every buffer.
+bool EncodeGrey16Rows(MemorySink& sink, const std::vector<uint8_t>& rows, int width, int height) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, &sink, &MemorySink::Write, &MemorySink::Flush);
+    png_set_compression_level(png, 1);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 16, PNG_COLOR_TYPE_GRAY,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const size_t stride = static_cast<size_t>(width) * 2;
+    for (int y = 0; y < height; ++y) png_write_row(png, const_cast<png_bytep>(rows.data() + stride * y));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodePngGrey16(std::span<const uint16_t> samples, int width, int height) {
+    if (width < 1 || height < 1 || samples.size() != static_cast<size_t>(width) * height) return {};
+    // The file keeps each sample big-end first.
+    std::vector<uint8_t> rows(samples.size() * 2);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        rows[2 * i] = static_cast<uint8_t>(samples[i] >> 8);
+        rows[2 * i + 1] = static_cast<uint8_t>(samples[i]);
+    }
+    MemorySink sink;
+    if (!EncodeGrey16Rows(sink, rows, width, height)) return {};
+    return std::move(sink.bytes);
+}
+
+bool WritePngGrey16(const std::filesystem::path& path, std::span<const uint16_t> samples, int width, int height,
+                    std::error_code* error) {
+    if (error) error->clear();
+    const std::vector<uint8_t> file = EncodePngGrey16(samples, width, height);
+    return !file.empty() && os::WriteFileAtomic(path, file, error);
 }
 
 bool WritePng(const std::filesystem::path& path, const dd::Surface& surface, std::span<const uint8_t> alpha,

@@ -20,6 +20,7 @@ namespace corvina::render::msg {
       "・レンダリングサイズを小さくするか、アンチエイリアシングオプションを外してください。") \
     X(NoOutputText, "出力ファイルが指定されていません。\nレンダリング出力のファイル名を入力してください。") \
     X(CannotWriteText, "ファイル\"%s\"に書き込めません。\n(%s)")                               \
+    X(DepthNeedsPngText, "奥行きの画像はPNGファイルにしか書き込めません。\nファイル名の拡張子を .png にしてください。") \
     X(FaceStructureError, "内部エラー：フェース構造に矛盾")                                    \
     X(SmoothingCaption, "断面ｽﾑｰｼﾞﾝｸﾞ")                                                        \
     X(SmoothingStopCaption, "断面ｽﾑｰｼﾞﾝｸﾞ (SHIFT:中止)")                                       \

@@ -1,6 +1,9 @@
 #include "render/render_to_file.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <unordered_map>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -21,6 +24,7 @@
 #include "platform/ui/ports.h"
 #include "render/messages.h"
 #include "render/smoothing.h"
+#include "render/styles.h"
 #include "scene/context.h"
 #include "scene/main_doc.h"
 #include "scene/messages.h"
@@ -113,6 +117,488 @@ const rm::DriverGuid* PictureDriver() {
     const int index = view3d::FindDevice("RGB E");
     return index >= 0 ? &table.records[static_cast<size_t>(index)].guid : nullptr;
 }
+
+// The choices beyond the plain shaded picture.
+struct StyleChoices {
+    Style style = Style::Shaded;
+    int lineWidth = 2, bands = 3, values = 3;
+    bool groundShadow = false;
+    int turnaround = 0;  // views; 0: one picture from the camera
+    bool ortho = false;
+    bool Plain() const { return style == Style::Shaded && !groundShadow && turnaround == 0 && !ortho; }
+};
+
+StyleChoices ReadStyleChoices() {
+    StyleChoices c;
+    c.style = StyleFromSetting(scene::ReadSetting(services::kRenderStyle));
+    c.lineWidth = std::clamp(scene::ReadSetting(services::kRenderLineWidth), 1, 8);
+    c.bands = std::clamp(scene::ReadSetting(services::kRenderBands), 2, 4);
+    c.values = scene::ReadSetting(services::kRenderValues) == 5 ? 5 : 3;
+    c.groundShadow = scene::ReadSetting(services::kRenderGroundShadow) == 1;
+    const int views = scene::ReadSetting(services::kRenderTurnaround);
+    c.turnaround = views == 2 || views == 3 || views == 4 || views == 8 ? views : 0;
+    c.ortho = scene::ReadSetting(services::kLensOrtho) == 1;
+    return c;
+}
+
+// The figure's faces in world space, fanned into triangles.
+struct FigureGeometry {
+    std::vector<rm::Vector> points;
+    std::vector<uint32_t> triangles;
+    std::optional<rm::Box> box;
+};
+
+void GatherFigure(const rm::Frame& frame, const rm::Matrix& world, FigureGeometry& out) {
+    for (const Ref<rm::Visual>& visual : frame.GetVisuals()) {
+        const auto* mesh = dynamic_cast<const rm::MeshBuilder*>(visual.Get());
+        if (!mesh) continue;
+        const auto positions = mesh->Vertices();
+        const uint32_t base = static_cast<uint32_t>(out.points.size());
+        for (const rm::Vector& p : positions) {
+            const rm::Vector w = rm::TransformPoint(p, world);
+            out.points.push_back(w);
+            out.box = out.box ? rm::Union(*out.box, rm::Box{w, w}) : rm::Box{w, w};
+        }
+        for (const Ref<rm::Face>& face : mesh->Faces()) {
+            const auto vi = face->GetVertexIndices();
+            bool valid = vi.size() >= 3;
+            for (uint32_t v : vi) valid = valid && v < positions.size();
+            if (!valid) continue;
+            for (size_t i = 1; i + 1 < vi.size(); ++i) out.triangles.insert(out.triangles.end(), {base + vi[0], base + vi[i], base + vi[i + 1]});
+        }
+    }
+    for (const Ref<rm::Frame>& child : frame.GetChildren()) GatherFigure(*child, child->GetTransform() * world, out);
+}
+
+// Where the sun's light travels, from straight above when there is no sun or it is off;
+// kept steep enough that the shadow ends on the floor.
+rm::Vector SunDirection(const rm::Frame& frame, const rm::Matrix& world) {
+    for (const Ref<rm::Light>& light : frame.GetLights()) {
+        if (light->GetType() != rm::LightType::Directional) continue;
+        const rm::Color c = light->GetColorRGB();
+        if (c.r <= 0 && c.g <= 0 && c.b <= 0) continue;
+        rm::Vector d = rm::Normalize(rm::TransformDirection({0, 0, 1}, world));
+        d.y = std::min(d.y, -0.4f);
+        return rm::Normalize(d);
+    }
+    for (const Ref<rm::Frame>& child : frame.GetChildren()) {
+        const rm::Vector d = SunDirection(*child, child->GetTransform() * world);
+        if (d.y < 0) return d;
+    }
+    return {0, 0, 0};
+}
+
+// The shadow on the floor of one view: the figure's faces laid on the floor along the sun,
+// and a pool of contact shade around the feet, drawn on a grid over the floor and softened
+// there, so that the penumbra has the same width in the scene whatever the lens.
+struct FloorShadow {
+    float floor = 0;           // the floor's height: the figure's lowest point
+    float x0 = 0, z0 = 0;      // the grid's corner on the floor
+    float cell = 1;            // its cells' side
+    int width = 0, height = 0;
+    std::vector<float> mask;   // 0..1
+    float At(float x, float z) const {
+        const float gx = (x - x0) / cell - 0.5f, gz = (z - z0) / cell - 0.5f;
+        if (!(gx >= 0 && gz >= 0 && gx < static_cast<float>(width - 1) && gz < static_cast<float>(height - 1))) return 0;
+        const int ix = static_cast<int>(gx), iz = static_cast<int>(gz);
+        const float fx = gx - static_cast<float>(ix), fz = gz - static_cast<float>(iz);
+        const float* row = mask.data() + static_cast<size_t>(iz) * width + ix;
+        return (row[0] * (1 - fx) + row[1] * fx) * (1 - fz) + (row[width] * (1 - fx) + row[width + 1] * fx) * fz;
+    }
+};
+
+FloorShadow MakeFloorShadow(const FigureGeometry& figure, rm::Vector sun) {
+    FloorShadow out;
+    if (!figure.box || figure.triangles.empty()) return out;
+    const float height = std::max(1e-3f, figure.box->max.y - figure.box->min.y);
+    out.floor = figure.box->min.y;
+    std::vector<float> onFloor(figure.points.size() * 2);
+    float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+    // The feet: what lies within a twentieth of the height of the floor.
+    float feetLo[2] = {1e30f, 1e30f}, feetHi[2] = {-1e30f, -1e30f};
+    for (size_t i = 0; i < figure.points.size(); ++i) {
+        const rm::Vector p = figure.points[i];
+        const rm::Vector q = p + sun * ((out.floor - p.y) / sun.y);
+        onFloor[2 * i] = q.x;
+        onFloor[2 * i + 1] = q.z;
+        lo[0] = std::min(lo[0], q.x); hi[0] = std::max(hi[0], q.x);
+        lo[1] = std::min(lo[1], q.z); hi[1] = std::max(hi[1], q.z);
+        if (p.y <= out.floor + 0.05f * height) {
+            feetLo[0] = std::min(feetLo[0], p.x); feetHi[0] = std::max(feetHi[0], p.x);
+            feetLo[1] = std::min(feetLo[1], p.z); feetHi[1] = std::max(feetHi[1], p.z);
+        }
+    }
+    const float blur = 0.03f * height;
+    const float margin = 4 * blur + 0.1f * height;
+    out.cell = std::max(hi[0] - lo[0], hi[1] - lo[1]) / 320.0f + 1e-4f;
+    out.cell = std::max(out.cell, height / 400.0f);
+    out.x0 = lo[0] - margin;
+    out.z0 = lo[1] - margin;
+    out.width = static_cast<int>((hi[0] - lo[0] + 2 * margin) / out.cell) + 2;
+    out.height = static_cast<int>((hi[1] - lo[1] + 2 * margin) / out.cell) + 2;
+    std::vector<float> corners;
+    corners.reserve(figure.triangles.size() * 2 + 64 * 6);
+    for (uint32_t index : figure.triangles)
+        corners.insert(corners.end(), {(onFloor[2 * index] - out.x0) / out.cell, (onFloor[2 * index + 1] - out.z0) / out.cell});
+    if (feetLo[0] <= feetHi[0]) {
+        // The contact pool: an ellipse a little wider than the feet.
+        const float cx = (feetLo[0] + feetHi[0]) / 2, cz = (feetLo[1] + feetHi[1]) / 2;
+        const float rx = (feetHi[0] - feetLo[0]) / 2 + 0.06f * height, rz = (feetHi[1] - feetLo[1]) / 2 + 0.06f * height;
+        constexpr int kSides = 48;
+        for (int k = 0; k < kSides; ++k) {
+            const float a0 = 2 * std::numbers::pi_v<float> * static_cast<float>(k) / kSides;
+            const float a1 = 2 * std::numbers::pi_v<float> * static_cast<float>(k + 1) / kSides;
+            const float px[3] = {cx, cx + rx * std::cos(a0), cx + rx * std::cos(a1)};
+            const float pz[3] = {cz, cz + rz * std::sin(a0), cz + rz * std::sin(a1)};
+            for (int j = 0; j < 3; ++j) corners.insert(corners.end(), {(px[j] - out.x0) / out.cell, (pz[j] - out.z0) / out.cell});
+        }
+    }
+    out.mask = ShadowMask(corners, out.width, out.height, blur / out.cell);
+    return out;
+}
+
+// The rays of a viewport's samples: the points at the front and back planes (or at two depths
+// of a parallel projection) are affine in the sample's position, so three corners give all.
+struct SampleRays {
+    rm::Vector a0, ax, ay, b0, bx, by;
+    bool ok = false;
+    static SampleRays Of(const rm::Viewport& viewport) {
+        SampleRays r;
+        const bool ortho = viewport.GetOrthographic() > 0;
+        const float wa = ortho ? 1.0f : viewport.GetFront(), wb = ortho ? 1.0f : viewport.GetBack();
+        rm::Vector p[3], q[3];
+        const float xs[3] = {0, 1, 0}, ys[3] = {0, 0, 1};
+        for (int i = 0; i < 3; ++i)
+            if (!viewport.InverseTransform(&p[i], {xs[i] * wa, ys[i] * wa, 0.0f, wa}) ||
+                !viewport.InverseTransform(&q[i], {xs[i] * wb, ys[i] * wb, wb, wb}))
+                return r;
+        r.a0 = p[0]; r.ax = p[1] - p[0]; r.ay = p[2] - p[0];
+        r.b0 = q[0]; r.bx = q[1] - q[0]; r.by = q[2] - q[0];
+        r.ok = true;
+        return r;
+    }
+};
+
+// How much of the floor shadow the sample at (sx, sy) shows: where its ray meets the floor.
+float ShadowAt(const FloorShadow& shadow, const SampleRays& rays, float sx, float sy) {
+    if (shadow.mask.empty() || !rays.ok) return 0;
+    const rm::Vector a = rays.a0 + rays.ax * sx + rays.ay * sy, b = rays.b0 + rays.bx * sx + rays.by * sy;
+    if ((a.y - shadow.floor) * (b.y - shadow.floor) > 0) return 0;  // the ray never reaches the floor
+    const float t = (shadow.floor - a.y) / (b.y - a.y);
+    if (!std::isfinite(t)) return 0;
+    return shadow.At(a.x + (b.x - a.x) * t, a.z + (b.z - a.z) * t);
+}
+
+// The label a part goes by: its item's text in the outline, or its model's path.
+std::string PartLabel(const scene::CMainDoc& doc, const scene::CPartObject* part) {
+    const scene::Outline& outline = doc.GetOutline();
+    for (const auto& [item, p] : outline.ItemsWithPart())
+        if (p == part) return outline.Label(item);
+    for (scene::OutlineId item : outline.ItemsWithDir())
+        if (doc.FindPartForItem(item) == part) return outline.Label(item);
+    return part->m_strPath;
+}
+
+std::filesystem::path LegendPath(const std::string& picture, const char* kind) {
+    std::filesystem::path path(picture);
+    path.replace_extension(std::string(".") + kind + ".txt");
+    return path;
+}
+
+bool WriteText(const std::filesystem::path& path, const std::string& text, std::error_code* error) {
+    return os::WriteFileAtomic(path, std::vector<uint8_t>(text.begin(), text.end()), error);
+}
+
+struct StyledJob {
+    scene::CMainDoc& doc;
+    const RenderView* view;
+    StyleChoices choices;
+    std::string output;
+    int width, height;
+    bool antialias, transparent;
+    ui::IProgressDialog* progress;
+    text::CoreText progressText;
+};
+
+// The legend of a part-colour picture: each part drawn, with its colour, in the labels' order.
+bool WriteIdsLegend(const StyledJob& job, const Samples& samples, const std::vector<std::string>& labels,
+                    const std::vector<uint32_t>& partColors, std::error_code* written) {
+    const int sw = samples.width, sh = samples.height;
+    std::vector<bool> drawn(labels.size(), false);
+    for (int y = 0; y < sh; ++y)
+        for (int x = 0; x < sw; ++x) {
+            const uint32_t key = PartKeyOf(samples, samples.tags[static_cast<size_t>(y) * sw + x]);
+            if (key > 0 && key - 1 < drawn.size()) drawn[key - 1] = true;
+        }
+    std::vector<size_t> order;
+    for (size_t k = 0; k < labels.size(); ++k)
+        if (drawn[k]) order.push_back(k);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return labels[a] < labels[b]; });
+    std::string legend;
+    for (size_t k : order) {
+        char colour[16];
+        std::snprintf(colour, sizeof colour, "#%06X\t", partColors[k] & 0xFFFFFF);
+        legend += colour;
+        legend += text::SjisToUtf8(labels[k]);
+        legend += "\n";
+    }
+    return WriteText(LegendPath(job.output, "ids"), legend, written);
+}
+
+// Every picture but the plain shaded one: drawn with tags, then taken apart by its style.
+bool RenderStyled(const StyledJob& job, rm::RetainedMode& rmObject, std::error_code* written) {
+    const StyleChoices& c = job.choices;
+    const int scale = job.antialias && StyleAntialiases(c.style) ? 2 : 1;
+    const int views = c.turnaround > 0 ? c.turnaround : 1;
+    const int cellWidth = job.width / views;
+    if (cellWidth < 1 || job.width > dd::kMaxSurfaceSide / scale || job.height > dd::kMaxSurfaceSide / scale) return false;
+    const int sw = job.width * scale, sh = job.height * scale;
+    Ref<dd::Surface> surface = dd::Surface::Create(sw, sh, dd::kFormatXrgb32);
+    const rm::DriverGuid* driver = PictureDriver();
+    Ref<rm::Device> device = surface && driver ? rmObject.CreateDeviceFromSurface(surface, driver) : nullptr;
+    if (!device) return false;
+    device->EnableTags(true);
+    device->SetQuality(view3d::PictureQualityForMode(scene::ReadSetting(services::kShadingMode)));
+    device->SetDither(false);
+    device->SetTextureQuality(rm::TextureQuality::MipLinear);
+    device->SetShades(256);
+
+    // A turnaround has its own camera, square to the figure; one view uses the view's.
+    Ref<rm::Frame> ownRoot, ownCamera;
+    rm::Frame* root = job.view && c.turnaround == 0 ? job.view->root : nullptr;
+    rm::Frame* camera = job.view && c.turnaround == 0 ? job.view->camera : nullptr;
+    if (!root || !camera) {
+        ownRoot = rmObject.CreateFrame(nullptr);
+        ownCamera = rmObject.CreateFrame(ownRoot.Get());
+        root = ownRoot.Get();
+        camera = ownCamera.Get();
+    }
+    scene::CMainDoc& doc = job.doc;
+    root->AddChild(doc.m_lpfRoot);
+    struct Unhang {
+        rm::Frame* root;
+        rm::Frame* scene;
+        ~Unhang() { root->DeleteChild(scene); }
+    } unhang{root, doc.m_lpfRoot.Get()};
+
+    rm::Frame* character = doc.m_lpfCharacter ? doc.m_lpfCharacter.Get() : doc.m_lpfRoot.Get();
+    FigureGeometry figure;
+    // Only the lens, the sheet and the shadow need the figure's shape.
+    if (c.ortho || c.turnaround > 0 || c.groundShadow) GatherFigure(*character, character->GetWorldMatrix(), figure);
+
+    // Parts by their model frames, numbered from 1 in the document's order; the labels give
+    // the ids their colours (key 1 is what belongs to no part).
+    std::unordered_map<const rm::Frame*, uint32_t> partOf;
+    std::vector<std::string> labels{""};
+    for (scene::CPartObject* part : doc.m_allParts) {
+        if (!part || !part->GetModel()) continue;
+        partOf[part->GetModel()] = static_cast<uint32_t>(labels.size());
+        labels.push_back(PartLabel(doc, part));
+    }
+
+    float front = scene::ReadSetting(services::kFrontClip), back = scene::ReadSetting(services::kBackClip);
+    const float field = scene::ReadSetting(services::kLensField);
+    // The parallel lens shows the figure as large as the 50 mm lens does at its centre.
+    constexpr float kFiftyMillimetreField = 4.0f;
+    float orthoHalf = 0;
+    rm::Vector centre{};
+    float radius = 0;
+    if (figure.box) {
+        centre = (figure.box->min + figure.box->max) * 0.5f;
+        for (const rm::Vector& p : figure.points)
+            radius = std::max(radius, std::hypot(p.x - centre.x, p.z - centre.z));
+    }
+    const Ref<rm::Frame> characterRef(character);
+    const rm::Matrix keptTransform = character->GetTransform();
+    if (c.turnaround > 0) {
+        const float height = figure.box ? figure.box->max.y - figure.box->min.y : 1.0f;
+        const float cellSamples = static_cast<float>(cellWidth * scale), sheetSamples = static_cast<float>(sh);
+        const float larger = std::max(cellSamples, sheetSamples);
+        orthoHalf = std::max({1.1f * std::max(radius, 1e-3f) * larger / cellSamples, 0.55f * std::max(height, 1e-3f) * larger / sheetSamples});
+        const float distance = radius + front + 1.0f;
+        back = std::max(back, distance + radius + 1.0f);
+        camera->SetPosition(root, {centre.x, centre.y, centre.z - distance});
+        camera->SetOrientation(root, {0, 0, 1}, {0, 1, 0});
+    } else if (c.ortho) {
+        const rm::Matrix cameraWorld = camera->GetWorldMatrix();
+        const std::optional<rm::Matrix> toCamera = rm::Inverse(cameraWorld);
+        float distance = toCamera ? rm::TransformPoint(centre, *toCamera).z : 0.0f;
+        if (!(distance > front)) distance = 2 * front;
+        orthoHalf = kFiftyMillimetreField * distance / front;
+    }
+
+    std::vector<Ref<rm::Viewport>> viewports;
+    for (int v = 0; v < views; ++v) {
+        const int x = c.turnaround > 0 ? v * cellWidth * scale : 0;
+        const int w = c.turnaround > 0 ? cellWidth * scale : sw;
+        Ref<rm::Viewport> viewport = rmObject.CreateViewport(device, Ref<rm::Frame>(camera), x, 0, w, sh);
+        if (!viewport) return false;
+        viewport->SetFront(front);
+        viewport->SetBack(back);
+        viewport->SetField(field);
+        if (orthoHalf > 0) viewport->SetOrthographic(orthoHalf);
+        viewport->SetTagParts(&partOf);
+        viewport->ForceUpdate(0, 0, viewport->GetWidth(), viewport->GetHeight());
+        if (job.transparent && c.style == Style::Shaded) viewport->SetBackground(0xFF000000);
+        viewport->Clear(rm::Viewport::kClearAll);
+        viewports.push_back(viewport);
+    }
+    if (c.turnaround > 0 && sw > views * cellWidth * scale) {
+        // The columns the cells leave over at the right.
+        dd::FillRect(*surface, {views * cellWidth * scale, 0, sw, sh}, 0);
+    }
+    if (job.progress) {
+        job.progress->SetText(job.progressText);
+        job.progress->SetPos(40);
+    }
+    if (c.style == Style::Shaded && !job.transparent) DrawBackground(*surface);
+
+    const rm::Vector sun = c.groundShadow ? SunDirection(*doc.m_lpfRoot, doc.m_lpfRoot->GetWorldMatrix()) : rm::Vector{};
+    const rm::Vector fall = sun.y < 0 ? sun : rm::Vector{0, -1, 0};
+    std::vector<FloorShadow> shadows(static_cast<size_t>(views));
+    // Turns of a turnaround: front, then equal steps about the vertical through the figure's
+    // centre; three views are front, side and back.
+    std::vector<float> turns;
+    for (int v = 0; v < views; ++v)
+        turns.push_back(views == 3 ? static_cast<float>(v) * 0.5f * std::numbers::pi_v<float>
+                                   : 2.0f * std::numbers::pi_v<float> * static_cast<float>(v) / static_cast<float>(views));
+    bool ok = true;
+    for (int v = 0; v < views && ok; ++v) {
+        FigureGeometry turned;
+        const FigureGeometry* shadowOf = &figure;
+        if (c.turnaround > 0) {
+            const rm::Matrix parent = character->GetParentWorldMatrix();
+            const rm::Matrix turn = rm::Matrix::Translation(-centre) * rm::Matrix::RotationAxis({0, 1, 0}, turns[static_cast<size_t>(v)]) *
+                                    rm::Matrix::Translation(centre);
+            const std::optional<rm::Matrix> fromWorld = rm::Inverse(parent);
+            character->AddTransform(rm::CombineType::Replace, keptTransform * parent * turn * fromWorld.value_or(rm::Matrix{}));
+            if (c.groundShadow) {
+                GatherFigure(*character, character->GetWorldMatrix(), turned);
+                shadowOf = &turned;
+            }
+        }
+        ok = viewports[static_cast<size_t>(v)]->Render(*root);
+        if (c.groundShadow) shadows[static_cast<size_t>(v)] = MakeFloorShadow(*shadowOf, fall);
+    }
+    character->AddTransform(rm::CombineType::Replace, keptTransform);
+    device->Update();
+    if (!ok) return false;
+    if (job.progress) {
+        job.progress->SetText(job.progressText);
+        job.progress->SetPos(80);
+    }
+
+    Samples samples;
+    samples.color = reinterpret_cast<const uint32_t*>(surface->Pixels());
+    samples.tags = device->Tags();
+    samples.depth = device->Depth();
+    samples.width = sw;
+    samples.height = sh;
+    samples.stride = sw;
+    samples.surfaces = viewports.front()->TagSurfaces();
+    samples.viewport = viewports.front().Get();
+    samples.pool = &device->Raster().Pool();
+    if (surface->Pitch() != sw * 4) return false;
+
+    if (c.style == Style::Depth) {
+        float nearest = 0, farthest = 0;
+        const std::vector<uint16_t> map = DepthMap(samples, &nearest, &farthest);
+        if (!imaging::WritePngGrey16(job.output, map, sw, sh, written)) return false;
+        char legend[160];
+        // Distances along the camera's axis, in the scene's units, and the samples they became.
+        std::snprintf(legend, sizeof legend, "nearest\t%.4f\t65535\nfarthest\t%.4f\t1\nbackground\t-\t0\n", nearest,
+                      farthest);
+        return WriteText(LegendPath(job.output, "depth"), legend, written);
+    }
+
+    std::vector<uint32_t> partColors;
+    if (c.style == Style::Ids) partColors = PartColors(labels);
+    StyleParams params;
+    params.style = c.style;
+    params.lineWidthSamples = c.lineWidth * scale;
+    params.bands = c.bands;
+    params.values = c.values;
+    // The ground shadow's darkness at each picture pixel, where the figure leaves the floor.
+    std::vector<float> shade;
+    if (c.groundShadow) {
+        shade.assign(static_cast<size_t>(job.width) * job.height, 0.0f);
+        std::vector<SampleRays> rays;
+        for (const Ref<rm::Viewport>& viewport : viewports) rays.push_back(SampleRays::Of(*viewport));
+        ForRows(samples.pool, job.height, [&](int first, int last) {
+            for (int py = first; py < last; ++py)
+                for (int px = 0; px < job.width; ++px) {
+                    const size_t v = c.turnaround > 0 ? static_cast<size_t>(std::min(views - 1, px / cellWidth)) : 0;
+                    shade[static_cast<size_t>(py) * job.width + px] =
+                        kShadowStrength * ShadowAt(shadows[v], rays[v], (static_cast<float>(px) + 0.5f) * static_cast<float>(scale),
+                                                   (static_cast<float>(py) + 0.5f) * static_cast<float>(scale));
+                }
+        });
+    }
+    auto shadeAt = [&](int sx, int sy) {
+        return shade.empty() ? 0.0f : shade[static_cast<size_t>(sy / scale) * job.width + sx / scale];
+    };
+
+    const bool keepAlpha = job.transparent && imaging::IsPngPath(job.output);
+    Ref<dd::Surface> picture;
+    if (!keepAlpha) {
+        // In place over the samples, then reduced as the plain render is.
+        const uint32_t paper = c.style == Style::Ids ? 0x000000 : 0xFFFFFF;
+        uint32_t* colour = reinterpret_cast<uint32_t*>(surface->Pixels());
+        if (c.style != Style::Shaded) {
+            PaintStyle(samples, params, partColors, colour, paper, shade, scale, job.width);
+        } else if (!shade.empty()) {
+            // The shaded picture keeps its samples: only the floor under the shadow darkens.
+            ForRows(samples.pool, sh, [&](int first, int last) {
+                for (int y = first; y < last; ++y)
+                    for (int x = 0; x < sw; ++x) {
+                        const size_t i = static_cast<size_t>(y) * sw + x;
+                        const float by = shadeAt(x, y);
+                        if (by <= 0 || samples.tags[i] != 0) continue;
+                        uint32_t dark = 0;
+                        for (int k : {16, 8, 0})
+                            dark |= static_cast<uint32_t>(static_cast<float>(colour[i] >> k & 0xFF) * (1 - by) + 0.5f) << k;
+                        colour[i] = dark;
+                    }
+            });
+        }
+        picture = ReducePicture(*surface, job.width, job.height, scale > 1);
+        if (!picture) return false;
+    } else {
+        Layer layer = StyleLayer(samples, params, partColors);
+        ForRows(samples.pool, sh, [&](int first, int last) {
+            for (int y = first; y < last; ++y)
+                for (int x = 0; x < sw; ++x) {
+                    const size_t i = static_cast<size_t>(y) * sw + x;
+                    const float by = shadeAt(x, y);
+                    if (by <= 0 || PartKeyOf(samples, samples.tags[i]) != 0) continue;
+                    // Under what the figure leaves uncovered (on line art, its inside too).
+                    if (layer.alpha[i] == 0) {
+                        layer.rgb[i] = 0;
+                        layer.alpha[i] = static_cast<uint8_t>(255 * by + 0.5f);
+                    }
+                }
+        });
+        const uint32_t paper = c.style == Style::Ids ? 0x000000 : 0xFFFFFF;
+        std::vector<uint8_t> alpha;
+        const std::vector<uint32_t> pixels =
+            ReduceLayer(layer, job.width, job.height, scale, paper, keepAlpha ? &alpha : nullptr, samples.pool);
+        picture = dd::Surface::Create(job.width, job.height, dd::kFormatXrgb32);
+        if (!picture || pixels.empty()) return false;
+        for (int y = 0; y < job.height; ++y)
+            std::memcpy(picture->Row(y), pixels.data() + static_cast<size_t>(y) * job.width, static_cast<size_t>(job.width) * 4);
+        if (keepAlpha) {
+            const bool pictureWritten = imaging::WritePng(job.output, *picture, alpha, written);
+            if (!pictureWritten || c.style != Style::Ids) return pictureWritten;
+            return WriteIdsLegend(job, samples, labels, partColors, written);
+        }
+    }
+    const bool pictureWritten = imaging::IsPngPath(job.output) ? imaging::WritePng(job.output, *picture, {}, written)
+                                                               : imaging::WriteBmp24(job.output, *picture, written);
+    if (!pictureWritten || c.style != Style::Ids) return pictureWritten;
+    return WriteIdsLegend(job, samples, labels, partColors, written);
+}
+
+
 
 }  // namespace
 
@@ -213,6 +699,12 @@ RenderResult RenderToFile(scene::CMainDoc& doc, const ui::RenderChoices& choices
         return RenderResult::Failed;
     }
 
+    const StyleChoices style = ReadStyleChoices();
+    if (style.style == Style::Depth && !imaging::IsPngPath(output)) {
+        ReportFailure(DepthNeedsPngText());
+        return RenderResult::Failed;
+    }
+
     if (choices.smooth) {
         SmoothJoints(kSmoothingTolerance, doc);
         if (ui::IsShiftDown()) return RenderResult::Abandoned;
@@ -234,7 +726,11 @@ RenderResult RenderToFile(scene::CMainDoc& doc, const ui::RenderChoices& choices
 
         // The sides are checked before they are doubled, so the product cannot overflow.
         Ref<dd::Surface> surface;
-        if (width >= 1 && height >= 1 && width <= dd::kMaxSurfaceSide / scale && height <= dd::kMaxSurfaceSide / scale)
+        if (!style.Plain()) {
+            const text::CoreText progressText = scene::msg::Format(RenderingFileText(), {doc.GetTitle()});
+            const StyledJob job{doc, view, style, output, width, height, antialias, transparent, progress.Get(), progressText};
+            ok = width >= 1 && height >= 1 && RenderStyled(job, *rmObject, &written);
+        } else if (width >= 1 && height >= 1 && width <= dd::kMaxSurfaceSide / scale && height <= dd::kMaxSurfaceSide / scale)
             surface = dd::Surface::Create(width * scale, height * scale, dd::kFormatXrgb32);
         const rm::DriverGuid* driver = PictureDriver();
         Ref<rm::Device> device = surface && driver ? rmObject->CreateDeviceFromSurface(surface, driver) : nullptr;

@@ -36,6 +36,9 @@ inline constexpr IntSetting kRenderMask{"view", "mask", 0};
 // Drags of a selected body part turn it at its joint.
 inline constexpr IntSetting kJointMode{"view", "joint", 0};
 inline constexpr FloatSetting kLensField{"view", "field", 4.0f};
+// 1: the parallel lens, which leaves "field" as it was (the lens list's other four entries
+// stand for ranges of it) and shows the figure as large as the 50 mm lens does.
+inline constexpr IntSetting kLensOrtho{"view", "ortho", 0};
 inline constexpr FloatSetting kFrontClip{"view", "front", 10.0f};
 inline constexpr FloatSetting kBackClip{"view", "back", 200.0f};
 // How near and how far a drag may move a part from the camera.
@@ -62,6 +65,17 @@ inline constexpr IntSetting kRenderAntialias{"render", "antialias", 1};
 inline constexpr IntSetting kRenderSmooth{"render", "smooth", 0};
 inline constexpr StringSetting kRenderFile{"render", "name", ""};
 inline constexpr IntSetting kRenderTransparent{"render", "transparent", 0};
+// The style of the picture (see render/styles.h for the numbers); shaded when missing.
+inline constexpr IntSetting kRenderStyle{"render", "style", 0};
+// Line art and toon: the width of the lines in picture pixels, 1 to 8.
+inline constexpr IntSetting kRenderLineWidth{"render", "line_width", 2};
+// Toon: the flat light bands, 2 to 4; value study: the greys, 3 or 5.
+inline constexpr IntSetting kRenderBands{"render", "bands", 3};
+inline constexpr IntSetting kRenderValues{"render", "values", 3};
+// 1: a soft shadow of the figure on the floor under its feet.
+inline constexpr IntSetting kRenderGroundShadow{"render", "ground_shadow", 0};
+// The views of a turnaround sheet, 2, 3, 4 or 8; 0: one picture as the camera sees it.
+inline constexpr IntSetting kRenderTurnaround{"render", "turnaround", 0};
 
 // --- devices ---
 inline constexpr IntSetting kNoHardware3D{"system", "disable_d3dhal", 0};

@@ -278,6 +278,57 @@ TEST(Rasterizer, OutputDoesNotDependOnTheNumberOfThreads) {
 // Translucent primitives are blended over what is there where they pass the depth test,
 // and leave the depth as it was: a far translucent square drawn first still shows through
 // a near one drawn after it, and hides behind an opaque one.
+// Tags: written with the colour where an opaque solid triangle passes the depth test (the
+// batch's tag ORed with the triangle's own), never by translucent ones, whatever the shading
+// and the number of threads.
+TEST(Rasterizer, OpaqueTrianglesTagThePixelsTheyWin) {
+    const uint32_t white = 0xFFFFFF;
+    const TextureImage plain{&white, 1, 1};
+    struct Case {
+        const char* what;
+        Shade shade;
+        const TextureImage* texture;
+    };
+    const Case cases[] = {{"flat", Shade::Flat, nullptr}, {"Gouraud", Shade::Gouraud, nullptr},
+                          {"textured", Shade::Gouraud, &plain}};
+    auto square = [](float left, float right, float z) {
+        return std::vector<ClipVertex>{At(left, 0, z), At(right, 0, z), At(right, 32, z), At(left, 32, z)};
+    };
+    const uint32_t idx[] = {0, 1, 2, 0, 2, 3};
+    const auto back = square(0, 32, 0.7f), front = square(8, 24, 0.3f), glass = square(0, 32, 0.1f);
+    const uint32_t own[] = {0x5, 0x6};
+    for (const Case& c : cases)
+        for (int threads : {1, 3}) {
+            SCOPED_TRACE(::testing::Message() << c.what << ", threads " << threads);
+            Buffers buf(32, 32);
+            std::vector<uint32_t> tags(32 * 32, 0);
+            Target target = buf.target();
+            target.tags = tags.data();
+            target.tagStride = 32;
+            Rasterizer r(threads);
+            r.Begin(target);
+            r.Clear(0, 0, 32, 32, true, 0, true);
+            Batch batch;
+            batch.shade = c.shade;
+            batch.texture = c.texture;
+            batch.tag = 0x100;
+            r.DrawTriangles(front, idx, batch);  // drawn first, nearer: keeps its pixels
+            batch.tag = 0x200;
+            batch.triangleTags = own;
+            r.DrawTriangles(back, idx, batch);
+            batch.tag = 0x300;
+            batch.triangleTags = {};
+            batch.alpha = 100;
+            r.DrawTriangles(glass, idx, batch);
+            r.Flush();
+            EXPECT_EQ(tags[16 * 32 + 16], 0x100u);
+            // The back square's two triangles: the upper right one first, then the lower left.
+            EXPECT_EQ(tags[2 * 32 + 29], 0x205u);
+            EXPECT_EQ(tags[29 * 32 + 2], 0x206u);
+            for (uint32_t t : tags) EXPECT_NE(t & 0x300, 0x300u) << "a translucent face tagged";
+        }
+}
+
 TEST(Rasterizer, TranslucentPrimitivesBlendAndKeepTheDepth) {
     const uint32_t white = 0xFFFFFF;
     const TextureImage plain{&white, 1, 1};

@@ -35,6 +35,22 @@ mkdir "$work/folder.bmp"
 run 1 "${small[@]}" --out "$work/folder.bmp" 'STD\std.OBJ'
 grep -q "$work/folder.bmp: Is a directory" "$work/err"
 
+# The styles: a legend beside the part colours and the depth map; a depth map is a PNG
+# or nothing; values, bands, widths and views outside their lists are refused.
+run 0 --width 80 --height 60 --base-dir "$demo" --style ids --out "$work/ids.png" 'STD\std.OBJ'
+grep -q '^#[0-9A-F]\{6\}'$'\t''頭$' "$work/ids.ids.txt"
+run 0 "${small[@]}" --style depth --field ortho --out "$work/depth.png" 'STD\std.OBJ'
+grep -q '^nearest' "$work/depth.depth.txt"
+run 0 "${small[@]}" --style toon --bands 4 --line-width 3 --ground-shadow 1 --turnaround 3 --out "$work/sheet.bmp" 'STD\walk.OBJ'
+test -s "$work/sheet.bmp"
+run 2 "${small[@]}" --style depth --out "$work/depth.bmp" 'STD\std.OBJ'
+grep -q 'only a PNG' "$work/err"
+test ! -e "$work/depth.bmp"
+for bad in '--style sketch' '--values 4' '--bands 5' '--line-width 9' '--turnaround 5' '--ground-shadow 2'; do
+  # shellcheck disable=SC2086
+  run 2 "${small[@]}" $bad --out "$work/bad.png" 'STD\std.OBJ'
+done
+
 run 2 --width 0 'STD\std.OBJ'
 run 2 --frobnicate 'STD\std.OBJ'
 run 2

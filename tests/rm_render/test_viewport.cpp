@@ -1,3 +1,4 @@
+#include <limits>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -132,6 +133,48 @@ TEST(Viewport, TransformAndInverseTransformRoundTripThroughAMovedCamera) {
     viewport->Transform(&centre, camera->Transform({0, 0, 10}));
     EXPECT_NEAR(centre.x / centre.w, 120, 1e-2);
     EXPECT_NEAR(centre.y / centre.w, 85, 1e-2);
+}
+
+// The parallel projection: every distance shows the same half extent along the larger
+// side, depth grows linearly from the front plane to the back one, and points go there and
+// back through a moved camera.
+TEST(Viewport, ParallelProjectionKeepsSizesAtEveryDistance) {
+    auto rm = RetainedMode::Create();
+    auto root = rm->CreateFrame(nullptr);
+    auto camera = rm->CreateFrame(root.Get());
+    auto surface = dd::Surface::Create(200, 100, dd::kFormatXrgb32);
+    auto device = rm->CreateDeviceFromSurface(surface);
+    auto viewport = rm->CreateViewport(device, camera, 0, 0, 200, 100);
+    viewport->SetFront(2);
+    viewport->SetBack(42);
+    EXPECT_FALSE(viewport->SetOrthographic(-1));
+    EXPECT_FALSE(viewport->SetOrthographic(std::numeric_limits<float>::infinity()));
+    ASSERT_TRUE(viewport->SetOrthographic(5));  // 10 units across the 200 pixels
+    for (float z : {2.0f, 12.0f, 42.0f}) {
+        SCOPED_TRACE(z);
+        Vector4 edge;
+        ASSERT_TRUE(viewport->Transform(&edge, {5, 2.5f, z}));
+        EXPECT_NEAR(edge.x / edge.w, 200, 1e-3);
+        EXPECT_NEAR(edge.y / edge.w, 0, 1e-3);  // 2.5 up: the top edge
+        EXPECT_NEAR(edge.z / edge.w, (z - 2) / 40, 1e-5);
+        EXPECT_NEAR(viewport->DistanceAtDepth(edge.z / edge.w), z, 1e-3);
+    }
+    ASSERT_TRUE(camera->SetPosition(nullptr, {1, 2, -3}));
+    ASSERT_TRUE(camera->SetOrientation(nullptr, {0.3f, 0.1f, 1}, {0, 1, 0}));
+    for (Vector p : {Vector{0, 0, 5}, Vector{-2, 3, 8}, Vector{4, -1, 20}}) {
+        Vector4 screen;
+        ASSERT_TRUE(viewport->Transform(&screen, p));
+        Vector back;
+        ASSERT_TRUE(viewport->InverseTransform(&back, screen));
+        EXPECT_NEAR(back.x, p.x, 1e-3);
+        EXPECT_NEAR(back.y, p.y, 1e-3);
+        EXPECT_NEAR(back.z, p.z, 1e-3);
+    }
+    ASSERT_TRUE(viewport->SetOrthographic(0));  // back to perspective
+    Vector4 near, far;
+    viewport->Transform(&near, camera->Transform({1, 0, 4}));
+    viewport->Transform(&far, camera->Transform({1, 0, 8}));
+    EXPECT_GT(near.x / near.w, far.x / far.w);
 }
 
 TEST(Viewport, CreationRefusesBadRectanglesAndDevicesBadSurfaces) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "imaging/picture.h"
+#include "imaging/png.h"
 #include "model/model_reader.h"
 #include "platform/os/files.h"
 #include "platform/os/system.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/system_ports.h"
 #include "render/headless_core.h"
 #include "render/render_to_file.h"
+#include "render/styles.h"
 #include "scene/context.h"
 #include "scene/frame_search.h"
 #include "scene/main_doc.h"
@@ -40,6 +42,9 @@ struct Options {
     std::string out = "corvina.bmp";
     int width = 640, height = 480, antialias = 1, smooth = 0, mode = 2;
     float field = 0;  // 0: as the scene sets it
+    bool ortho = false;  // --field ortho
+    render::Style style = render::Style::Shaded;
+    int lineWidth = 2, bands = 3, values = 3, groundShadow = 0, turnaround = 0;
     std::string background;
     std::string saveScene;  // --save-scene
     bool transparent = false;
@@ -58,6 +63,14 @@ void Usage() {
                  "  --smooth 0|1      smooth the skin normals at the joints first (default 0)\n"
                  "  --mode 0|1|2|4    wireframe, flat, Gouraud, points (drawn as Gouraud)\n"
                  "  --field F         camera field (lens: 35mm 7, 50mm 4, 200mm 2, 300mm 1)\n"
+                 "  --field ortho     parallel projection, the figure as large as with the 50mm lens\n"
+                 "  --style NAME      shaded (default), line, toon, values, ids (with NAME.ids.txt) or\n"
+                 "                    depth (16-bit PNG only, with NAME.depth.txt)\n"
+                 "  --line-width N    line art and toon: line width in picture pixels, 1-8 (default 2)\n"
+                 "  --bands N         toon: light bands, 2-4 (default 3)\n"
+                 "  --values N        value study: greys, 3 or 5 (default 3)\n"
+                 "  --ground-shadow 0|1  a soft shadow of the figure on the floor (default 0)\n"
+                 "  --turnaround N    a sheet of N views about the figure, 2, 3, 4 or 8 (parallel projection)\n"
                  "  --color NAME=RRGGBB   colour of every colour object of that general name\n"
                  "  --background FILE stretch this picture (BMP or JPEG) behind the scene\n"
                  "  --save-scene FILE.cvn  also save the loaded, coloured scene as a scene file\n"
@@ -100,6 +113,30 @@ bool ParseOptions(int argc, char** argv, Options& o) {
                 std::fprintf(stderr, "corvina-render: bad value for %s: %s\n", a.c_str(), v);
                 return false;
             }
+        } else if (a == "--style") {
+            if (!(v = value("--style"))) return false;
+            const std::optional<render::Style> style = render::StyleFromName(v);
+            if (!style) {
+                std::fprintf(stderr, "corvina-render: unknown style %s (shaded, line, toon, values, ids, depth)\n", v);
+                return false;
+            }
+            o.style = *style;
+        } else if (a == "--line-width" || a == "--bands" || a == "--values" || a == "--ground-shadow" ||
+                   a == "--turnaround") {
+            if (!(v = value(a.c_str()))) return false;
+            int* target = a == "--line-width" ? &o.lineWidth : a == "--bands" ? &o.bands : a == "--values" ? &o.values
+                        : a == "--ground-shadow" ? &o.groundShadow : &o.turnaround;
+            const int lo = a == "--line-width" ? 1 : a == "--bands" ? 2 : a == "--values" ? 3 : a == "--ground-shadow" ? 0 : 2;
+            const int hi = a == "--line-width" ? 8 : a == "--bands" ? 4 : a == "--values" ? 5 : a == "--ground-shadow" ? 1 : 8;
+            const bool allowed = ParseInt(v, lo, hi, *target) && !(a == "--values" && *target == 4) &&
+                                 !(a == "--turnaround" && (*target == 5 || *target == 6 || *target == 7));
+            if (!allowed) {
+                std::fprintf(stderr, "corvina-render: bad value for %s: %s\n", a.c_str(), v);
+                return false;
+            }
+        } else if (a == "--field" && i + 1 < argc && std::strcmp(argv[i + 1], "ortho") == 0) {
+            ++i;
+            o.ortho = true;
         } else if (a == "--field") {
             if (!(v = value("--field"))) return false;
             o.field = static_cast<float>(std::atof(v));
@@ -123,6 +160,11 @@ bool ParseOptions(int argc, char** argv, Options& o) {
             std::fprintf(stderr, "corvina-render: more than one input: %s\n", a.c_str());
             return false;
         }
+    }
+    if (o.style == render::Style::Depth && !imaging::IsPngPath(o.out)) {
+        std::fprintf(stderr, "corvina-render: a depth picture is 16-bit greyscale, which only a PNG keeps: %s\n",
+                     o.out.c_str());
+        return false;
     }
     if (o.input.empty() == o.modelFile.empty()) {
         Usage();
@@ -246,6 +288,13 @@ int main(int argc, char** argv) {
             choices.transparent = o.transparent;
             comm.Write(services::kShadingMode, o.mode);
             if (o.field > 0) comm.Write(services::kLensField, o.field);
+            comm.Write(services::kLensOrtho, o.ortho ? 1 : 0);
+            comm.Write(services::kRenderStyle, static_cast<int>(o.style));
+            comm.Write(services::kRenderLineWidth, o.lineWidth);
+            comm.Write(services::kRenderBands, o.bands);
+            comm.Write(services::kRenderValues, o.values);
+            comm.Write(services::kRenderGroundShadow, o.groundShadow);
+            comm.Write(services::kRenderTurnaround, o.turnaround);
             if (!o.background.empty()) {
                 comm.Write(services::kBackgroundPicture, std::filesystem::absolute(o.background).string());
                 comm.Write(services::kBackgroundForRender, 1);

@@ -115,7 +115,16 @@ raster::Target Device::BeginDrawing() {
     t.depthDirty = m_depthDirty.data();
     t.width = m_width;
     t.height = m_height;
+    if (!m_tags.empty()) {
+        t.tags = m_tags.data();
+        t.tagStride = m_width;
+    }
     return t;
+}
+
+void Device::EnableTags(bool on) {
+    if (!on) std::vector<uint32_t>().swap(m_tags);
+    else if (m_tags.empty()) m_tags.assign(static_cast<size_t>(m_width) * m_height, 0);
 }
 
 void Device::EndDrawing() {

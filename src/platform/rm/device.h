@@ -117,7 +117,16 @@ public:
     void SetThreadCount(int threads);
     int GetThreadCount() const { return m_raster->ThreadCount(); }
 
+    // Pictures taken apart afterwards: with tags on, every opaque solid face drawn writes
+    // its viewport's tag for it into one word a pixel (0 where nothing was drawn since the
+    // last clear of the target). The depth buffer is z/w of the viewport that drew, 1 where
+    // nothing was. Both have the device's width as their stride.
+    void EnableTags(bool on);
+    const uint32_t* Tags() const { return m_tags.empty() ? nullptr : m_tags.data(); }
+    const float* Depth() const { return m_depth.data(); }
+
     // --- for viewports ---
+    uint32_t* MutableTags() { return m_tags.empty() ? nullptr : m_tags.data(); }
     raster::Rasterizer& Raster() { return *m_raster; }
     raster::Target BeginDrawing();  // brings a foreign-format target into the work buffer
     void EndDrawing();              // and carries the result back
@@ -135,6 +144,7 @@ private:
     Ref<dd::Surface> m_color;  // 32-bit work surface, the target itself when it is 32-bit
     std::vector<float> m_depth;
     std::vector<int32_t> m_depthDirty;  // per row, where depth is not 1
+    std::vector<uint32_t> m_tags;
     std::unique_ptr<raster::Rasterizer> m_raster;
     uint32_t m_quality = kRenderFlat;
     TextureQuality m_textureQuality = TextureQuality::Nearest;

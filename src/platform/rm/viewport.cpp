@@ -147,6 +147,47 @@ bool Viewport::SetField(float field) {
     return true;
 }
 
+bool Viewport::SetOrthographic(float halfExtent) {
+    if (!(halfExtent >= 0) || !std::isfinite(halfExtent)) return false;
+    m_ortho = halfExtent;
+    return true;
+}
+
+float Viewport::DistanceAtDepth(float depth) const {
+    const float f = m_back, d = m_front;
+    if (m_ortho > 0) return d + depth * (f - d);
+    const float below = f - depth * (f - d);
+    return below > 0 ? f * d / below : f;
+}
+
+// Octahedral: the unit sphere folded onto a square, 10 bits a side.
+uint32_t Viewport::PackTagNormal(Vector n) {
+    const float sum = std::fabs(n.x) + std::fabs(n.y) + std::fabs(n.z);
+    if (!(sum > 0)) return 0;
+    float u = n.x / sum, v = n.y / sum;
+    if (n.z < 0) {
+        const float fu = (1 - std::fabs(v)) * (u < 0 ? -1.0f : 1.0f);
+        const float fv = (1 - std::fabs(u)) * (v < 0 ? -1.0f : 1.0f);
+        u = fu;
+        v = fv;
+    }
+    auto q = [](float t) { return static_cast<uint32_t>(std::clamp((t + 1) * 0.5f * 1023.0f + 0.5f, 0.0f, 1023.0f)); };
+    return q(u) << 10 | q(v);
+}
+
+Vector Viewport::TagNormal(uint32_t tag) {
+    float u = static_cast<float>(tag >> 10 & 1023) / 1023.0f * 2 - 1;
+    float v = static_cast<float>(tag & 1023) / 1023.0f * 2 - 1;
+    const float z = 1 - std::fabs(u) - std::fabs(v);
+    if (z < 0) {
+        const float fu = (1 - std::fabs(v)) * (u < 0 ? -1.0f : 1.0f);
+        const float fv = (1 - std::fabs(u)) * (v < 0 ? -1.0f : 1.0f);
+        u = fu;
+        v = fv;
+    }
+    return Normalize(Vector{u, v, z});
+}
+
 std::optional<Matrix> Viewport::CameraToWorld() const {
     if (!m_camera) return std::nullopt;
     return m_camera->GetWorldMatrix();
@@ -160,6 +201,18 @@ Matrix Viewport::Projection() const {
     const float cx = static_cast<float>(m_x) + static_cast<float>(m_width) / 2.0f;
     const float cy = static_cast<float>(m_y) + static_cast<float>(m_height) / 2.0f;
     const float f = m_back, d = m_front;
+    if (m_ortho > 0) {
+        // Screen x = cx + s·x, y = cy − s·y, depth = (z − D) / (F − D), w = 1.
+        const float so = static_cast<float>(std::max(m_width, m_height)) / (2.0f * m_ortho);
+        const float range = f - d;
+        const float dz = range != 0 ? 1.0f / range : 0.0f;
+        Matrix p;
+        p.m[0][0] = so; p.m[0][1] = 0;   p.m[0][2] = 0;       p.m[0][3] = 0;
+        p.m[1][0] = 0;  p.m[1][1] = -so; p.m[1][2] = 0;       p.m[1][3] = 0;
+        p.m[2][0] = 0;  p.m[2][1] = 0;   p.m[2][2] = dz;      p.m[2][3] = 0;
+        p.m[3][0] = cx; p.m[3][1] = cy;  p.m[3][2] = -dz * d; p.m[3][3] = 1;
+        return p;
+    }
     // Front and back planes at one distance leave no depth range: everything lies at depth 0
     // rather than at a division by zero.
     const float range = f - d;
@@ -188,6 +241,13 @@ bool Viewport::InverseTransform(Vector* out, Vector4 screen) const {
     const float sd = s * m_front;
     const float cx = static_cast<float>(m_x) + static_cast<float>(m_width) / 2.0f;
     const float cy = static_cast<float>(m_y) + static_cast<float>(m_height) / 2.0f;
+    if (m_ortho > 0) {
+        const float so = static_cast<float>(std::max(m_width, m_height)) / (2.0f * m_ortho);
+        const float w = screen.w != 0 ? screen.w : 1.0f;
+        Vector local{(screen.x / w - cx) / so, -(screen.y / w - cy) / so, DistanceAtDepth(screen.z / w)};
+        *out = TransformPoint(local, *camera);
+        return true;
+    }
     // w is the distance along the camera's axis; x and y come with w already multiplied in.
     Vector local{(screen.x - cx * screen.w) / sd, -(screen.y - cy * screen.w) / sd, screen.w};
     *out = TransformPoint(local, *camera);
@@ -212,9 +272,17 @@ void Viewport::Clear(uint32_t flags) {
     r.Clear(m_x, m_y, m_x + m_width, m_y + m_height, flags & kClearTarget, argb & 0xFFFFFF, flags & kClearZBuffer);
     r.Flush();
     m_device->EndDrawing();
+    if (uint32_t* tags = (flags & kClearTarget) ? m_device->MutableTags() : nullptr) {
+        const int x0 = std::max(m_x, 0), x1 = std::min(m_x + m_width, m_device->GetWidth());
+        for (int y = std::max(m_y, 0); y < std::min(m_y + m_height, m_device->GetHeight()); ++y)
+            std::fill(tags + static_cast<ptrdiff_t>(y) * m_device->GetWidth() + x0,
+                      tags + static_cast<ptrdiff_t>(y) * m_device->GetWidth() + x1, 0u);
+    }
 }
 
-void Viewport::Collect(const Frame& frame, const Matrix& world) {
+void Viewport::Collect(const Frame& frame, const Matrix& world, uint32_t part) {
+    if (m_tagParts)
+        if (auto it = m_tagParts->find(&frame); it != m_tagParts->end()) part = it->second;
     for (const Ref<Light>& light : frame.GetLights()) {
         const Color c = light->GetColorRGB();
         switch (light->GetType()) {
@@ -235,8 +303,8 @@ void Viewport::Collect(const Frame& frame, const Matrix& world) {
         }
     }
     for (const Ref<Visual>& visual : frame.GetVisuals())
-        if (auto* mesh = dynamic_cast<const MeshBuilder*>(visual.Get())) m_items.push_back(Item{mesh, world, nullptr, {}, {}, 0, 0});
-    for (const Ref<Frame>& child : frame.GetChildren()) Collect(*child, child->GetTransform() * world);
+        if (auto* mesh = dynamic_cast<const MeshBuilder*>(visual.Get())) m_items.push_back(Item{mesh, world, nullptr, {}, {}, 0, 0, part});
+    for (const Ref<Frame>& child : frame.GetChildren()) Collect(*child, child->GetTransform() * world, part);
 }
 
 bool Viewport::Render(const Frame& scene) {
@@ -247,7 +315,7 @@ bool Viewport::Render(const Frame& scene) {
     m_items.clear();
     m_lights.Reset();
     m_lights.eye = camera->Position();
-    Collect(scene, scene.GetWorldMatrix());
+    Collect(scene, scene.GetWorldMatrix(), 0);
 
     const uint32_t quality = m_device->GetQuality();
     const bool lit = (quality & kLightMask) != 0;
@@ -283,8 +351,12 @@ void Viewport::Prepare(const Matrix& toScreen, bool gouraud) {
     constexpr size_t kPiece = 2048;
     m_params.clear();
     m_groupFlat.clear();
+    m_groupTags.clear();
+    m_groupSurface.clear();
+    m_tagSurfaces.clear();
     m_work.clear();
-    size_t vertices = 0, flat = 0;
+    const bool tagging = m_tagParts && m_device->Tags();
+    size_t vertices = 0, flat = 0, tagged = 0;
     for (uint32_t i = 0; i < m_items.size(); ++i) {
         Item& item = m_items[i];
         Device::MeshCache& cache = m_device->CacheFor(*item.mesh);
@@ -300,8 +372,23 @@ void Viewport::Prepare(const Matrix& toScreen, bool gouraud) {
         for (uint32_t g = 0; g < cache.groups.size(); ++g) {
             m_params.push_back(ParamsOf(cache.groups[g]));
             m_groupFlat.push_back(flat);
-            if (gouraud) continue;
             const size_t tris = cache.groups[g].indices.size() / 3;
+            if (tagging) {
+                const TagSurface surface{item.part, cache.groups[g].color & 0xFFFFFF};
+                size_t k = 0;
+                while (k < m_tagSurfaces.size() &&
+                       (m_tagSurfaces[k].part != surface.part || m_tagSurfaces[k].color != surface.color))
+                    ++k;
+                // Beyond the last number surfaces share it: a border between them is lost.
+                if (k == m_tagSurfaces.size() && k < kMaxTagSurfaces) m_tagSurfaces.push_back(surface);
+                k = std::min<size_t>(k, kMaxTagSurfaces - 1);
+                m_groupSurface.push_back(static_cast<uint32_t>(k + 1) << kTagNormalBits);
+                m_groupTags.push_back(tagged);
+                for (size_t first = 0; first < tris; first += kPiece)
+                    m_work.push_back({i, g, first, std::min(tris, first + kPiece), true});
+                tagged += tris;
+            }
+            if (gouraud) continue;
             for (size_t first = 0; first < tris; first += kPiece)
                 m_work.push_back({i, g, first, std::min(tris, first + kPiece)});
             flat += tris * 3;
@@ -309,6 +396,7 @@ void Viewport::Prepare(const Matrix& toScreen, bool gouraud) {
     }
     m_vertices.resize(vertices);
     m_flat.resize(flat);
+    m_triangleTags.resize(tagged);
 }
 
 void Viewport::DoWork(const Work& work, bool lit, bool gouraud) {
@@ -334,8 +422,18 @@ void Viewport::DoWork(const Work& work, bool lit, bool gouraud) {
         }
         return;
     }
-    // A face lit as a whole: its own normal at its centre.
     const auto& group = cache.groups[work.group];
+    if (work.tags) {
+        uint32_t* out = m_triangleTags.data() + m_groupTags[item.groupBase + work.group];
+        for (size_t t = work.first; t < work.last; ++t) {
+            const Vector a = TransformPoint(positions[cache.vertex[group.indices[3 * t]]], item.world);
+            const Vector b = TransformPoint(positions[cache.vertex[group.indices[3 * t + 1]]], item.world);
+            const Vector c = TransformPoint(positions[cache.vertex[group.indices[3 * t + 2]]], item.world);
+            out[t] = PackTagNormal(FaceNormal(a, b, c));
+        }
+        return;
+    }
+    // A face lit as a whole: its own normal at its centre.
     const raster::SurfaceParams& p = m_params[item.groupBase + work.group];
     float* out = m_flat.data() + m_groupFlat[item.groupBase + work.group];
     for (size_t t = work.first; t < work.last; ++t) {
@@ -381,6 +479,13 @@ void Viewport::Record(const Item& item, bool gouraud, bool skipTranslucent) {
         batch.texture = group.texture ? m_device->TextureFor(*group.texture) : nullptr;
         batch.edgeMasks = group.edgeMasks;
         batch.flatColors = {};
+        batch.tag = 0;
+        batch.triangleTags = {};
+        if (!m_groupSurface.empty()) {
+            batch.tag = m_groupSurface[item.groupBase + g];
+            batch.triangleTags = std::span<const uint32_t>(m_triangleTags.data() + m_groupTags[item.groupBase + g],
+                                                           group.indices.size() / 3);
+        }
         if (!gouraud) batch.flatColors = std::span<const float>(m_flat.data() + m_groupFlat[item.groupBase + g],
                                                                 group.indices.size());
         m_device->Raster().DrawTriangles(vertices, group.indices, batch);
@@ -397,7 +502,9 @@ void Viewport::RecordTranslucent(bool gouraud, bool sorted) {
             for (uint32_t f = 0; f < groups[g].faces.size(); ++f) {
                 const auto& face = groups[g].faces[f];
                 // w of the screen point: the distance along the camera's axis.
-                float depth = sorted ? TransformPoint4(face.centre, item.toScreen).w : 0.0f;
+                // (z in a parallel projection, where w is 1 everywhere.)
+                const Vector4 at = TransformPoint4(face.centre, item.toScreen);
+                float depth = sorted ? (m_ortho > 0 ? at.z : at.w) : 0.0f;
                 if (std::isnan(depth)) depth = 0;  // keeps the ordering strict; such a face draws nothing
                 m_translucent.push_back({depth, i, face.face, g, f});
             }

@@ -7,6 +7,7 @@
 // 1 at the back one, and w is the distance along the camera's +z.
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/rm/device.h"
@@ -38,6 +39,33 @@ public:
     float GetFront() const { return m_front; }
     float GetBack() const { return m_back; }
     float GetField() const { return m_field; }
+    // A parallel projection showing `halfExtent` units either side of the centre along the
+    // larger side of the rectangle at every distance (w is then 1 and z/w grows linearly
+    // from the front plane to the back one); 0 goes back to perspective. Other values not
+    // above 0 or not finite are refused.
+    bool SetOrthographic(float halfExtent);
+    float GetOrthographic() const { return m_ortho; }
+    // The distance along the camera's axis of a point drawn at depth z/w.
+    float DistanceAtDepth(float depth) const;
+
+    // Tags (see Device::EnableTags): each model frame of the map stands for a part, and
+    // everything drawn below it (down to the next frame of the map) is that part's; parts are
+    // numbered from 1, 0 is what hangs under no part. Each opaque face then tags its pixels
+    // with its surface, an entry of TagSurfaces() (the part and the face colour, numbered
+    // from 1 in the order of drawing), and its own facing, so that borders between parts
+    // and folds of the surface can be found in the picture. Null map: no tags.
+    struct TagSurface {
+        uint32_t part = 0;
+        uint32_t color = 0;  // 0x00RRGGBB of the faces, lighting left out
+    };
+    static constexpr int kTagNormalBits = 20;
+    static constexpr uint32_t kMaxTagSurfaces = (1u << (32 - kTagNormalBits)) - 1;
+    void SetTagParts(const std::unordered_map<const Frame*, uint32_t>* parts) { m_tagParts = parts; }
+    const std::vector<TagSurface>& TagSurfaces() const { return m_tagSurfaces; }
+    static uint32_t TagSurfaceOf(uint32_t tag) { return tag >> kTagNormalBits; }
+    // The unit normal in world space a tag carries (its face's, unit length).
+    static Vector TagNormal(uint32_t tag);
+    static uint32_t PackTagNormal(Vector n);
 
     // The colour Clear fills with (0xAARRGGBB). Without one, the scene background of the
     // camera's root frame.
@@ -72,6 +100,7 @@ private:
         Matrix normalMatrix;  // mesh normals to world
         size_t vertexOffset = 0;  // its render vertices in m_vertices
         size_t groupBase = 0;     // its groups' entries in m_params and m_groupFlat
+        uint32_t part = 0;        // for tags
     };
     // A piece of the per-frame vertex work: render vertices [first, last) of an item, or the
     // face colours of triangles [first, last) of one of its groups (flat shading).
@@ -79,10 +108,11 @@ private:
         uint32_t item;
         uint32_t group;  // UINT32_MAX: vertices
         size_t first, last;
+        bool tags = false;  // the triangles' tags rather than their colours
     };
     std::optional<Matrix> CameraToWorld() const;
     Matrix Projection() const;  // camera space to homogeneous screen
-    void Collect(const Frame& frame, const Matrix& world);
+    void Collect(const Frame& frame, const Matrix& world, uint32_t part);
     void Prepare(const Matrix& toScreen, bool gouraud);
     void DoWork(const Work& work, bool lit, bool gouraud);
     raster::Batch BatchFor(const Item& item, bool gouraud) const;
@@ -93,7 +123,13 @@ private:
     Ref<Frame> m_camera;
     int m_x, m_y, m_width, m_height;
     float m_front = 1.0f, m_back = 100.0f, m_field = 0.5f;
+    float m_ortho = 0;
     std::optional<uint32_t> m_background;
+    const std::unordered_map<const Frame*, uint32_t>* m_tagParts = nullptr;
+    std::vector<TagSurface> m_tagSurfaces;
+    std::vector<size_t> m_groupTags;   // offset of each group's triangle tags in m_triangleTags
+    std::vector<uint32_t> m_groupSurface;  // each group's surface (shifted into place)
+    std::vector<uint32_t> m_triangleTags;
     // Per-render work lists, kept between renders.
     std::vector<Item> m_items;
     raster::LightSet m_lights;

@@ -41,6 +41,7 @@ struct Prim {
     const TextureImage* texture = nullptr;
     TextureFilter filter = TextureFilter::Bilinear;
     uint8_t alpha = 255;  // below 255: blended, depth not written
+    uint32_t tag = 0;
     // Line and point: screen positions and depths.
     float lx[2] = {}, ly[2] = {}, lz[2] = {};
 };
@@ -217,7 +218,7 @@ struct Rasterizer::Impl {
     void ProjectRange(const Command& c, size_t first, size_t last);
     void SetupRange(Chunk& chunk, const Command& c, size_t first, size_t last);
     void EmitTriangle(Chunk& chunk, const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
-                      const Batch& batch, uint32_t flat, const int* sc);
+                      const Batch& batch, uint32_t flat, const int* sc, uint32_t tag = 0);
     void EmitLine(Chunk& chunk, ClipVertex a, ClipVertex b, const ClipBounds& gb, const Batch& batch,
                   uint32_t flat, const int* sc);
     void RasterBand(int band);
@@ -297,6 +298,7 @@ void Rasterizer::Impl::SetupRange(Chunk& chunk, const Command& cmd, size_t first
             else
                 flat = PackColor(vertices[i0].r, vertices[i0].g, vertices[i0].b);
         }
+        const uint32_t tag = batch.tag | (batch.triangleTags.size() > t ? batch.triangleTags[t] : 0);
         const unsigned c0 = proj[i0].outcode, c1 = proj[i1].outcode, c2 = proj[i2].outcode;
         if ((c0 & c1 & c2) || ((c0 | c1 | c2) & kInvalid)) continue;  // wholly outside one plane, or unusable
         if (!(c0 | c1 | c2) && !wraps && batch.fill == Fill::Solid) {
@@ -304,8 +306,8 @@ void Rasterizer::Impl::SetupRange(Chunk& chunk, const Command& cmd, size_t first
             const ScreenVertex &a = proj[i0].s, &b = proj[i1].s, &c = proj[i2].s;
             const int64_t area = static_cast<int64_t>(b.X - a.X) * (c.Y - a.Y) -
                                  static_cast<int64_t>(c.X - a.X) * (b.Y - a.Y);
-            if (area > 0) EmitTriangle(chunk, a, b, c, batch, flat, sc);
-            else if (area < 0 && !batch.cullBack) EmitTriangle(chunk, a, c, b, batch, flat, sc);
+            if (area > 0) EmitTriangle(chunk, a, b, c, batch, flat, sc, tag);
+            else if (area < 0 && !batch.cullBack) EmitTriangle(chunk, a, c, b, batch, flat, sc, tag);
             continue;
         }
         ClipVertex poly[16] = {vertices[i0], vertices[i1], vertices[i2]};
@@ -335,8 +337,8 @@ void Rasterizer::Impl::SetupRange(Chunk& chunk, const Command& cmd, size_t first
 
         if (batch.fill == Fill::Solid) {
             for (int i = 1; i + 1 < n; ++i) {
-                if (front) EmitTriangle(chunk, sv[0], sv[i], sv[i + 1], batch, flat, sc);
-                else EmitTriangle(chunk, sv[0], sv[i + 1], sv[i], batch, flat, sc);
+                if (front) EmitTriangle(chunk, sv[0], sv[i], sv[i + 1], batch, flat, sc, tag);
+                else EmitTriangle(chunk, sv[0], sv[i + 1], sv[i], batch, flat, sc, tag);
             }
         } else if (batch.fill == Fill::Wireframe) {
             uint8_t mask = batch.edgeMasks.size() > t ? batch.edgeMasks[t] : 7;
@@ -362,7 +364,8 @@ void Rasterizer::Impl::SetupRange(Chunk& chunk, const Command& cmd, size_t first
 }
 
 void Rasterizer::Impl::EmitTriangle(Chunk& chunk, const ScreenVertex& a, const ScreenVertex& b,
-                                    const ScreenVertex& c, const Batch& batch, uint32_t flat, const int* sc) {
+                                    const ScreenVertex& c, const Batch& batch, uint32_t flat, const int* sc,
+                                    uint32_t tag) {
     const int64_t area = static_cast<int64_t>(b.X - a.X) * (c.Y - a.Y) - static_cast<int64_t>(c.X - a.X) * (b.Y - a.Y);
     if (area <= 0) return;  // degenerate after snapping
     const ScreenVertex* v[3] = {&a, &b, &c};
@@ -370,6 +373,7 @@ void Rasterizer::Impl::EmitTriangle(Chunk& chunk, const ScreenVertex& a, const S
     Prim p;
     p.kind = PrimKind::Triangle;
     p.alpha = batch.alpha;
+    p.tag = tag;
     for (int i = 0; i < 3; ++i) { p.X[i] = v[i]->X; p.Y[i] = v[i]->Y; }
     p.midRight = static_cast<int64_t>(p.X[1] - p.X[0]) * (p.Y[2] - p.Y[0]) -
                      static_cast<int64_t>(p.X[2] - p.X[0]) * (p.Y[1] - p.Y[0]) > 0;
@@ -565,6 +569,7 @@ void Rasterizer::Impl::RasterBand(int band) {
                     s.texture = p.texture;
                     s.filter = p.filter;
                     s.alpha = p.alpha;
+                    s.tag = p.tag;
                     DrawTriangleRows(target, rows, s, y0, y1);
                     break;
                 }

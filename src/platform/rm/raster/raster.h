@@ -30,6 +30,11 @@ struct Target {
     // value 1. A depth clear then only touches those; drawing widens them. Must start
     // describing the buffer truly (all {0, 0} for a buffer of ones).
     int32_t* depthDirty = nullptr;
+    // Optional: one word a pixel that opaque solid triangles write where they pass the depth
+    // test, their batch's tag (with the triangle's own bits), so a picture can be taken apart
+    // afterwards by what drew each pixel. Lines and points leave it alone.
+    uint32_t* tags = nullptr;
+    ptrdiff_t tagStride = 0;  // in words
 };
 
 // A picture to sample: 0x00RRGGBB texels, top row first. (u, v) = (0, 0) is the top-left
@@ -72,6 +77,10 @@ struct Batch {
     // is blended over the pixel's, c·a/255 + old·(255 − a)/255, and the depth buffer keeps
     // its value, so that what lies behind stays visible to translucent primitives drawn later.
     uint8_t alpha = 255;
+    // Written to the target's tags (when it has them): `tag`, ORed with the triangle's entry
+    // of `triangleTags` where there is one.
+    uint32_t tag = 0;
+    std::span<const uint32_t> triangleTags;
 };
 
 class Rasterizer {

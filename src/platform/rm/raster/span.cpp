@@ -79,7 +79,7 @@ inline uint32_t Modulate(uint32_t texel, uint32_t r, uint32_t g, uint32_t b) {
 
 #if defined(__SSE2__)
 // Four pixels at a time: depth test as a mask, then masked stores of depth and colour.
-inline void Store4(uint32_t* c, float* zb, __m128 z, __m128i color) {
+inline void Store4(uint32_t* c, float* zb, __m128 z, __m128i color, uint32_t* tags, __m128i tag) {
     const __m128 old = _mm_loadu_ps(zb);
     const __m128 pass = _mm_cmplt_ps(z, old);
     if (_mm_movemask_ps(pass) == 0) return;
@@ -87,6 +87,9 @@ inline void Store4(uint32_t* c, float* zb, __m128 z, __m128i color) {
     const __m128i m = _mm_castps_si128(pass);
     const __m128i oldColor = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(c), _mm_or_si128(_mm_and_si128(m, color), _mm_andnot_si128(m, oldColor)));
+    if (!tags) return;
+    const __m128i oldTag = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tags));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(tags), _mm_or_si128(_mm_and_si128(m, tag), _mm_andnot_si128(m, oldTag)));
 }
 
 // 0x00RRGGBB from three lanes of 16.16 channels, each clamped to 0..255 by saturation.
@@ -101,14 +104,15 @@ inline __m128i Pack4(__m128i r, __m128i g, __m128i b) {
 }
 #endif
 
-void SpanFlat(uint32_t* c, float* zb, int n, float z, float dz, uint32_t color) {
+void SpanFlat(uint32_t* c, float* zb, int n, float z, float dz, uint32_t color, uint32_t* tags, uint32_t tag) {
     int i = 0;
 #if defined(__SSE2__)
     if (n >= 4) {
         __m128 vz = _mm_add_ps(_mm_set1_ps(z), _mm_mul_ps(_mm_set_ps(3, 2, 1, 0), _mm_set1_ps(dz)));
         const __m128 step = _mm_set1_ps(4 * dz);
         const __m128i vc = _mm_set1_epi32(static_cast<int>(color));
-        for (; i + 4 <= n; i += 4, vz = _mm_add_ps(vz, step)) Store4(c + i, zb + i, vz, vc);
+        const __m128i vt = _mm_set1_epi32(static_cast<int>(tag));
+        for (; i + 4 <= n; i += 4, vz = _mm_add_ps(vz, step)) Store4(c + i, zb + i, vz, vc, tags ? tags + i : nullptr, vt);
         z += dz * static_cast<float>(i);
     }
 #endif
@@ -116,22 +120,24 @@ void SpanFlat(uint32_t* c, float* zb, int n, float z, float dz, uint32_t color) 
         if (z < zb[i]) {
             zb[i] = z;
             c[i] = color;
+            if (tags) tags[i] = tag;
         }
     }
 }
 
 void SpanGouraud(uint32_t* c, float* zb, int n, float z, float dz, int32_t r, int32_t dr, int32_t g, int32_t dg,
-                 int32_t b, int32_t db) {
+                 int32_t b, int32_t db, uint32_t* tags, uint32_t tag) {
     int i = 0;
 #if defined(__SSE2__)
     if (n >= 4) {
+        const __m128i vt = _mm_set1_epi32(static_cast<int>(tag));
         __m128 vz = _mm_add_ps(_mm_set1_ps(z), _mm_mul_ps(_mm_set_ps(3, 2, 1, 0), _mm_set1_ps(dz)));
         const __m128 stepZ = _mm_set1_ps(4 * dz);
         auto lanes = [](int32_t v, int32_t d) { return _mm_set_epi32(v + 3 * d, v + 2 * d, v + d, v); };
         __m128i vr = lanes(r, dr), vg = lanes(g, dg), vb = lanes(b, db);
         const __m128i sr = _mm_set1_epi32(4 * dr), sg = _mm_set1_epi32(4 * dg), sb = _mm_set1_epi32(4 * db);
         for (; i + 4 <= n; i += 4) {
-            Store4(c + i, zb + i, vz, Pack4(vr, vg, vb));
+            Store4(c + i, zb + i, vz, Pack4(vr, vg, vb), tags ? tags + i : nullptr, vt);
             vz = _mm_add_ps(vz, stepZ);
             vr = _mm_add_epi32(vr, sr); vg = _mm_add_epi32(vg, sg); vb = _mm_add_epi32(vb, sb);
         }
@@ -143,6 +149,7 @@ void SpanGouraud(uint32_t* c, float* zb, int n, float z, float dz, int32_t r, in
         if (z < zb[i]) {
             zb[i] = z;
             c[i] = Clamp8(r) << 16 | Clamp8(g) << 8 | Clamp8(b);
+            if (tags) tags[i] = tag;
         }
     }
 }
@@ -248,18 +255,19 @@ void DrawTriangleRows(const Target& target, const TriangleRows& t, const SpanSet
         const float py = static_cast<float>(y) + 0.5f - s.oy;
         uint32_t* c = target.color + y * target.colorStride + left;
         float* zb = target.depth + y * target.depthStride + left;
+        uint32_t* tags = target.tags && opaque ? target.tags + y * target.tagStride + left : nullptr;
         const float z = s.z.a + s.z.dx * px + s.z.dy * py;
 
         if (!s.texture) {
             if (!s.gouraud) {
-                if (opaque) SpanFlat(c, zb, n, z, s.z.dx, s.flat);
+                if (opaque) SpanFlat(c, zb, n, z, s.z.dx, s.flat, tags, s.tag);
                 else SpanFlatBlend(c, zb, n, z, s.z.dx, s.flat, s.alpha);
             } else {
                 auto fixed = [&](const Plane& p) { return static_cast<int32_t>((p.a + p.dx * px + p.dy * py) * kFixedScale + 32768.0f); };
                 const int32_t r = fixed(s.r), dr = static_cast<int32_t>(s.r.dx * kFixedScale);
                 const int32_t g = fixed(s.g), dg = static_cast<int32_t>(s.g.dx * kFixedScale);
                 const int32_t b = fixed(s.b), db = static_cast<int32_t>(s.b.dx * kFixedScale);
-                if (opaque) SpanGouraud(c, zb, n, z, s.z.dx, r, dr, g, dg, b, db);
+                if (opaque) SpanGouraud(c, zb, n, z, s.z.dx, r, dr, g, dg, b, db, tags, s.tag);
                 else SpanGouraudBlend(c, zb, n, z, s.z.dx, r, dr, g, dg, b, db, s.alpha);
             }
             continue;
@@ -281,6 +289,7 @@ void DrawTriangleRows(const Target& target, const TriangleRows& t, const SpanSet
             if (s.gouraud && i) { r += dr; g += dg; b += db; }
             if (!(zz < zb[i])) continue;
             if (opaque) zb[i] = zz;
+            if (tags) tags[i] = s.tag;
             const float w = 1.0f / iw;
             const uint32_t texel = SampleTexture(*s.texture, uw * w, vw * w, s.filter);
             uint32_t color;

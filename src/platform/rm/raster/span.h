@@ -27,6 +27,7 @@ struct SpanSetup {
     const TextureImage* texture = nullptr;
     TextureFilter filter = TextureFilter::Bilinear;
     uint32_t alpha = 255;  // below 255: blended, depth tested but not written
+    uint32_t tag = 0;      // for the target's tags
 };
 
 // c·a/255 + old·(255 − a)/255 per channel, rounded; a in 0..255.
