@@ -95,9 +95,9 @@ int main(int argc, char** argv) {
     for (int round = 0; round <= rounds; ++round)
         for (size_t i = 0; i < cases.size(); ++i) {
             const Case& c = cases[i];
-            comm.Write(services::kRenderStyle, static_cast<int>(c.style));
-            comm.Write(services::kRenderGroundShadow, c.shadow);
-            comm.Write(services::kRenderTurnaround, c.turnaround);
+            choices.style = static_cast<int>(c.style);
+            choices.groundShadow = c.shadow != 0;
+            choices.turnaround = c.turnaround;
             comm.Write(services::kLensOrtho, c.ortho);
             choices.name = (out / c.file).string();
             const auto start = Clock::now();

@@ -128,15 +128,18 @@ struct StyleChoices {
     bool Plain() const { return style == Style::Shaded && !groundShadow && turnaround == 0 && !ortho; }
 };
 
-StyleChoices ReadStyleChoices() {
+// Out-of-range numbers (an edited settings file, a caller's slip) fall back to what the
+// dialog could have offered.
+StyleChoices StyleChoicesOf(const ui::RenderChoices& choices) {
     StyleChoices c;
-    c.style = StyleFromSetting(scene::ReadSetting(services::kRenderStyle));
-    c.lineWidth = std::clamp(scene::ReadSetting(services::kRenderLineWidth), 1, 8);
-    c.bands = std::clamp(scene::ReadSetting(services::kRenderBands), 2, 4);
-    c.values = scene::ReadSetting(services::kRenderValues) == 5 ? 5 : 3;
-    c.groundShadow = scene::ReadSetting(services::kRenderGroundShadow) == 1;
-    const int views = scene::ReadSetting(services::kRenderTurnaround);
+    c.style = StyleFromSetting(choices.style);
+    c.lineWidth = std::clamp(choices.lineWidth, 1, 8);
+    c.bands = std::clamp(choices.bands, 2, 4);
+    c.values = choices.values == 5 ? 5 : 3;
+    c.groundShadow = choices.groundShadow;
+    const int views = choices.turnaround;
     c.turnaround = views == 2 || views == 3 || views == 4 || views == 8 ? views : 0;
+    // The lens is the view's, as the field of view is.
     c.ortho = scene::ReadSetting(services::kLensOrtho) == 1;
     return c;
 }
@@ -699,7 +702,7 @@ RenderResult RenderToFile(scene::CMainDoc& doc, const ui::RenderChoices& choices
         return RenderResult::Failed;
     }
 
-    const StyleChoices style = ReadStyleChoices();
+    const StyleChoices style = StyleChoicesOf(choices);
     if (style.style == Style::Depth && !imaging::IsPngPath(output)) {
         ReportFailure(DepthNeedsPngText());
         return RenderResult::Failed;

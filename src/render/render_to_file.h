@@ -2,8 +2,9 @@
 // Rendering the scene into a picture file: a software device on an off-screen surface of
 // the picture's size (twice each side with antialiasing, then each 2 x 2 block averaged),
 // the background picture stretched underneath, a 24-bit BMP written atomically. The file,
-// its size, antialiasing, smoothing and transparency are the caller's choices; the lens,
-// the shading and the background picture come from the settings, as the 3D view shows them.
+// its size, antialiasing, smoothing, transparency and style are the caller's choices; the
+// lens, the shading and the background picture come from the settings, as the 3D view shows
+// them.
 #include <system_error>
 #include <vector>
 

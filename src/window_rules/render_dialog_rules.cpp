@@ -76,6 +76,12 @@ ui::RenderChoices ReadRenderChoices(const services::CCommunicator& comm) {
     c.name = comm.Read(services::kRenderFile);
     if (c.name.empty()) c.name = ProposedRenderPath();
     c.transparent = comm.Read(services::kRenderTransparent) != 0;
+    c.style = comm.Read(services::kRenderStyle);
+    c.lineWidth = comm.Read(services::kRenderLineWidth);
+    c.bands = comm.Read(services::kRenderBands);
+    c.values = comm.Read(services::kRenderValues);
+    c.groundShadow = comm.Read(services::kRenderGroundShadow) == 1;
+    c.turnaround = comm.Read(services::kRenderTurnaround);
     // As the render decides it: a missing "bg"/"render" counts as on.
     c.backgroundPicture = !comm.Read(services::kBackgroundPicture).empty() &&
                           comm.ReadSettingInt(services::kBackgroundForRender.section, services::kBackgroundForRender.name, 1) == 1;
@@ -89,6 +95,12 @@ void WriteRenderChoices(services::CCommunicator& comm, const ui::RenderChoices& 
     comm.Write(services::kRenderSmooth, c.smooth ? 1 : 0);
     comm.Write(services::kRenderFile, c.name);
     comm.Write(services::kRenderTransparent, c.transparent && IsPngName(c.name) ? 1 : 0);
+    comm.Write(services::kRenderStyle, c.style);
+    comm.Write(services::kRenderLineWidth, c.lineWidth);
+    comm.Write(services::kRenderBands, c.bands);
+    comm.Write(services::kRenderValues, c.values);
+    comm.Write(services::kRenderGroundShadow, c.groundShadow ? 1 : 0);
+    comm.Write(services::kRenderTurnaround, c.turnaround);
 }
 
 void RenderDialogRules::Init(const ui::RenderChoices& current) {

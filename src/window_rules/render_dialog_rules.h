@@ -69,7 +69,8 @@ bool IsPngName(std::string_view path);
 std::string WithDefaultExtension(std::string_view path, std::string_view extension = ".BMP");
 
 // The render choices in the settings (640 x 480, antialiasing on, smoothing off, the
-// proposed path, opaque when missing), and writing them back. Transparency is written as asked only for a
+// proposed path, opaque, shaded, no ground shadow, one view when missing), and writing them
+// back. Transparency is written as asked only for a
 // PNG name: a check box greyed out for a BMP keeps its mark in the dialog, but the setting
 // says what the render does.
 ui::RenderChoices ReadRenderChoices(const services::CCommunicator& comm);

@@ -122,7 +122,7 @@ protected:
     }
 
     // What the render dialog would hand the render: the picture's options as the settings
-    // hold them (the style's own options are read by the render itself).
+    // hold them.
     static ui::RenderChoices Choices() {
         const services::CCommunicator& c = services::GetCommunicator();
         ui::RenderChoices choices;
@@ -132,6 +132,12 @@ protected:
         choices.antialias = c.Read(services::kRenderAntialias) != 0;
         choices.smooth = c.Read(services::kRenderSmooth) != 0;
         choices.transparent = c.Read(services::kRenderTransparent) != 0;
+        choices.style = c.Read(services::kRenderStyle);
+        choices.lineWidth = c.Read(services::kRenderLineWidth);
+        choices.bands = c.Read(services::kRenderBands);
+        choices.values = c.Read(services::kRenderValues);
+        choices.groundShadow = c.Read(services::kRenderGroundShadow) == 1;
+        choices.turnaround = c.Read(services::kRenderTurnaround);
         return choices;
     }
 
@@ -407,8 +413,12 @@ TEST_F(StylesDemo, DepthIsSixteenBitGreyWithItsRange) {
     EXPECT_GT(nearest, 1.0f);
     EXPECT_GT(farthest, nearest);
 
+    // The style is the caller's choice, whatever the settings last held.
+    services::GetCommunicator().Write(kRenderStyle, 0);
     services::GetCommunicator().Write(services::kRenderFile, (dir / "depth.bmp").string());
-    EXPECT_EQ(RenderToFile(doc, Choices()), RenderResult::Failed);
+    ui::RenderChoices depthBmp = Choices();
+    depthBmp.style = kDepth;
+    EXPECT_EQ(RenderToFile(doc, depthBmp), RenderResult::Failed);
     ASSERT_EQ(ports.messageBox.shown.size(), 1u);
     EXPECT_NE(text::SjisToUtf8(ports.messageBox.shown[0].text).find("PNG"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir / "depth.bmp"));

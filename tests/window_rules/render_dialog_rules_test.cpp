@@ -180,6 +180,43 @@ TEST(RenderDialog, ConfirmGivesTheChoicesAndSmoothingAsksFirst) {
     }
 }
 
+// The style and its options live in the settings beside the other render choices, and a
+// settings file that never heard of them gives the plain shaded picture.
+TEST(RenderDialog, StyleChoicesKeptInTheSettings) {
+    ui::MemoryPorts ports;
+    CCommunicator fresh;
+    const ui::RenderChoices plain = ReadRenderChoices(fresh);
+    EXPECT_EQ(plain.style, 0);
+    EXPECT_EQ(plain.lineWidth, 2);
+    EXPECT_EQ(plain.bands, 3);
+    EXPECT_EQ(plain.values, 3);
+    EXPECT_FALSE(plain.groundShadow);
+    EXPECT_EQ(plain.turnaround, 0);
+
+    struct Case {
+        int style, lineWidth, bands, values;
+        bool groundShadow;
+        int turnaround;
+    };
+    const Case cases[] = {{1, 7, 3, 3, false, 0}, {2, 1, 4, 3, true, 8}, {3, 2, 2, 5, true, 2}, {5, 2, 3, 3, false, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        CCommunicator comm;
+        ui::RenderChoices chosen = ReadRenderChoices(comm);
+        chosen.name = "/tmp/a.png";
+        chosen.style = c.style;
+        chosen.lineWidth = c.lineWidth;
+        chosen.bands = c.bands;
+        chosen.values = c.values;
+        chosen.groundShadow = c.groundShadow;
+        chosen.turnaround = c.turnaround;
+        WriteRenderChoices(comm, chosen);
+        EXPECT_EQ(ReadRenderChoices(comm), chosen);
+        EXPECT_EQ(comm.ReadSettingInt("render", "style", -1), c.style);
+        EXPECT_EQ(comm.ReadSettingInt("render", "ground_shadow", -1), c.groundShadow ? 1 : 0);
+    }
+}
+
 TEST(RenderDialog, TransparencyOnlyForPngNames) {
     struct Case {
         const char* path;

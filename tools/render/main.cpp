@@ -289,12 +289,12 @@ int main(int argc, char** argv) {
             comm.Write(services::kShadingMode, o.mode);
             if (o.field > 0) comm.Write(services::kLensField, o.field);
             comm.Write(services::kLensOrtho, o.ortho ? 1 : 0);
-            comm.Write(services::kRenderStyle, static_cast<int>(o.style));
-            comm.Write(services::kRenderLineWidth, o.lineWidth);
-            comm.Write(services::kRenderBands, o.bands);
-            comm.Write(services::kRenderValues, o.values);
-            comm.Write(services::kRenderGroundShadow, o.groundShadow);
-            comm.Write(services::kRenderTurnaround, o.turnaround);
+            choices.style = static_cast<int>(o.style);
+            choices.lineWidth = o.lineWidth;
+            choices.bands = o.bands;
+            choices.values = o.values;
+            choices.groundShadow = o.groundShadow != 0;
+            choices.turnaround = o.turnaround;
             if (!o.background.empty()) {
                 comm.Write(services::kBackgroundPicture, std::filesystem::absolute(o.background).string());
                 comm.Write(services::kBackgroundForRender, 1);

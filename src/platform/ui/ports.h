@@ -171,6 +171,14 @@ struct RenderChoices {
     bool antialias = true;
     bool smooth = false;
     bool transparent = false;  // keep what the scene does not cover see-through (PNG only)
+    // The picture's style by the number the settings keep (render::Style: 0 shaded, 1 line
+    // art, 2 toon, 3 value study, 4 part colours, 5 depth) and each style's own option.
+    int style = 0;
+    int lineWidth = 2;  // line art and toon: output pixels, 1-8
+    int bands = 3;      // toon: 2-4
+    int values = 3;     // value study: 3 or 5
+    bool groundShadow = false;
+    int turnaround = 0;  // views on one sheet: 2, 3, 4 or 8; 0 for the one picture from the camera
     // Not a choice but what the dialog must know: the render draws the background picture
     // over everything, so nothing is left to see through.
     bool backgroundPicture = false;
