@@ -16,7 +16,8 @@ namespace {
 #define CORVINA_RENDER_DIALOG_TEXTS(X)                                                    \
     X(NotAnInteger, "整数を入力してください。")                                           \
     X(SmoothingQuestion, "断面スムージングは処理に時間がかかります。\n続行しますか？") \
-    X(ConfirmCaption, "確認")
+    X(ConfirmCaption, "確認")                                                            \
+    X(DepthNeedsPngText, "奥行きの画像はPNGファイルにしか書き込めません。\nファイル名の拡張子を .png にしてください。")
 
 CORVINA_RENDER_DIALOG_TEXTS(CORVINA_LISTED_TEXT)
 
@@ -30,6 +31,12 @@ bool ParseSize(std::string_view text, int* value) {
     return true;
 }
 
+// A stored number the lists do not offer reads as the default, as the render reads it.
+int ValidStyle(int style) { return style >= 0 && style < kRenderStyleCount ? style : 0; }
+int ValidViews(int views) {
+    return std::find(kTurnaroundViews.begin(), kTurnaroundViews.end(), views) != kTurnaroundViews.end() ? views : 0;
+}
+
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
@@ -39,6 +46,25 @@ text::TextList RenderDialogTexts() {
         CORVINA_RENDER_DIALOG_TEXTS(CORVINA_LISTED_ENTRY)
     };
     return kTexts;
+}
+
+StyleOption OptionOfStyle(int style) {
+    switch (style) {
+    case 1: return StyleOption::LineWidth;
+    case 2: return StyleOption::Bands;
+    case 3: return StyleOption::Values;
+    default: return StyleOption::None;
+    }
+}
+
+std::vector<int> OptionValues(StyleOption option) {
+    switch (option) {
+    case StyleOption::LineWidth: return {1, 2, 3, 4, 5, 6, 7, 8};
+    case StyleOption::Bands: return {2, 3, 4};
+    case StyleOption::Values: return {3, 5};
+    case StyleOption::None: break;
+    }
+    return {};
 }
 
 bool IsDigitsOnly(std::string_view text) {
@@ -110,6 +136,12 @@ void RenderDialogRules::Init(const ui::RenderChoices& current) {
     m_values.smooth = current.smooth ? 1 : 0;
     m_values.path = current.name;
     m_values.transparent = current.transparent ? 1 : 0;
+    m_values.style = ValidStyle(current.style);
+    m_values.lineWidth = std::clamp(current.lineWidth, 1, 8);
+    m_values.bands = std::clamp(current.bands, 2, 4);
+    m_values.values = current.values == 5 ? 5 : 3;
+    m_values.groundShadow = current.groundShadow ? 1 : 0;
+    m_values.turnaround = ValidViews(current.turnaround);
     m_backgroundPicture = current.backgroundPicture;
     m_values.preset = 0;
     ShowInFields();
@@ -146,8 +178,17 @@ void RenderDialogRules::FileChosen(std::string path) {
     m_fields.path = m_values.path;
 }
 
+void RenderDialogRules::StyleChosen() {
+    TakeFromFields();
+    ShowInFields();
+}
+
 bool RenderDialogRules::Confirm() {
     if (!TakeFromFields()) return false;
+    if (DepthNeedsPng()) {
+        ui::MessageBox(DepthNeedsPngText(), text::CoreText("Corvina"), ui::MsgButtons::Ok, ui::MsgIcon::Warning);
+        return false;
+    }
     if (m_values.smooth &&
         ui::MessageBox(SmoothingQuestion(), ConfirmCaption(), ui::MsgButtons::OkCancel, ui::MsgIcon::Warning) !=
             ui::MsgAnswer::Ok)
@@ -163,6 +204,12 @@ ui::RenderChoices RenderDialogRules::Choices() const {
     c.antialias = m_values.antialias != 0;
     c.smooth = m_values.smooth != 0;
     c.transparent = m_values.transparent != 0;
+    c.style = m_values.style;
+    c.lineWidth = m_values.lineWidth;
+    c.bands = m_values.bands;
+    c.values = m_values.values;
+    c.groundShadow = m_values.groundShadow != 0;
+    c.turnaround = m_values.turnaround;
     return c;
 }
 
@@ -170,6 +217,21 @@ bool RenderDialogRules::TakeFromFields() {
     m_values.smooth = m_fields.smooth ? 1 : 0;
     m_values.preset = m_fields.preset;
     m_values.path = m_fields.path;
+    // The option shown belongs to the style shown until the style changes: taken first.
+    const std::vector<int> offered = OptionValues(OptionOfStyle(m_values.style));
+    if (m_fields.option >= 0 && m_fields.option < static_cast<int>(offered.size())) {
+        const int value = offered[static_cast<size_t>(m_fields.option)];
+        switch (OptionOfStyle(m_values.style)) {
+        case StyleOption::LineWidth: m_values.lineWidth = value; break;
+        case StyleOption::Bands: m_values.bands = value; break;
+        case StyleOption::Values: m_values.values = value; break;
+        case StyleOption::None: break;
+        }
+    }
+    m_values.style = ValidStyle(m_fields.style);
+    m_values.groundShadow = m_fields.groundShadow ? 1 : 0;
+    if (m_fields.turnaround >= 0 && m_fields.turnaround < static_cast<int>(kTurnaroundViews.size()))
+        m_values.turnaround = kTurnaroundViews[static_cast<size_t>(m_fields.turnaround)];
     int width = 0, height = 0;
     if (!ParseSize(m_fields.width, &width)) {
         ui::MessageBox(NotAnInteger(), text::CoreText("Corvina"), ui::MsgButtons::Ok, ui::MsgIcon::Warning);
@@ -194,6 +256,17 @@ void RenderDialogRules::ShowInFields() {
     m_fields.height = std::to_string(m_values.height);
     m_fields.antialias = m_values.antialias != 0;
     m_fields.transparent = m_values.transparent != 0;
+    m_fields.style = m_values.style;
+    const StyleOption option = OptionOfStyle(m_values.style);
+    const int value = option == StyleOption::LineWidth ? m_values.lineWidth
+                      : option == StyleOption::Bands   ? m_values.bands
+                                                       : m_values.values;
+    const std::vector<int> offered = OptionValues(option);
+    const auto at = std::find(offered.begin(), offered.end(), value);
+    m_fields.option = at == offered.end() ? -1 : static_cast<int>(at - offered.begin());
+    m_fields.groundShadow = m_values.groundShadow != 0;
+    m_fields.turnaround = static_cast<int>(
+        std::find(kTurnaroundViews.begin(), kTurnaroundViews.end(), m_values.turnaround) - kTurnaroundViews.begin());
 }
 
 void RenderDialogRules::MatchPreset() {

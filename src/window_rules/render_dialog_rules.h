@@ -9,6 +9,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/text/listed_text.h"
 #include "platform/ui/ports.h"
@@ -39,6 +40,18 @@ inline constexpr std::array<RenderSizePreset, 7> kRenderSizePresets{{
 inline constexpr int kMaxRenderWidth = 8192;
 inline constexpr int kMaxRenderHeight = 8192;
 
+// The drawing styles in the order the list shows them; an entry's index is the style's number
+// in the settings (see render::Style).
+inline constexpr int kRenderStyleCount = 6;
+inline constexpr int kDepthStyle = 5;
+// The one option of its own a style has, shown beside the list.
+enum class StyleOption { None, LineWidth, Bands, Values };
+StyleOption OptionOfStyle(int style);
+// The values the option's list offers, smallest first.
+std::vector<int> OptionValues(StyleOption option);
+// The turnaround list: one picture from the camera, or a sheet of that many views.
+inline constexpr std::array<int, 5> kTurnaroundViews{0, 2, 3, 4, 8};
+
 // The values the dialog exchanges with its controls and the settings.
 struct RenderDialogValues {
     int smooth = 0;
@@ -47,6 +60,10 @@ struct RenderDialogValues {
     int width = 0, height = 0;
     int antialias = 0;
     int transparent = 0;  // only ever used for a PNG file
+    int style = 0;
+    int lineWidth = 2, bands = 3, values = 3;
+    int groundShadow = 0;
+    int turnaround = 0;  // views
 };
 
 // What the controls show.
@@ -57,6 +74,10 @@ struct RenderDialogFields {
     std::string width, height;  // digits only
     bool antialias = false;
     bool transparent = false;
+    int style = 0;    // index in the style list
+    int option = -1;  // index in OptionValues() of the style's option; -1 when it has none
+    bool groundShadow = false;
+    int turnaround = 0;  // index in kTurnaroundViews
 };
 
 // True when text holds nothing but the digits 0-9 (the empty text included): the only
@@ -98,6 +119,13 @@ public:
     void PresetChosen();
     // The save dialog gave a path (the chosen full path, shown in the path field).
     void FileChosen(std::string path);
+    // The user chose a style in the list: the option beside it becomes that style's, showing
+    // the value last chosen for it.
+    void StyleChosen();
+    StyleOption ShownOption() const { return OptionOfStyle(m_fields.style); }
+    // A depth picture is written only to a PNG file; the dialog says so before the render.
+    bool DepthNeedsPng() const { return m_fields.style == kDepthStyle && !IsPngName(m_fields.path); }
+
     // The transparency check box applies to PNG files only, as the path field now names,
     // and not while the background picture is rendered (it covers everything).
     enum class Transparency { Possible, NotPng, BackgroundPicture };
@@ -109,7 +137,8 @@ public:
 
     // The render button: true when the dialog may close with OK, Choices() then holding the
     // user's values. False leaves it open: a size field that does not parse (its message
-    // shown), or smoothing turned down at the question.
+    // shown), a depth picture to a file that is not a PNG (its message shown), or smoothing
+    // turned down at the question.
     bool Confirm();
     ui::RenderChoices Choices() const;
 

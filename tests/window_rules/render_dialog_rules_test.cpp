@@ -217,6 +217,119 @@ TEST(RenderDialog, StyleChoicesKeptInTheSettings) {
     }
 }
 
+// Each style shows its own option, with the value last chosen for it; switching styles to
+// and fro loses none of them, and the dialog hands back every style choice.
+TEST(RenderDialog, EachStyleShowsItsOwnOption) {
+    struct Case {
+        int style;
+        StyleOption option;
+        int pick;    // index chosen in the option's list; -1: none
+        int lineWidth, bands, values;  // handed back
+    };
+    const Case cases[] = {
+        {0, StyleOption::None, -1, 2, 3, 3},      {1, StyleOption::LineWidth, 7, 8, 3, 3},
+        {2, StyleOption::Bands, 0, 2, 2, 3},      {3, StyleOption::Values, 1, 2, 3, 5},
+        {4, StyleOption::None, -1, 2, 3, 3},      {5, StyleOption::None, -1, 2, 3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        ui::MemoryPorts ports;
+        CCommunicator comm;
+        RenderDialogRules rules;
+        rules.Init(ReadRenderChoices(comm));
+        rules.Fields().path = "/tmp/a.png";
+        rules.Fields().style = c.style;
+        rules.StyleChosen();
+        EXPECT_EQ(rules.ShownOption(), c.option);
+        if (c.pick < 0) {
+            EXPECT_EQ(rules.Fields().option, -1);
+        } else {
+            // The default of each option is shown before the user picks.
+            const std::vector<int> offered = OptionValues(c.option);
+            ASSERT_GE(rules.Fields().option, 0);
+            EXPECT_EQ(offered[static_cast<size_t>(rules.Fields().option)],
+                      c.option == StyleOption::LineWidth ? 2 : 3);
+            rules.Fields().option = c.pick;
+        }
+        // Away to another style and back: the pick is still there.
+        rules.Fields().style = c.style == 1 ? 2 : 1;
+        rules.StyleChosen();
+        rules.Fields().style = c.style;
+        rules.StyleChosen();
+        EXPECT_EQ(rules.Fields().option, c.pick);
+        rules.Fields().groundShadow = true;
+        rules.Fields().turnaround = 2;
+        ASSERT_TRUE(rules.Confirm());
+        const ui::RenderChoices chosen = rules.Choices();
+        EXPECT_EQ(chosen.style, c.style);
+        EXPECT_EQ(chosen.lineWidth, c.lineWidth);
+        EXPECT_EQ(chosen.bands, c.bands);
+        EXPECT_EQ(chosen.values, c.values);
+        EXPECT_TRUE(chosen.groundShadow);
+        EXPECT_EQ(chosen.turnaround, 3);
+    }
+}
+
+// The settings may hold what no list offers (an edited file): the dialog starts from what
+// the render would make of it.
+TEST(RenderDialog, StyleSettingsOutsideTheListsReadAsTheRenderReadsThem) {
+    struct Case {
+        int style, lineWidth, bands, values, turnaround;
+        int shownStyle, shownOption, shownTurnaround;
+    };
+    const Case cases[] = {
+        {9, 2, 3, 3, 0, 0, -1, 0},  {1, 40, 3, 3, 0, 1, 7, 0}, {1, 0, 3, 3, 5, 1, 0, 0},
+        {2, 2, 9, 3, 8, 2, 2, 4},   {3, 2, 3, 4, 2, 3, 0, 1},  {-1, 2, 3, 3, -4, 0, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.style << " " << c.lineWidth << " " << c.bands << " " << c.values);
+        ui::MemoryPorts ports;
+        CCommunicator comm;
+        comm.WriteSettingInt("render", "style", c.style);
+        comm.WriteSettingInt("render", "line_width", c.lineWidth);
+        comm.WriteSettingInt("render", "bands", c.bands);
+        comm.WriteSettingInt("render", "values", c.values);
+        comm.WriteSettingInt("render", "turnaround", c.turnaround);
+        RenderDialogRules rules;
+        rules.Init(ReadRenderChoices(comm));
+        EXPECT_EQ(rules.Fields().style, c.shownStyle);
+        EXPECT_EQ(rules.Fields().option, c.shownOption);
+        EXPECT_EQ(rules.Fields().turnaround, c.shownTurnaround);
+    }
+}
+
+// The render refuses a depth picture for anything but a PNG; the dialog says so first and
+// stays open with everything as the user left it.
+TEST(RenderDialog, DepthNeedsAPngName) {
+    struct Case {
+        int style;
+        const char* path;
+        bool closes;
+    };
+    const Case cases[] = {
+        {5, "/tmp/a.png", true}, {5, "/tmp/a.PNG", true}, {5, "/tmp/a.bmp", false},
+        {5, "/tmp/a", false},    {1, "/tmp/a.bmp", true}, {4, "/tmp/a.bmp", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ui::MemoryPorts ports;
+        CCommunicator comm;
+        RenderDialogRules rules;
+        rules.Init(ReadRenderChoices(comm));
+        rules.Fields().style = c.style;
+        rules.StyleChosen();
+        rules.FileChosen(c.path);
+        EXPECT_EQ(rules.DepthNeedsPng(), !c.closes);
+        EXPECT_EQ(rules.Confirm(), c.closes);
+        ASSERT_EQ(ports.messageBox.shown.size(), c.closes ? 0u : 1u);
+        if (!c.closes) {
+            EXPECT_NE(text::SjisToUtf8(ports.messageBox.shown[0].text).find(".png"), std::string::npos);
+            EXPECT_EQ(rules.Fields().style, c.style);
+            EXPECT_EQ(rules.Fields().path, c.path);
+        }
+    }
+}
+
 TEST(RenderDialog, TransparencyOnlyForPngNames) {
     struct Case {
         const char* path;
