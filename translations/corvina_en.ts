@@ -426,6 +426,74 @@
         <translation>The background picture is set to be rendered, so the background cannot be transparent.
 Untick “For rendering” under Background picture on the Options tab to allow it.</translation>
     </message>
+    <message>
+        <source>描画スタイル</source>
+        <translation>Drawing style</translation>
+    </message>
+    <message>
+        <source>シェーディング</source>
+        <translation>Shaded</translation>
+    </message>
+    <message>
+        <source>線画</source>
+        <translation>Line art</translation>
+    </message>
+    <message>
+        <source>トゥーン</source>
+        <translation>Toon</translation>
+    </message>
+    <message>
+        <source>明暗</source>
+        <translation>Value study</translation>
+    </message>
+    <message>
+        <source>パーツ色分け</source>
+        <translation>Part colours</translation>
+    </message>
+    <message>
+        <source>奥行き</source>
+        <translation>Depth</translation>
+    </message>
+    <message>
+        <source>線の太さ</source>
+        <translation>Line width</translation>
+    </message>
+    <message>
+        <source>影の段数</source>
+        <translation>Light bands</translation>
+    </message>
+    <message>
+        <source>明暗の数</source>
+        <translation>Greys</translation>
+    </message>
+    <message>
+        <source>ターンアラウンド</source>
+        <translation>Turnaround</translation>
+    </message>
+    <message>
+        <source>なし</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>2面（前・後）</source>
+        <translation>2 views (front, back)</translation>
+    </message>
+    <message>
+        <source>3面（前・横・後）</source>
+        <translation>3 views (front, side, back)</translation>
+    </message>
+    <message>
+        <source>4面</source>
+        <translation>4 views</translation>
+    </message>
+    <message>
+        <source>8面</source>
+        <translation>8 views</translation>
+    </message>
+    <message>
+        <source>地面の影</source>
+        <translation>Ground shadow</translation>
+    </message>
 </context>
 <context>
     <name>corvina::gui::DocumentController</name>

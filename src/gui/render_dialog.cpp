@@ -70,6 +70,11 @@ CRenderDialog::CRenderDialog(const ui::RenderChoices& current, QWidget* parent)
       m_antialias(nullptr),
       m_smooth(nullptr),
       m_transparent(nullptr),
+      m_style(nullptr),
+      m_optionLabel(nullptr),
+      m_option(nullptr),
+      m_groundShadow(nullptr),
+      m_turnaround(nullptr),
       m_files(nullptr),
       m_ok(nullptr) {
     setWindowTitle(tr("レンダリング"));
@@ -81,7 +86,8 @@ CRenderDialog::CRenderDialog(const ui::RenderChoices& current, QWidget* parent)
     auto group = [&](const char* title, QRect r) { (new QGroupBox(tr(title), this))->setGeometry(r); };
     group(QT_TR_NOOP("レンダリング出力"), du.Rect(7, 4, 218, 34));
     group(QT_TR_NOOP("出力イメージサイズ"), du.Rect(7, 42, 218, 36));
-    group(QT_TR_NOOP("オプション"), du.Rect(7, 82, 218, 48));
+    group(QT_TR_NOOP("描画スタイル"), du.Rect(7, 82, 218, 66));
+    group(QT_TR_NOOP("オプション"), du.Rect(7, 152, 218, 48));
 
     m_files = new QPushButton(CommandIcon(services::kIdFileOpen), QStringLiteral("Files..."), this);
     m_files->setGeometry(du.Rect(14, 17, 50, 15));
@@ -110,28 +116,59 @@ CRenderDialog::CRenderDialog(const ui::RenderChoices& current, QWidget* parent)
     for (const window_rules::RenderSizePreset& p : window_rules::kRenderSizePresets) m_preset->addItem(QString::fromLatin1(p.text));
     // The row was drawn for the Japanese labels. A longer one (a translation) takes the room
     // it needs from the controls after it, and the size list at the row's end gives it up.
-    auto makeRoom = [&](QLabel* label, std::initializer_list<QWidget*> after) {
+    auto makeRoom = [&](QLabel* label, std::initializer_list<QWidget*> after, QWidget* last) {
         const int more = label->sizeHint().width() - label->width();
         if (more <= 0) return;
         label->resize(label->width() + more, label->height());
         for (QWidget* w : after) w->move(w->x() + more, w->y());
-        m_preset->resize(m_preset->width() - more, m_preset->height());
+        last->resize(last->width() - more, last->height());
     };
-    makeRoom(widthLabel, {m_width, heightLabel, m_height, m_preset});
-    makeRoom(heightLabel, {m_height, m_preset});
+    makeRoom(widthLabel, {m_width, heightLabel, m_height, m_preset}, m_preset);
+    makeRoom(heightLabel, {m_height, m_preset}, m_preset);
+
+    // The styles in the order of their numbers in the settings.
+    static const char* const kStyleNames[window_rules::kRenderStyleCount] = {
+        QT_TR_NOOP("シェーディング"), QT_TR_NOOP("線画"),         QT_TR_NOOP("トゥーン"),
+        QT_TR_NOOP("明暗"),           QT_TR_NOOP("パーツ色分け"), QT_TR_NOOP("奥行き"),
+    };
+    m_style = new QComboBox(this);
+    m_style->setGeometry(du.Rect(14, 95, 90, 14));
+    for (const char* name : kStyleNames) m_style->addItem(tr(name));
+    // The widest of the option labels decides the room the row gives them.
+    m_optionLabel = new QLabel(this);
+    m_optionLabel->setGeometry(du.Rect(110, 97, 50, 10));
+    m_option = new QComboBox(this);
+    m_option->setGeometry(du.Rect(162, 95, 56, 14));
+    m_optionLabel->setBuddy(m_option);
+    for (const char* text : {QT_TR_NOOP("線の太さ"), QT_TR_NOOP("影の段数"), QT_TR_NOOP("明暗の数")}) {
+        m_optionLabel->setText(tr(text));
+        makeRoom(m_optionLabel, {m_option}, m_option);
+    }
+    QLabel* turnaroundLabel = label(QT_TR_NOOP("ターンアラウンド"), du.Rect(14, 115, 66, 10));
+    m_turnaround = new QComboBox(this);
+    m_turnaround->setGeometry(du.Rect(82, 113, 136, 14));
+    turnaroundLabel->setBuddy(m_turnaround);
+    static const char* const kTurnaroundNames[window_rules::kTurnaroundViews.size()] = {
+        QT_TR_NOOP("なし"), QT_TR_NOOP("2面（前・後）"), QT_TR_NOOP("3面（前・横・後）"), QT_TR_NOOP("4面"),
+        QT_TR_NOOP("8面"),
+    };
+    for (const char* name : kTurnaroundNames) m_turnaround->addItem(tr(name));
+    makeRoom(turnaroundLabel, {m_turnaround}, m_turnaround);
+    m_groundShadow = new QCheckBox(tr("地面の影"), this);
+    m_groundShadow->setGeometry(du.Rect(14, 131, 100, 12));
 
     m_antialias = new QCheckBox(tr("アンチエイリアシング"), this);
-    m_antialias->setGeometry(du.Rect(14, 94, 100, 12));
+    m_antialias->setGeometry(du.Rect(14, 164, 100, 12));
     m_smooth = new QCheckBox(tr("接続面スムージング"), this);
-    m_smooth->setGeometry(du.Rect(118, 94, 100, 12));
+    m_smooth->setGeometry(du.Rect(118, 164, 100, 12));
     m_transparent = new QCheckBox(tr("背景を透過"), this);
-    m_transparent->setGeometry(du.Rect(14, 110, 100, 12));
+    m_transparent->setGeometry(du.Rect(14, 180, 100, 12));
 
     m_ok = new QPushButton(tr("レンダリング"), this);
-    m_ok->setGeometry(du.Rect(112, 138, 54, 16));
+    m_ok->setGeometry(du.Rect(112, 208, 54, 16));
     m_ok->setDefault(true);
     auto* cancel = new QPushButton(tr("キャンセル"), this);
-    cancel->setGeometry(du.Rect(171, 138, 54, 16));
+    cancel->setGeometry(du.Rect(171, 208, 54, 16));
     cancel->setAutoDefault(false);
 
     m_rules.Init(current);
@@ -155,6 +192,11 @@ CRenderDialog::CRenderDialog(const ui::RenderChoices& current, QWidget* parent)
         m_rules.PresetChosen();
         ShowFields();
     });
+    connect(m_style, &QComboBox::activated, this, [this] {
+        TakeFromControls();
+        m_rules.StyleChosen();
+        ShowFields();
+    });
     connect(m_path, &QLineEdit::textEdited, this, [this] {
         TakeFromControls();
         ShowTransparency();
@@ -173,6 +215,10 @@ void CRenderDialog::TakeFromControls() {
     f.height = m_height->text().toStdString();
     f.antialias = m_antialias->isChecked();
     f.transparent = m_transparent->isChecked();
+    f.style = m_style->currentIndex();
+    f.option = m_rules.ShownOption() == window_rules::StyleOption::None ? -1 : m_option->currentIndex();
+    f.groundShadow = m_groundShadow->isChecked();
+    f.turnaround = m_turnaround->currentIndex();
 }
 
 void CRenderDialog::ShowFields() {
@@ -188,7 +234,28 @@ void CRenderDialog::ShowFields() {
     setText(m_height, QString::fromStdString(f.height));
     m_antialias->setChecked(f.antialias);
     m_transparent->setChecked(f.transparent);
+    m_style->setCurrentIndex(f.style);
+    ShowStyleOption();
+    m_groundShadow->setChecked(f.groundShadow);
+    m_turnaround->setCurrentIndex(f.turnaround);
     ShowTransparency();
+}
+
+void CRenderDialog::ShowStyleOption() {
+    const window_rules::StyleOption option = m_rules.ShownOption();
+    const bool shown = option != window_rules::StyleOption::None;
+    m_optionLabel->setVisible(shown);
+    m_option->setVisible(shown);
+    if (!shown) return;
+    switch (option) {
+    case window_rules::StyleOption::LineWidth: m_optionLabel->setText(tr("線の太さ")); break;
+    case window_rules::StyleOption::Bands: m_optionLabel->setText(tr("影の段数")); break;
+    case window_rules::StyleOption::Values: m_optionLabel->setText(tr("明暗の数")); break;
+    case window_rules::StyleOption::None: break;
+    }
+    m_option->clear();
+    for (int value : window_rules::OptionValues(option)) m_option->addItem(QString::number(value));
+    m_option->setCurrentIndex(m_rules.Fields().option);
 }
 
 void CRenderDialog::ShowTransparency() {

@@ -1,6 +1,7 @@
 #pragma once
-// The render dialog: output file, picture size, antialiasing, joint smoothing and the
-// transparent background for PNG files. Every decision is the core rules'
+// The render dialog: output file, picture size, the drawing style with its own option, the
+// ground shadow and the turnaround sheet, antialiasing, joint smoothing and the transparent
+// background for PNG files. Every decision is the core rules'
 // (window_rules::RenderDialogRules); this window shows their fields and hands them the user's edits.
 #include <QDialog>
 #include <QPointer>
@@ -13,6 +14,7 @@
 class QCheckBox;
 class QComboBox;
 class QFileDialog;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -33,6 +35,11 @@ public:
     QCheckBox* AntialiasBox() const { return m_antialias; }
     QCheckBox* SmoothBox() const { return m_smooth; }
     QCheckBox* TransparentBox() const { return m_transparent; }
+    QComboBox* StyleList() const { return m_style; }
+    QLabel* OptionLabel() const { return m_optionLabel; }
+    QComboBox* OptionList() const { return m_option; }
+    QCheckBox* GroundShadowBox() const { return m_groundShadow; }
+    QComboBox* TurnaroundList() const { return m_turnaround; }
     QPushButton* FilesButton() const { return m_files; }
     QPushButton* RenderButton() const { return m_ok; }
 
@@ -40,7 +47,7 @@ public:
     std::function<QString(QWidget* parent, const QString& current)> m_askSavePath;
 
     // The dialog's size in dialog units.
-    static constexpr int kWidthUnits = 232, kHeightUnits = 161;
+    static constexpr int kWidthUnits = 232, kHeightUnits = 231;
 
 public slots:
     void accept() override;
@@ -49,6 +56,8 @@ private:
     void TakeFromControls();
     // Enables the transparency box, or disables it with the reason in its tool tip.
     void ShowTransparency();
+    // The option beside the style list: the style's own, or nothing.
+    void ShowStyleOption();
     void ShowFields();
     void OnFiles();
 
@@ -60,6 +69,11 @@ private:
     QCheckBox* m_antialias;
     QCheckBox* m_smooth;
     QCheckBox* m_transparent;
+    QComboBox* m_style;
+    QLabel* m_optionLabel;
+    QComboBox* m_option;
+    QCheckBox* m_groundShadow;
+    QComboBox* m_turnaround;
     QPushButton* m_files;
     QPushButton* m_ok;
 };

@@ -159,6 +159,8 @@ TEST_P(InterfaceLanguageTest, PanelsAndTheRenderDialogSpeakTheLanguage) {
     EXPECT_EQ(dialog.windowTitle(), Expected({"レンダリング", "Render"}));
     EXPECT_EQ(dialog.AntialiasBox()->text(), Expected({"アンチエイリアシング", "Antialiasing"}));
     EXPECT_EQ(dialog.TransparentBox()->text(), Expected({"背景を透過", "Transparent background"}));
+    EXPECT_EQ(dialog.GroundShadowBox()->text(), Expected({"地面の影", "Ground shadow"}));
+    EXPECT_EQ(dialog.StyleList()->itemText(1), Expected({"線画", "Line art"}));
 }
 
 // The width a control needs to show its text whole in the style it is drawn with.
@@ -220,8 +222,17 @@ TEST_P(InterfaceLanguageTest, EveryPanelAndDialogHasRoomForItsTexts) {
         QCoreApplication::processEvents();
         ExpectTextsFit(View().Panel(p.tab), p.what);
     }
-    CRenderDialog render(ui::RenderChoices{}, &Frame());
-    ExpectTextsFit(&render, "render dialog");
+    // Each style shows its own option beside the list; every one of them has to fit.
+    for (int style = 0; style < window_rules::kRenderStyleCount; ++style) {
+        ui::RenderChoices choices;
+        choices.style = style;
+        CRenderDialog render(choices, &Frame());
+        for (int views = 0; views < render.TurnaroundList()->count(); ++views) {
+            render.TurnaroundList()->setCurrentIndex(views);
+            ExpectTextsFit(&render, ("render dialog, style " + std::to_string(style) + ", turnaround " +
+                                     std::to_string(views)).c_str());
+        }
+    }
     CMaterialNameDialog name("skin", &Frame());
     ExpectTextsFit(&name, "material name dialog");
 

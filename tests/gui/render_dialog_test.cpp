@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -165,6 +166,56 @@ TEST(RenderDialogWindow, SmoothingQuestionKeepsTheDialogOpenOnCancel) {
     QTest::mouseClick(dialog.RenderButton(), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.Choices(), (ui::RenderChoices{"/tmp/c.png", 640, 480, true, true, true}));
+}
+
+// Choosing a style in the list puts its own option beside it; what the user picks there,
+// the shadow and the turnaround come back in the choices.
+TEST(RenderDialogWindow, StyleListShowsTheStylesOptionAndHandsBackTheChoices) {
+    ui::MemoryPorts ports;
+    ui::RenderChoices start{"/tmp/c.png", 640, 480, true, false, false};
+    start.style = 2;
+    start.bands = 4;
+    CRenderDialog dialog(start);
+    dialog.show();
+    EXPECT_EQ(dialog.StyleList()->count(), 6);
+    EXPECT_EQ(dialog.StyleList()->currentText(), QString::fromUtf8("トゥーン"));
+    EXPECT_TRUE(dialog.OptionList()->isVisible());
+    EXPECT_EQ(dialog.OptionLabel()->text(), QString::fromUtf8("影の段数"));
+    EXPECT_EQ(dialog.OptionList()->currentText(), "4");
+
+    const struct {
+        int style;
+        const char* label;  // empty: no option shown
+        QStringList offered;
+    } cases[] = {
+        {0, "", {}},
+        {1, "線の太さ", {"1", "2", "3", "4", "5", "6", "7", "8"}},
+        {3, "明暗の数", {"3", "5"}},
+        {5, "", {}},
+        {1, "線の太さ", {"1", "2", "3", "4", "5", "6", "7", "8"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.style);
+        dialog.StyleList()->setCurrentIndex(c.style);
+        emit dialog.StyleList()->activated(c.style);
+        EXPECT_EQ(dialog.OptionList()->isVisible(), !c.offered.isEmpty());
+        if (c.offered.isEmpty()) continue;
+        EXPECT_EQ(dialog.OptionLabel()->text(), QString::fromUtf8(c.label));
+        QStringList items;
+        for (int i = 0; i < dialog.OptionList()->count(); ++i) items << dialog.OptionList()->itemText(i);
+        EXPECT_EQ(items, c.offered);
+    }
+    dialog.OptionList()->setCurrentIndex(4);  // line width 5
+    dialog.GroundShadowBox()->setChecked(true);
+    dialog.TurnaroundList()->setCurrentIndex(3);
+    QTest::mouseClick(dialog.RenderButton(), Qt::LeftButton);
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    const ui::RenderChoices chosen = dialog.Choices();
+    EXPECT_EQ(chosen.style, 1);
+    EXPECT_EQ(chosen.lineWidth, 5);
+    EXPECT_EQ(chosen.bands, 4);
+    EXPECT_TRUE(chosen.groundShadow);
+    EXPECT_EQ(chosen.turnaround, 4);
 }
 
 // The port shows the dialog modally and answers with what the user confirmed.
