@@ -68,6 +68,7 @@ COptionsPanel::COptionsPanel(scene::CMainDoc* doc, bool hasHardware, QWidget* pa
     m_lens = new QComboBox(this);
     m_lens->setObjectName(QStringLiteral("1040"));
     for (const scene::Lens& lens : scene::kLenses) m_lens->addItem(QString::fromLatin1(lens.text));
+    m_lens->addItem(tr("平行投影"));  // window_rules::kOrthoLens
 
     m_bgGroup = new QGroupBox(tr("背景画像"), this);
     m_render = new QCheckBox(tr("ﾚﾝﾀﾞﾘﾝｸﾞに使用"), this);

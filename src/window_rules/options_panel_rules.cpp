@@ -64,15 +64,20 @@ OptionsView RefreshOptions(CMainDoc* doc, bool hasHardware) {
     view.eyeRight = ReadSetting(services::kEyeRight);
     view.background = ReadSetting(services::kBackgroundPicture);
     ApplyColorsAndEyes(doc);
-    view.lens = LensForField(ReadSetting(services::kLensField));
+    view.lens = ReadSetting(services::kLensOrtho) == 1 ? kOrthoLens : LensForField(ReadSetting(services::kLensField));
     view.hardwareEnabled = hasHardware;
     view.hardwareChecked = hasHardware && ReadSetting(services::kNoHardware3D) == 0;
     return view;
 }
 
 void ChooseLens(int index) {
-    if (index < 0 || index >= int(kLenses.size())) return;
-    WriteSetting(services::kLensField, kLenses[size_t(index)].field);
+    if (index < 0 || index > kOrthoLens) return;
+    if (index == kOrthoLens) {
+        WriteSetting(services::kLensOrtho, 1);
+    } else {
+        WriteSetting(services::kLensOrtho, 0);
+        WriteSetting(services::kLensField, kLenses[size_t(index)].field);
+    }
     TellView();
 }
 

@@ -32,7 +32,7 @@ const char* EyeKey(Eye eye);                    // their names, "eye_L" / "eye_R
 
 // What the panel shows.
 struct OptionsView {
-    int lens = scene::kDefaultLens;
+    int lens = scene::kDefaultLens;  // kOrthoLens for the parallel projection
     bool backgroundForRender = false;
     bool backgroundWhileEditing = false;
     bool backgroundEnabled = false;  // the preview and its choose button
@@ -49,6 +49,9 @@ OptionsView UpdateBackgroundControls();
 // a hardware device exists; without one the box is unchecked and disabled.
 OptionsView RefreshOptions(scene::CMainDoc* doc, bool hasHardware);
 
+// The lens list: the four lenses of scene::kLenses, then the parallel projection, kept in
+// "view"/"ortho" so the field the four map stays as it was.
+inline constexpr int kOrthoLens = static_cast<int>(scene::kLenses.size());
 void ChooseLens(int index);
 void ToggleBackgroundForRender();
 // Turning it on while the rendering-size display is off switches that display on through

@@ -19,9 +19,11 @@ sleep 3  # the splash goes after 1.5 s
 eval "$(xdotool getwindowgeometry --shell "$win")"
 
 # Presses the render button and fills the dialog in: the path typed into its field, the
-# width typed (the height follows), the transparency box ticked when asked; Enter renders.
+# width typed (the height follows), the style chosen (steps down the list from the one shown,
+# each a further Tab past the option list the style brings), the transparency box toggled
+# when asked; Enter renders.
 render() {
-    local path=$1 transparent=$2 shot=$3
+    local path=$1 transparent=$2 shot=$3 steps=${4:-0}
     xdotool mousemove $((X + bx)) $((Y + by)) click 1
     local dialog
     dialog=$(find_window 20 --name '^レンダリング$')
@@ -31,6 +33,12 @@ render() {
     xdotool type --delay 20 "$path"
     xdotool key Tab ctrl+a
     xdotool type --delay 50 640
+    # Height, size list, style list; then option list (when the style has one), turnaround,
+    # ground shadow, antialiasing, smoothing, transparency.
+    xdotool key Tab Tab Tab
+    local i
+    for ((i = 0; i < steps; i++)); do xdotool key Down; done
+    (( steps > 0 )) && xdotool key Tab
     (( transparent )) && xdotool key Tab Tab Tab Tab Tab space
     sleep 0.3
     import -window "$dialog" "$out/$shot"
@@ -76,4 +84,20 @@ done
 # The figure stands in the middle: the pixels about the centre are fully covered.
 opaque=$(convert "$png" -crop 20x20+310+230 -alpha extract -format '%[fx:minima*255]' info:)
 [[ $opaque == 255 ]] || fail "the figure's middle has alpha down to $opaque"
-echo "screenshots: $out/render-dialog.png $out/snapview-bmp.png $out/render-dialog-png.png $out/snapview-png.png"
+
+# Line art, chosen in the dialog: black lines on white (the transparency the PNG before kept
+# turned off again), and snapview shows it.
+line=$work/figure-line.png
+render "$line" 1 render-dialog-line.png 1
+viewer_on "$line" snapview-line.png > /dev/null
+[[ $(identify -format '%wx%h' "$line") == 640x480 ]] || fail "the line art is $(identify -format '%wx%h' "$line")"
+colour() { convert "$line" -format "%[fx:int(255*p{$1,$2}.r)],%[fx:int(255*p{$1,$2}.g)],%[fx:int(255*p{$1,$2}.b)]" info:; }
+for corner in "0 0" "639 479"; do
+    [[ $(colour $corner) == 255,255,255 ]] || fail "the line art's corner $corner is $(colour $corner)"
+done
+# Lines drawn, and no colour: every pixel grey, most of them the white paper.
+dark=$(convert "$line" -alpha off -colorspace gray -threshold 50% -negate -format '%[fx:int(mean*w*h+0.5)]' info:)
+(( dark > 200 )) || fail "the line art has $dark dark pixels"
+saturated=$(convert "$line" -alpha off -colorspace HSL -channel G -separate -format '%[fx:maxima]' info:)
+[[ $saturated == 0 ]] || fail "the line art holds colour (saturation up to $saturated)"
+echo "screenshots: $out/render-dialog.png $out/snapview-bmp.png $out/render-dialog-png.png $out/snapview-png.png $out/render-dialog-line.png $out/snapview-line.png"

@@ -47,10 +47,30 @@ TEST_F(OptionsRulesTest, LensShownForAStoredFieldAndWrittenWhenChosen) {
     EXPECT_EQ(Raw("view/field"), "7.000000");
     EXPECT_EQ(ToView(), 1u);
     EXPECT_EQ(RefreshOptions(nullptr, false).lens, 0);
-    ChooseLens(4);
+    ChooseLens(kOrthoLens + 1);
     ChooseLens(-1);
     EXPECT_EQ(Raw("view/field"), "7.000000") << "an index out of the list writes nothing";
     EXPECT_EQ(ToView(), 1u);
+}
+
+// The parallel projection is a setting of its own: choosing it keeps the field the four
+// lenses map, so going back to a lens by its field still works, and any of the four lenses
+// turns it off again.
+TEST_F(OptionsRulesTest, ParallelProjectionIsALensOfItsOwn) {
+    ChooseLens(2);
+    EXPECT_EQ(Raw("view/ortho"), "0");
+    ChooseLens(kOrthoLens);
+    EXPECT_EQ(Raw("view/ortho"), "1");
+    EXPECT_EQ(Raw("view/field"), "2.000000");
+    EXPECT_EQ(ToView(), 2u);
+    EXPECT_EQ(RefreshOptions(nullptr, false).lens, kOrthoLens);
+    for (int lens : {0, 1, 2, 3}) {
+        SCOPED_TRACE(lens);
+        ChooseLens(kOrthoLens);
+        ChooseLens(lens);
+        EXPECT_EQ(Raw("view/ortho"), "0");
+        EXPECT_EQ(RefreshOptions(nullptr, false).lens, lens);
+    }
 }
 
 TEST_F(OptionsRulesTest, WithNoSettingsTheBackgroundIsOffAndDisableIsWritten) {
