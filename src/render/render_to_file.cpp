@@ -25,6 +25,7 @@
 #include "render/messages.h"
 #include "render/smoothing.h"
 #include "render/styles.h"
+#include "view3d/parallel_lens.h"
 #include "scene/context.h"
 #include "scene/main_doc.h"
 #include "scene/messages.h"
@@ -401,8 +402,6 @@ bool RenderStyled(const StyledJob& job, rm::RetainedMode& rmObject, std::error_c
 
     float front = scene::ReadSetting(services::kFrontClip), back = scene::ReadSetting(services::kBackClip);
     const float field = scene::ReadSetting(services::kLensField);
-    // The parallel lens shows the figure as large as the 50 mm lens does at its centre.
-    constexpr float kFiftyMillimetreField = 4.0f;
     float orthoHalf = 0;
     rm::Vector centre{};
     float radius = 0;
@@ -423,11 +422,7 @@ bool RenderStyled(const StyledJob& job, rm::RetainedMode& rmObject, std::error_c
         camera->SetPosition(root, {centre.x, centre.y, centre.z - distance});
         camera->SetOrientation(root, {0, 0, 1}, {0, 1, 0});
     } else if (c.ortho) {
-        const rm::Matrix cameraWorld = camera->GetWorldMatrix();
-        const std::optional<rm::Matrix> toCamera = rm::Inverse(cameraWorld);
-        float distance = toCamera ? rm::TransformPoint(centre, *toCamera).z : 0.0f;
-        if (!(distance > front)) distance = 2 * front;
-        orthoHalf = kFiftyMillimetreField * distance / front;
+        orthoHalf = view3d::ParallelHalfExtent(*camera, centre, front);
     }
 
     std::vector<Ref<rm::Viewport>> viewports;

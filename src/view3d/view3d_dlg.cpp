@@ -102,6 +102,7 @@ void C3DViewDlg::ReleaseRenderTarget() {
 
 void C3DViewDlg::CreateViewports() {
     ViewSettings settings;
+    m_parallelLens = scene::ReadSetting(services::kLensOrtho) == 1;
     settings.mask = scene::ReadSetting(services::kRenderMask);
     settings.backgroundWhileEditing = scene::ReadSetting(services::kBackgroundWhileEditing);
     const std::string backgroundPath = scene::ReadSetting(services::kBackgroundPicture);

@@ -147,6 +147,7 @@ private:
     void RenderScene();
 
     bool m_bInitialised = false;
+    bool m_parallelLens = false;  // the options' parallel projection in place of the field
     ViewSize m_size;
     dd::Rect m_pictureArea;
     uint32_t m_grayPixel = 0;

@@ -8,6 +8,7 @@
 #include "scene/context.h"
 #include "scene/main_doc.h"
 #include "services/communicator.h"
+#include "view3d/parallel_lens.h"
 #include "view3d/selection.h"
 #include "view3d/view3d_dlg.h"
 
@@ -82,6 +83,13 @@ void C3DViewDlg::RenderScene() {
     std::optional<ui::WaitCursor> wait;
     if (scene::ReadSetting(services::kSimpleDisplay) != 0) wait.emplace();
     m_lpfRoot->AddChild(scene);
+    if (m_parallelLens) {
+        // Scaled afresh for each picture, from where the figure now stands, as the render does.
+        scene::CMainDoc* doc = services::GetCommunicator().m_pDoc;
+        const rm::Frame* figure = doc && doc->m_lpfCharacter ? doc->m_lpfCharacter.Get() : docRoot;
+        const float front = m_lpViewport->GetFront();
+        m_lpViewport->SetOrthographic(ParallelHalfExtent(*m_lpfCamera, figure ? FigureCentre(*figure) : rm::Vector{}, front));
+    }
     m_lpViewport->Render(*m_lpfRoot);
     m_lpfRoot->DeleteChild(scene.Get());
 }

@@ -604,6 +604,45 @@ TEST_F(ViewDemo, RebuildsFollowTheSizeAndTheSettings) {
     EXPECT_EQ(view.GetMainViewport()->GetHeight(), 300);
 }
 
+// The rows of the picture area that show something besides the gray ground.
+std::pair<int, int> FigureRows(const dd::Surface& s, const dd::Rect& area) {
+    int top = -1, bottom = -1;
+    for (int y = area.top; y < area.bottom; ++y)
+        if (CountColour(s, {area.left, y, area.right, y + 1}, 0x606060) < area.Width()) {
+            if (top < 0) top = y;
+            bottom = y;
+        }
+    return {top, bottom};
+}
+
+// The parallel lens shows the figure as large as the 50 mm lens shows it at its distance,
+// as the render does, whatever that distance; without it the view is in perspective again.
+TEST_F(ViewDemo, TheParallelLensShowsTheFigureAsLargeAsTheFiftyMillimetre) {
+    LoadCharacter();
+    view.OnInitDialog({640, 480});
+    view.Centre();
+    for (float cameraZ : {0.0f, -40.0f}) {
+        SCOPED_TRACE(cameraZ);
+        services::GetCommunicator().WriteSettingInt("view", "ortho", 0);
+        view.OnSettingsChanged();
+        view.GetCameraFrame()->SetPosition(nullptr, {0, 0, cameraZ});
+        view.Redraw();
+        EXPECT_EQ(view.GetMainViewport()->GetOrthographic(), 0.0f);
+        const auto [top, bottom] = FigureRows(*view.Picture(), view.GetPictureArea());
+        ASSERT_GT(bottom - top, 50);
+
+        services::GetCommunicator().WriteSettingInt("view", "ortho", 1);
+        view.OnSettingsChanged();
+        view.GetCameraFrame()->SetPosition(nullptr, {0, 0, cameraZ});
+        view.Redraw();
+        EXPECT_GT(view.GetMainViewport()->GetOrthographic(), 0.0f);
+        const auto [orthoTop, orthoBottom] = FigureRows(*view.Picture(), view.GetPictureArea());
+        const int height = bottom - top, orthoHeight = orthoBottom - orthoTop;
+        EXPECT_NEAR(orthoHeight, height, height * 0.1) << "perspective " << top << "-" << bottom << ", parallel "
+                                                       << orthoTop << "-" << orthoBottom;
+    }
+}
+
 TEST_F(ViewDemo, TheRenderTargetIsPublishedWhileTheDeviceLives) {
     services::CCommunicator& c = services::GetCommunicator();
     {
