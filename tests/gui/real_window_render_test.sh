@@ -75,7 +75,7 @@ kill "$(xdotool getwindowpid "$sv")"
 
 png=$work/figure.png
 render "$png" 1 render-dialog-png.png
-viewer_on "$png" snapview-png.png > /dev/null
+sv=$(viewer_on "$png" snapview-png.png)
 [[ $(identify -format '%wx%h' "$png") == 640x480 ]] || fail "the PNG is $(identify -format '%wx%h' "$png")"
 alpha() { convert "$png" -format "%[fx:int(255*p{$1,$2}.a+0.5)]" info:; }
 for corner in "0 0" "639 0" "0 479" "639 479"; do
@@ -84,6 +84,7 @@ done
 # The figure stands in the middle: the pixels about the centre are fully covered.
 opaque=$(convert "$png" -crop 20x20+310+230 -alpha extract -format '%[fx:minima*255]' info:)
 [[ $opaque == 255 ]] || fail "the figure's middle has alpha down to $opaque"
+kill "$(xdotool getwindowpid "$sv")"
 
 # Line art, chosen in the dialog: black lines on white (the transparency the PNG before kept
 # turned off again), and snapview shows it.
