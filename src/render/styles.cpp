@@ -25,19 +25,7 @@ constexpr uint32_t kLineColor = 0x000000;
 // Whether the faces of two tags meet at a fold: their normals, unfolded from the tags but
 // not brought to unit length, compared without a square root.
 bool FoldBetween(uint32_t ta, uint32_t tb) {
-    auto unfold = [](uint32_t tag) {
-        float u = static_cast<float>(tag >> 10 & 1023) / 1023.0f * 2 - 1;
-        float v = static_cast<float>(tag & 1023) / 1023.0f * 2 - 1;
-        const float z = 1 - std::fabs(u) - std::fabs(v);
-        if (z < 0) {
-            const float fu = (1 - std::fabs(v)) * (u < 0 ? -1.0f : 1.0f);
-            const float fv = (1 - std::fabs(u)) * (v < 0 ? -1.0f : 1.0f);
-            u = fu;
-            v = fv;
-        }
-        return rm::Vector{u, v, z};
-    };
-    const rm::Vector a = unfold(ta), b = unfold(tb);
+    const rm::Vector a = rm::Viewport::TagDirection(ta), b = rm::Viewport::TagDirection(tb);
     const float dot = Dot(a, b);
     return dot < 0 || dot * dot < kCreaseCosine * kCreaseCosine * Dot(a, a) * Dot(b, b);
 }

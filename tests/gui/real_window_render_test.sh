@@ -24,9 +24,16 @@ eval "$(xdotool getwindowgeometry --shell "$win")"
 # when asked; Enter renders.
 render() {
     local path=$1 transparent=$2 shot=$3 steps=${4:-0}
-    xdotool mousemove $((X + bx)) $((Y + by)) click 1
-    local dialog
-    dialog=$(find_window 20 --name '^レンダリング$')
+    # There is no window manager: a window that was just closed (snapview's, which opened
+    # over the main window) can still be taking the click on a loaded machine. Bring the main
+    # window up and press again until the dialog comes.
+    local dialog= try
+    for try in 1 2 3; do
+        xdotool windowraise "$win" 2>/dev/null || true
+        xdotool mousemove $((X + bx)) $((Y + by)) click 1
+        dialog=$(find_window 15 --name '^レンダリング$')
+        [[ -n $dialog ]] && break
+    done
     [[ -n $dialog ]] || fail "no render dialog"
     sleep 0.5
     xdotool key Tab ctrl+a
@@ -72,6 +79,11 @@ sv=$(viewer_on "$bmp" snapview-bmp.png)
 [[ $(stat -c %s "$bmp") == $((54 + 1920 * 480)) ]] || fail "the BMP holds $(stat -c %s "$bmp") bytes"
 [[ $(head -c 2 "$bmp") == BM ]] || fail "not a BMP"
 kill "$(xdotool getwindowpid "$sv")"
+# Until its window is gone: it lay over the render button.
+for i in $(seq 100); do
+    xdotool getwindowname "$sv" > /dev/null 2>&1 || break
+    sleep 0.1
+done
 
 png=$work/figure.png
 render "$png" 1 render-dialog-png.png
@@ -85,6 +97,10 @@ done
 opaque=$(convert "$png" -crop 20x20+310+230 -alpha extract -format '%[fx:minima*255]' info:)
 [[ $opaque == 255 ]] || fail "the figure's middle has alpha down to $opaque"
 kill "$(xdotool getwindowpid "$sv")"
+for i in $(seq 100); do
+    xdotool getwindowname "$sv" > /dev/null 2>&1 || break
+    sleep 0.1
+done
 
 # Line art, chosen in the dialog: black lines on white (the transparency the PNG before kept
 # turned off again), and snapview shows it.

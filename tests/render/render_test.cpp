@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <unistd.h>
 
 #include "../scene/scene_fixture.h"
@@ -162,6 +164,60 @@ protected:
     scene::testing::SceneFixture f;
     ui::RenderChoices choices;
 };
+
+// A scene stored with colour records (a red skin, blue gloves) over a body whose model gives
+// it a material of its own: opened and rendered, it shows the stored colours, pixel for pixel
+// as the picture kept beside it, which was rendered when the scene was saved. Set
+// CORVINA_WRITE_REFERENCE to a folder to write both files again there.
+TEST(StoredScene, ReadsItsColourRecordsAndRendersAsItsReferencePicture) {
+    const std::filesystem::path data = std::filesystem::path(CORVINA_TEST_DATA_DIR);
+    scene::testing::SceneFixture f;
+    const scene::testing::ModelMaterial green{{0.1f, 0.8f, 0.2f}, 12.0f, {0.2f, 0.2f, 0.2f}, {0, 0, 0}};
+    f.AddModel("BODY\\body.x", {"FRM-BODY", true, {}, {{"ARM_L", false, {-1, 0, 0}}, {"ARM_R", false, {1, 0, 0}},
+                                                        {"HEAD", false, {0, 2, 0}}, {"PAPA"}}, green});
+    services::GetCommunicator().WriteSettingFloat("view", "field", 0.5f);
+    ui::RenderChoices choices;
+    choices.name = (f.root / "out.bmp").string();
+    choices.width = 80;
+    choices.height = 60;
+    choices.antialias = false;
+    if (const char* out = std::getenv("CORVINA_WRITE_REFERENCE")) {
+        f.LoadCharacter();
+        for (scene::CPartObject* part : f.doc.m_allParts)
+            for (const auto& object : part->m_colorObjects) {
+                if (object->generalName == text::Utf8ToSjis("肌")) object->objectColor = 0xFFC04020;
+                if (object->generalName == text::Utf8ToSjis("手袋")) object->objectColor = 0xFF2040C0;
+                object->Apply();
+            }
+        ASSERT_TRUE(f.doc.OnSaveDocument(std::filesystem::path(out) / "coloured.cvn"));
+        choices.name = (std::filesystem::path(out) / "coloured.bmp").string();
+        ASSERT_EQ(RenderToFile(f.doc, choices), RenderResult::Written);
+        return;
+    }
+    ASSERT_TRUE(f.doc.OnOpenDocument(data / "coloured.cvn")) << ::testing::PrintToString(f.ShownTexts());
+    ASSERT_EQ(RenderToFile(f.doc, choices), RenderResult::Written) << ::testing::PrintToString(f.ShownTexts());
+    const auto rendered = os::ReadWholeFile(f.root / "out.bmp");
+    const auto kept = os::ReadWholeFile(data / "coloured.bmp");
+    ASSERT_TRUE(rendered && kept);
+    Ref<dd::Surface> a = imaging::DecodeBmp(*rendered), b = imaging::DecodeBmp(*kept);
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->Width(), b->Width());
+    ASSERT_EQ(a->Height(), b->Height());
+    int differing = 0, red = 0;
+    for (int y = 0; y < a->Height(); ++y)
+        for (int x = 0; x < a->Width(); ++x) {
+            const uint32_t p = a->GetRgb(x, y), q = b->GetRgb(x, y);
+            for (int shift : {0, 8, 16})
+                if (std::abs(static_cast<int>(p >> shift & 0xFF) - static_cast<int>(q >> shift & 0xFF)) > 2) {
+                    ++differing;
+                    break;
+                }
+            // The skin as stored: red well above green, never the model's green.
+            red += (p >> 16 & 0xFF) > 2 * (p >> 8 & 0xFF) + 16;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(red, 8) << "the stored skin shows";
+}
 
 TEST_F(RenderFixture, WritesThePictureOfTheScene) {
     for (int antialias : {1, 0}) {

@@ -272,7 +272,9 @@ TEST_F(StylesDemo, LineArtAntialiasedAndOnTransparency) {
 }
 
 // Toon: every pixel of the figure is the line colour or one of N levels of a material's
-// colour, and the figure's main material shows all N of them.
+// colour, no material shows more than N, and the figure's light spans all N: some material
+// (the figure wears its models' own colours, so which one depends on how it catches the
+// light) shows every one of them.
 TEST_F(StylesDemo, ToonHoldsExactlyItsBandsOfEachMaterial) {
     for (const char* pose : {"STD\\std.OBJ", "CHIBI\\chibi.OBJ"}) {
         Load(pose);
@@ -302,10 +304,12 @@ TEST_F(StylesDemo, ToonHoldsExactlyItsBandsOfEachMaterial) {
             }
             EXPECT_TRUE(lineSeen);
             ASSERT_FALSE(pixelsOf.empty());
-            const uint32_t main =
-                std::max_element(pixelsOf.begin(), pixelsOf.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
-            EXPECT_EQ(bandsOf[main].size(), static_cast<size_t>(bands)) << std::hex << main;
-            for (const auto& [base, seen] : bandsOf) EXPECT_LE(seen.size(), static_cast<size_t>(bands));
+            size_t most = 0;
+            for (const auto& [base, seen] : bandsOf) {
+                EXPECT_LE(seen.size(), static_cast<size_t>(bands)) << std::hex << base;
+                most = std::max(most, seen.size());
+            }
+            EXPECT_EQ(most, static_cast<size_t>(bands));
         }
     }
 }

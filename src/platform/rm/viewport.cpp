@@ -175,7 +175,9 @@ uint32_t Viewport::PackTagNormal(Vector n) {
     return q(u) << 10 | q(v);
 }
 
-Vector Viewport::TagNormal(uint32_t tag) {
+Vector Viewport::TagNormal(uint32_t tag) { return Normalize(TagDirection(tag)); }
+
+Vector Viewport::TagDirection(uint32_t tag) {
     float u = static_cast<float>(tag >> 10 & 1023) / 1023.0f * 2 - 1;
     float v = static_cast<float>(tag & 1023) / 1023.0f * 2 - 1;
     const float z = 1 - std::fabs(u) - std::fabs(v);
@@ -185,7 +187,7 @@ Vector Viewport::TagNormal(uint32_t tag) {
         u = fu;
         v = fv;
     }
-    return Normalize(Vector{u, v, z});
+    return Vector{u, v, z};
 }
 
 std::optional<Matrix> Viewport::CameraToWorld() const {

@@ -65,6 +65,9 @@ public:
     static uint32_t TagSurfaceOf(uint32_t tag) { return tag >> kTagNormalBits; }
     // The unit normal in world space a tag carries (its face's, unit length).
     static Vector TagNormal(uint32_t tag);
+    // The same direction unfolded from the tag but not brought to unit length, for callers
+    // that only compare directions and can spare the square root.
+    static Vector TagDirection(uint32_t tag);
     static uint32_t PackTagNormal(Vector n);
 
     // The colour Clear fills with (0xAARRGGBB). Without one, the scene background of the
