@@ -369,6 +369,10 @@
         <source>ﾊｰﾄﾞｳｪｱｱｸｾﾗﾚｰﾀを使う</source>
         <translation>Use 3D hardware</translation>
     </message>
+    <message>
+        <source>平行投影</source>
+        <translation>Parallel</translation>
+    </message>
 </context>
 <context>
     <name>corvina::gui::CRenderDialog</name>

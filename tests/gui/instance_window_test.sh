@@ -33,8 +33,9 @@ xdotool key Tab ctrl+a
 xdotool type --delay 20 "$picture"
 xdotool key Tab ctrl+a
 xdotool type --delay 50 2048
-# Smoothing, then the transparent background (the tab order: height, sizes, antialiasing, ...).
-xdotool key Tab Tab Tab Tab space Tab space
+# Smoothing, then the transparent background (the tab order: height, sizes, style,
+# turnaround, ground shadow, antialiasing, ...).
+xdotool key Tab Tab Tab Tab Tab Tab Tab space Tab space
 sleep 0.3
 xdotool key Return
 # Smoothing takes long: confirmed, and the close button pressed at once.

@@ -157,7 +157,8 @@ TEST_F(PanelsTest, OptionsWithNoSettingsShow50mmAndTheBackgroundOff) {
     COptionsPanel panel(&doc, false);
     Show(panel);
     EXPECT_EQ(panel.LensList()->currentText(), QStringLiteral("50mm"));
-    EXPECT_EQ(panel.LensList()->count(), 4);
+    ASSERT_EQ(panel.LensList()->count(), 5);
+    EXPECT_EQ(panel.LensList()->itemText(4), QString::fromUtf8("平行投影"));
     EXPECT_FALSE(panel.RenderBox()->isChecked());
     EXPECT_FALSE(panel.EditBox()->isChecked());
     EXPECT_FALSE(panel.BackgroundPreview()->isEnabled());
@@ -182,6 +183,14 @@ TEST_F(PanelsTest, OptionsClicksWriteTheSettingsAndTellTheView) {
     EXPECT_EQ(panel.LensList()->currentText(), QStringLiteral("35mm"));
     EXPECT_EQ(scene::ReadSettingString("view", "field", ""), "7.000000");
     EXPECT_EQ(Posted(ui::Notice::Kind::SettingsChanged), 1u);
+    // The parallel projection at the list's end keeps the field; a lens above turns it off.
+    QTest::keyClick(panel.LensList(), Qt::Key_End);
+    EXPECT_EQ(scene::ReadSettingString("view", "ortho", ""), "1");
+    EXPECT_EQ(scene::ReadSettingString("view", "field", ""), "7.000000");
+    QTest::keyClick(panel.LensList(), Qt::Key_Up);
+    EXPECT_EQ(panel.LensList()->currentText(), QStringLiteral("300mm"));
+    EXPECT_EQ(scene::ReadSettingString("view", "ortho", ""), "0");
+    EXPECT_EQ(Posted(ui::Notice::Kind::SettingsChanged), 3u);
 
     // "編集時に使用" with the rendering-size display off: the frame's command turns it on.
     scene::WriteSettingInt("view", "mask", 0);
@@ -199,7 +208,7 @@ TEST_F(PanelsTest, OptionsClicksWriteTheSettingsAndTellTheView) {
     EXPECT_FALSE(panel.RenderBox()->isChecked());
     EXPECT_FALSE(panel.BackgroundPreview()->isEnabled());
     EXPECT_EQ(scene::ReadSettingString("bg", "disable", ""), "1");
-    EXPECT_EQ(changed.count(), 5);
+    EXPECT_EQ(changed.count(), 7);  // three lens choices, four clicks
 }
 
 TEST_F(PanelsTest, APictureThatDoesNotLoadKeepsThePreviousOne) {
