@@ -24,6 +24,7 @@
 #include "platform/text/sjis.h"
 #include "render/render_to_file.h"
 #include "services/communicator.h"
+#include "window_rules/render_dialog_rules.h"
 #include "services/setting_keys.h"
 #include "support/demo_scene.h"
 
@@ -123,23 +124,7 @@ protected:
 
     // What the render dialog would hand the render: the picture's options as the settings
     // hold them.
-    static ui::RenderChoices Choices() {
-        const services::CCommunicator& c = services::GetCommunicator();
-        ui::RenderChoices choices;
-        choices.name = c.Read(services::kRenderFile);
-        choices.width = c.Read(services::kRenderWidth);
-        choices.height = c.Read(services::kRenderHeight);
-        choices.antialias = c.Read(services::kRenderAntialias) != 0;
-        choices.smooth = c.Read(services::kRenderSmooth) != 0;
-        choices.transparent = c.Read(services::kRenderTransparent) != 0;
-        choices.style = c.Read(services::kRenderStyle);
-        choices.lineWidth = c.Read(services::kRenderLineWidth);
-        choices.bands = c.Read(services::kRenderBands);
-        choices.values = c.Read(services::kRenderValues);
-        choices.groundShadow = c.Read(services::kRenderGroundShadow) == 1;
-        choices.turnaround = c.Read(services::kRenderTurnaround);
-        return choices;
-    }
+    static ui::RenderChoices Choices() { return window_rules::ReadRenderChoices(services::GetCommunicator()); }
 
     void Load(const std::string& pose) {
         doc.LoadBasePose(pose);
