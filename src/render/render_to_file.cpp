@@ -293,6 +293,33 @@ float ShadowAt(const FloorShadow& shadow, const SampleRays& rays, float sx, floa
     return shadow.At(a.x + (b.x - a.x) * t, a.z + (b.z - a.z) * t);
 }
 
+// The picture pixels (of scale x scale samples) where the shadow's grid can show, within
+// `within`: the box of the grid's corners on the screen, or all of `within` when a corner
+// lies behind the camera.
+dd::Rect ShadowBox(const FloorShadow& shadow, const rm::Viewport& viewport, int scale, const dd::Rect& within) {
+    if (shadow.mask.empty()) return {};
+    const float x1 = shadow.x0 + shadow.cell * static_cast<float>(shadow.width);
+    const float z1 = shadow.z0 + shadow.cell * static_cast<float>(shadow.height);
+    float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+    for (const rm::Vector corner : {rm::Vector{shadow.x0, shadow.floor, shadow.z0}, rm::Vector{x1, shadow.floor, shadow.z0},
+                                    rm::Vector{shadow.x0, shadow.floor, z1}, rm::Vector{x1, shadow.floor, z1}}) {
+        rm::Vector4 q{};
+        if (!viewport.Transform(&q, corner) || !(q.w > 1e-6f)) return within;
+        const float sx = q.x / q.w, sy = q.y / q.w;
+        if (!std::isfinite(sx) || !std::isfinite(sy)) return within;
+        lo[0] = std::min(lo[0], sx); hi[0] = std::max(hi[0], sx);
+        lo[1] = std::min(lo[1], sy); hi[1] = std::max(hi[1], sy);
+    }
+    // A pixel or two more on each side, for the filtering between grid cells.
+    auto pixel = [&](float v) { return static_cast<float>(v) / static_cast<float>(scale); };
+    const float left = std::max(static_cast<float>(within.left), std::floor(pixel(lo[0])) - 2);
+    const float top = std::max(static_cast<float>(within.top), std::floor(pixel(lo[1])) - 2);
+    const float right = std::min(static_cast<float>(within.right), std::ceil(pixel(hi[0])) + 2);
+    const float bottom = std::min(static_cast<float>(within.bottom), std::ceil(pixel(hi[1])) + 2);
+    if (!(left < right && top < bottom)) return {};
+    return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)};
+}
+
 // The label a part goes by: its item's text in the outline, or its model's path.
 std::string PartLabel(const scene::CMainDoc& doc, const scene::CPartObject* part) {
     const scene::Outline& outline = doc.GetOutline();
@@ -349,7 +376,8 @@ bool WriteIdsLegend(const StyledJob& job, const Samples& samples, const std::vec
     return WriteText(LegendPath(job.output, "ids"), legend, written);
 }
 
-// Every picture but the plain shaded one: drawn with tags, then taken apart by its style.
+// Every picture but the plain shaded one: drawn (with tags where the style needs them), then
+// taken apart by its style.
 bool RenderStyled(const StyledJob& job, rm::RetainedMode& rmObject, std::error_code* written) {
     const StyleChoices& c = job.choices;
     const int scale = job.antialias && StyleAntialiases(c.style) ? 2 : 1;
@@ -361,7 +389,8 @@ bool RenderStyled(const StyledJob& job, rm::RetainedMode& rmObject, std::error_c
     const rm::DriverGuid* driver = PictureDriver();
     Ref<rm::Device> device = surface && driver ? rmObject.CreateDeviceFromSurface(surface, driver) : nullptr;
     if (!device) return false;
-    device->EnableTags(true);
+    // Only the styles that tell parts or faces apart pay for recording them.
+    device->EnableTags(c.style == Style::Line || c.style == Style::Toon || c.style == Style::Ids);
     device->SetQuality(view3d::PictureQualityForMode(scene::ReadSetting(services::kShadingMode)));
     device->SetDither(false);
     device->SetTextureQuality(rm::TextureQuality::MipLinear);
@@ -522,13 +551,25 @@ bool RenderStyled(const StyledJob& job, rm::RetainedMode& rmObject, std::error_c
         shade.assign(static_cast<size_t>(job.width) * job.height, 0.0f);
         std::vector<SampleRays> rays;
         for (const Ref<rm::Viewport>& viewport : viewports) rays.push_back(SampleRays::Of(*viewport));
+        // Each view's shadow only where its grid can show: its columns of the sheet, within
+        // the box its grid makes on the picture.
+        std::vector<dd::Rect> boxes;
+        for (int v = 0; v < views; ++v) {
+            const int left = c.turnaround > 0 ? v * cellWidth : 0;
+            const int right = c.turnaround > 0 && v < views - 1 ? (v + 1) * cellWidth : job.width;
+            dd::Rect box = ShadowBox(shadows[static_cast<size_t>(v)], *viewports[static_cast<size_t>(v)], scale,
+                                     {left, 0, right, job.height});
+            boxes.push_back(box);
+        }
         ForRows(samples.pool, job.height, [&](int first, int last) {
             for (int py = first; py < last; ++py)
-                for (int px = 0; px < job.width; ++px) {
-                    const size_t v = c.turnaround > 0 ? static_cast<size_t>(std::min(views - 1, px / cellWidth)) : 0;
-                    shade[static_cast<size_t>(py) * job.width + px] =
-                        kShadowStrength * ShadowAt(shadows[v], rays[v], (static_cast<float>(px) + 0.5f) * static_cast<float>(scale),
-                                                   (static_cast<float>(py) + 0.5f) * static_cast<float>(scale));
+                for (size_t v = 0; v < boxes.size(); ++v) {
+                    const dd::Rect& box = boxes[v];
+                    if (py < box.top || py >= box.bottom) continue;
+                    for (int px = box.left; px < box.right; ++px)
+                        shade[static_cast<size_t>(py) * job.width + px] =
+                            kShadowStrength * ShadowAt(shadows[v], rays[v], (static_cast<float>(px) + 0.5f) * static_cast<float>(scale),
+                                                       (static_cast<float>(py) + 0.5f) * static_cast<float>(scale));
                 }
         });
     }
@@ -539,27 +580,16 @@ bool RenderStyled(const StyledJob& job, rm::RetainedMode& rmObject, std::error_c
     const bool keepAlpha = job.transparent && imaging::IsPngPath(job.output);
     Ref<dd::Surface> picture;
     if (!keepAlpha) {
-        // In place over the samples, then reduced as the plain render is.
         const uint32_t paper = c.style == Style::Ids ? 0x000000 : 0xFFFFFF;
-        uint32_t* colour = reinterpret_cast<uint32_t*>(surface->Pixels());
-        if (c.style != Style::Shaded) {
-            PaintStyle(samples, params, partColors, colour, paper, shade, scale, job.width);
-        } else if (!shade.empty()) {
-            // The shaded picture keeps its samples: only the floor under the shadow darkens.
-            ForRows(samples.pool, sh, [&](int first, int last) {
-                for (int y = first; y < last; ++y)
-                    for (int x = 0; x < sw; ++x) {
-                        const size_t i = static_cast<size_t>(y) * sw + x;
-                        const float by = shadeAt(x, y);
-                        if (by <= 0 || samples.tags[i] != 0) continue;
-                        uint32_t dark = 0;
-                        for (int k : {16, 8, 0})
-                            dark |= static_cast<uint32_t>(static_cast<float>(colour[i] >> k & 0xFF) * (1 - by) + 0.5f) << k;
-                        colour[i] = dark;
-                    }
-            });
+        if (c.style == Style::Shaded && shade.empty()) {
+            picture = ReducePicture(*surface, job.width, job.height, scale > 1);
+        } else {
+            // Styled and reduced in one pass over the samples.
+            picture = dd::Surface::Create(job.width, job.height, dd::kFormatXrgb32);
+            if (picture)
+                ReduceStyle(samples, params, partColors, paper, shade, scale, job.width, job.height,
+                            reinterpret_cast<uint32_t*>(picture->Pixels()), picture->Pitch() / 4);
         }
-        picture = ReducePicture(*surface, job.width, job.height, scale > 1);
         if (!picture) return false;
     } else {
         Layer layer = StyleLayer(samples, params, partColors);
@@ -568,7 +598,7 @@ bool RenderStyled(const StyledJob& job, rm::RetainedMode& rmObject, std::error_c
                 for (int x = 0; x < sw; ++x) {
                     const size_t i = static_cast<size_t>(y) * sw + x;
                     const float by = shadeAt(x, y);
-                    if (by <= 0 || PartKeyOf(samples, samples.tags[i]) != 0) continue;
+                    if (by <= 0 || Covered(samples, static_cast<ptrdiff_t>(i))) continue;
                     // Under what the figure leaves uncovered (on line art, its inside too).
                     if (layer.alpha[i] == 0) {
                         layer.rgb[i] = 0;

@@ -125,21 +125,33 @@ std::vector<uint8_t> LineMask(const Samples& s, int widthSamples) {
         });
         return lines;
     }
-    // Each marked sample widened to a disc.
+    // Each marked sample widened to a disc. The marks of each row are listed first, so that
+    // every row of lines can then gather the discs that reach it on a thread of its own.
+    std::vector<std::vector<int>> marks(static_cast<size_t>(h));
+    ForRows(s.pool, h, [&](int first, int last) {
+        for (int y = first; y < last; ++y)
+            for (int x = 0; x < w; ++x)
+                if (marked(x, y)) marks[static_cast<size_t>(y)].push_back(x);
+    });
     std::vector<int> half(static_cast<size_t>(radius) + 1);
     for (int dy = 0; dy <= radius; ++dy)
         half[static_cast<size_t>(dy)] = static_cast<int>(std::floor(std::sqrt(static_cast<float>(radius * radius - dy * dy)) + 1e-4f));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            if (!marked(x, y)) continue;
-            for (int dy = -radius; dy <= radius; ++dy) {
-                const int yy = y + dy;
-                if (yy < 0 || yy >= h) continue;
-                const int hw = half[static_cast<size_t>(std::abs(dy))];
-                const int x0 = std::max(0, x - hw), x1 = std::min(w - 1, x + hw);
-                std::memset(lines.data() + static_cast<ptrdiff_t>(yy) * w + x0, 1, static_cast<size_t>(x1 - x0 + 1));
+    ForRows(s.pool, h, [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            uint8_t* row = lines.data() + static_cast<ptrdiff_t>(y) * w;
+            for (int yy = std::max(0, y - radius); yy <= std::min(h - 1, y + radius); ++yy) {
+                const int hw = half[static_cast<size_t>(std::abs(yy - y))];
+                // Marks come in order, so a run along an edge is written once.
+                int done = -1;
+                for (int x : marks[static_cast<size_t>(yy)]) {
+                    const int x0 = std::max({0, x - hw, done + 1}), x1 = std::min(w - 1, x + hw);
+                    if (x0 > x1) continue;
+                    std::memset(row + x0, 1, static_cast<size_t>(x1 - x0 + 1));
+                    done = x1;
+                }
             }
         }
+    });
     return lines;
 }
 
@@ -168,62 +180,100 @@ uint8_t ValueGrey(uint32_t lit, int values) {
 
 namespace {
 
+// A style's colour for one sample, with what it needs worked out once for the picture.
+class Styler {
+public:
+    Styler(const Samples& s, const StyleParams& p, std::span<const uint32_t> partColors)
+        : m_s(s), m_style(p.style), m_partColors(partColors), m_bands(std::clamp(p.bands, 2, 4)) {
+        if (p.style == Style::Line || p.style == Style::Toon) m_lines = LineMask(s, p.lineWidthSamples);
+        const int values = p.values == 5 ? 5 : 3;
+        m_values = static_cast<uint32_t>(values);
+        // Per surface: its part key and, for toon, its colour at each band.
+        m_keyOf.assign(s.surfaces.size() + 1, 0);
+        m_toon.assign((s.surfaces.size() + 1) * 4, 0);
+        m_toonStep.assign((s.surfaces.size() + 1) * 4, 0);
+        for (size_t k = 0; k < s.surfaces.size(); ++k) {
+            m_keyOf[k + 1] = s.surfaces[k].part + 1;
+            for (int band = 0; band < m_bands; ++band)
+                m_toon[(k + 1) * 4 + static_cast<size_t>(band)] = ToonColor(s.surfaces[k].color, band, m_bands);
+            // ToonBand without its division: the light a sample needs for each band above
+            // the first.
+            const uint32_t b = ChannelSum(s.surfaces[k].color), base = b > 0 ? b : 765;
+            for (int band = 1; band < m_bands; ++band)
+                m_toonStep[(k + 1) * 4 + static_cast<size_t>(band)] =
+                    (static_cast<uint32_t>(band) * base + static_cast<uint32_t>(m_bands) - 1) / static_cast<uint32_t>(m_bands);
+        }
+        for (int v = 0; v < 5; ++v) {
+            const uint32_t g = 20 + 215 * static_cast<uint32_t>(std::min(v, values - 1)) / static_cast<uint32_t>(values - 1);
+            m_greys[v] = g << 16 | g << 8 | g;
+        }
+    }
+
+    // The sample at `i` in the tight layout and `at` in the samples': true with the style's
+    // colour where a line or the figure is, false where the style leaves the paper.
+    [[gnu::always_inline]] bool At(size_t i, ptrdiff_t at, uint32_t& rgb) const {
+        if (!m_lines.empty() && m_lines[i]) {
+            rgb = kLineColor;
+            return true;
+        }
+        if (m_style == Style::Line || !Covered(m_s, at)) return false;
+        const uint32_t lit = m_s.color[at] & 0xFFFFFF;
+        if (m_style == Style::Values) {
+            // Neither parts nor faces: the lit colour alone.
+            const uint32_t luma = (299 * (lit >> 16 & 0xFF) + 587 * (lit >> 8 & 0xFF) + 114 * (lit & 0xFF)) / 1000;
+            rgb = m_greys[std::min(m_values - 1, luma * m_values / 256)];
+            return true;
+        }
+        // Drawn without tags (the shaded sheet), a sample keeps its own colour.
+        const uint32_t surface = m_s.tags ? rm::Viewport::TagSurfaceOf(m_s.tags[at]) : 0;
+        rgb = lit;
+        if (surface == 0 || surface > m_s.surfaces.size()) return true;
+        if (m_style == Style::Toon) {
+            const uint32_t light = ChannelSum(lit);
+            const uint32_t* step = &m_toonStep[surface * 4];
+            size_t band = 0;
+            for (int k = 1; k < m_bands; ++k) band += light >= step[k];
+            rgb = m_toon[surface * 4 + band];
+        } else if (m_style == Style::Ids) {
+            const uint32_t key = m_keyOf[surface];
+            rgb = key - 1 < m_partColors.size() ? m_partColors[key - 1] : 0x808080;
+        }
+        return true;
+    }
+
+private:
+    const Samples& m_s;
+    Style m_style;
+    std::span<const uint32_t> m_partColors;
+    int m_bands;
+    uint32_t m_values = 3;
+    std::vector<uint8_t> m_lines;
+    std::vector<uint32_t> m_keyOf, m_toon, m_toonStep;
+    uint32_t m_greys[5] = {};
+};
+
 // Calls paint(i, at, covered, rgb) for every sample (i in the tight layout, at in the
 // samples'), on the pool's threads: covered with the style's colour where a line or the
 // figure is, else not covered.
 template <typename Paint>
 void VisitStyled(const Samples& s, const StyleParams& p, std::span<const uint32_t> partColors, Paint&& paint) {
-    std::vector<uint8_t> lines;
-    if (p.style == Style::Line || p.style == Style::Toon) lines = LineMask(s, p.lineWidthSamples);
-    const int bands = std::clamp(p.bands, 2, 4);
-    const int values = p.values == 5 ? 5 : 3;
-    // Per surface: its part key and, for toon, its colour at each band.
-    std::vector<uint32_t> keyOf(s.surfaces.size() + 1, 0);
-    std::vector<uint32_t> toon((s.surfaces.size() + 1) * 4, 0);
-    for (size_t k = 0; k < s.surfaces.size(); ++k) {
-        keyOf[k + 1] = s.surfaces[k].part + 1;
-        for (int band = 0; band < bands; ++band) toon[(k + 1) * 4 + static_cast<size_t>(band)] = ToonColor(s.surfaces[k].color, band, bands);
-    }
-    uint32_t greys[5] = {};
-    for (int v = 0; v < 5; ++v) {
-        const uint32_t g = 20 + 215 * static_cast<uint32_t>(std::min(v, values - 1)) / static_cast<uint32_t>(values - 1);
-        greys[v] = g << 16 | g << 8 | g;
-    }
+    const Styler styler(s, p, partColors);
     ForRows(s.pool, s.height, [&](int first, int last) {
         for (int y = first; y < last; ++y)
             for (int x = 0; x < s.width; ++x) {
                 const size_t i = static_cast<size_t>(y) * s.width + x;
                 const ptrdiff_t at = y * s.stride + x;
-                if (!lines.empty() && lines[i]) {
-                    paint(i, at, true, kLineColor);
-                    continue;
-                }
-                const uint32_t tag = s.tags ? s.tags[at] : 0;
-                const uint32_t surface = rm::Viewport::TagSurfaceOf(tag);
-                if (surface == 0 || surface > s.surfaces.size() || p.style == Style::Line) {
-                    paint(i, at, false, 0u);
-                    continue;
-                }
-                const uint32_t key = keyOf[surface];
-                const uint32_t lit = s.color[at] & 0xFFFFFF;
-                uint32_t rgb = lit;
-                switch (p.style) {
-                    case Style::Toon:
-                        rgb = toon[surface * 4 + static_cast<size_t>(ToonBand(lit, s.surfaces[surface - 1].color, bands))];
-                        break;
-                    case Style::Values: {
-                        const uint32_t luma = (299 * (lit >> 16 & 0xFF) + 587 * (lit >> 8 & 0xFF) + 114 * (lit & 0xFF)) / 1000;
-                        rgb = greys[std::min<uint32_t>(static_cast<uint32_t>(values - 1), luma * static_cast<uint32_t>(values) / 256)];
-                        break;
-                    }
-                    case Style::Ids: rgb = key - 1 < partColors.size() ? partColors[key - 1] : 0x808080; break;
-                    case Style::Line:
-                    case Style::Shaded:
-                    case Style::Depth: break;
-                }
-                paint(i, at, true, rgb);
+                uint32_t rgb = 0;
+                const bool covered = styler.At(i, at, rgb);
+                paint(i, at, covered, rgb);
             }
     });
+}
+
+uint32_t Darken(uint32_t rgb, float by) {
+    uint32_t dark = 0;
+    for (int k : {16, 8, 0}) dark |= static_cast<uint32_t>(static_cast<float>(rgb >> k & 0xFF) * (1 - by) + 0.5f) << k;
+    return dark;
 }
 
 }  // namespace
@@ -243,24 +293,46 @@ Layer StyleLayer(const Samples& s, const StyleParams& p, std::span<const uint32_
     return out;
 }
 
-void PaintStyle(const Samples& s, const StyleParams& p, std::span<const uint32_t> partColors, uint32_t* colour,
-                uint32_t paper, std::span<const float> shade, int scale, int shadeWidth) {
-    VisitStyled(s, p, partColors, [&](size_t, ptrdiff_t at, bool covered, uint32_t rgb) {
-        if (covered) {
-            colour[at] = rgb;
-            return;
+namespace {
+
+// One reduction per sample count, so that the mean is a shift for the counts in use.
+template <int kScale>
+void ReduceStyleRows(const Samples& s, const Styler& styler, Style style, uint32_t paper, std::span<const float> shade,
+                     int width, int first, int last, uint32_t* out, ptrdiff_t outStride) {
+    constexpr uint32_t n = kScale * kScale;
+    for (int y = first; y < last; ++y)
+        for (int x = 0; x < width; ++x) {
+            const float by = shade.empty() ? 0.0f : shade[static_cast<size_t>(y) * width + x];
+            uint32_t sum[3] = {0, 0, 0};
+            for (int sy = 0; sy < kScale; ++sy)
+                for (int sx = 0; sx < kScale; ++sx) {
+                    const int X = x * kScale + sx, Y = y * kScale + sy;
+                    const ptrdiff_t at = Y * s.stride + X;
+                    uint32_t rgb = 0;
+                    if (style == Style::Shaded && !(by > 0)) {
+                        rgb = s.color[at] & 0xFFFFFF;  // the picture as drawn, away from the shadow
+                    } else if (!styler.At(static_cast<size_t>(Y) * s.width + X, at, rgb)) {
+                        rgb = style == Style::Shaded ? s.color[at] & 0xFFFFFF : paper;
+                        // The shadow falls on the floor, not on the figure's inside.
+                        if (by > 0 && !Covered(s, at)) rgb = Darken(rgb, by);
+                    }
+                    sum[0] += rgb >> 16 & 0xFF;
+                    sum[1] += rgb >> 8 & 0xFF;
+                    sum[2] += rgb & 0xFF;
+                }
+            out[y * outStride + x] = (sum[0] / n) << 16 | (sum[1] / n) << 8 | sum[2] / n;
         }
-        uint32_t under = p.style == Style::Shaded ? colour[at] & 0xFFFFFF : paper;
-        const ptrdiff_t y = at / s.stride, x = at % s.stride;
-        const float by = shade.empty() || rm::Viewport::TagSurfaceOf(s.tags[at]) != 0
-                             ? 0.0f
-                             : shade[static_cast<size_t>(y / scale) * static_cast<size_t>(shadeWidth) + static_cast<size_t>(x / scale)];
-        if (by > 0) {
-            uint32_t dark = 0;
-            for (int k : {16, 8, 0}) dark |= static_cast<uint32_t>(static_cast<float>(under >> k & 0xFF) * (1 - by) + 0.5f) << k;
-            under = dark;
-        }
-        colour[at] = under;
+}
+
+}  // namespace
+
+void ReduceStyle(const Samples& s, const StyleParams& p, std::span<const uint32_t> partColors, uint32_t paper,
+                 std::span<const float> shade, int scale, int width, int height, uint32_t* out, ptrdiff_t outStride) {
+    if (scale < 1 || scale > 2 || s.width < width * scale || s.height < height * scale) return;
+    const Styler styler(s, p, partColors);
+    ForRows(s.pool, height, [&](int first, int last) {
+        if (scale == 2) ReduceStyleRows<2>(s, styler, p.style, paper, shade, width, first, last, out, outStride);
+        else ReduceStyleRows<1>(s, styler, p.style, paper, shade, width, first, last, out, outStride);
     });
 }
 
@@ -349,7 +421,7 @@ std::vector<uint16_t> DepthMap(const Samples& s, float* nearest, float* farthest
     for (int y = 0; y < s.height; ++y)
         for (int x = 0; x < s.width; ++x) {
             const ptrdiff_t at = y * s.stride + x;
-            if (!s.tags || PartKeyOf(s, s.tags[at]) == 0) continue;
+            if (!Covered(s, at)) continue;
             const float d = s.viewport ? s.viewport->DistanceAtDepth(s.depth[at]) : s.depth[at];
             distance[static_cast<size_t>(y) * s.width + x] = d;
             lo = std::min(lo, d);

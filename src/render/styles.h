@@ -30,8 +30,8 @@ Style StyleFromSetting(int value);
 // Ids and depth are measurements: never averaged with their neighbours.
 inline bool StyleAntialiases(Style style) { return style != Style::Ids && style != Style::Depth; }
 
-// The rendered samples of one picture, top row first. `tags` and `depth` have the device's
-// stride; `surfaces` are the viewport's tag surfaces; `distance` turns a depth into the
+// The rendered samples of one picture, top row first. `tags` (null when the picture was drawn
+// without them) and `depth` have the device's stride; `surfaces` are the viewport's tag surfaces; `distance` turns a depth into the
 // distance along the camera's axis.
 struct Samples {
     const uint32_t* color = nullptr;
@@ -51,6 +51,14 @@ void ForRows(rm::raster::ThreadPool* pool, int rows, const std::function<void(in
 
 // Which part drew a sample: 0 for the background, else the part's number + 1.
 uint32_t PartKeyOf(const Samples& s, uint32_t tag);
+
+// Whether anything opaque drew the sample at `at`: from its tag, or, for samples drawn
+// without tags (the styles that need no part or face), from the depth buffer, which only
+// opaque faces write and the clear leaves at 1.
+inline bool Covered(const Samples& s, ptrdiff_t at) {
+    if (s.tags) return rm::Viewport::TagSurfaceOf(s.tags[at]) != 0;
+    return s.depth && s.depth[at] < 1.0f;
+}
 
 // The samples the lines cover (1) for line art and toon: the silhouette, the borders between
 // parts, where one piece of a part passes in front of another, and folds sharper than about
@@ -76,12 +84,13 @@ struct StyleParams {
 // number (the part key - 1).
 Layer StyleLayer(const Samples& s, const StyleParams& p, std::span<const uint32_t> partColors = {});
 
-// The same colours painted over the samples' own colour buffer (the samples' stride), for
-// an opaque picture: where nothing of the style is, `paper`, or for the shaded style the
-// background as drawn; there `shade` (one value a picture pixel of scale x scale samples,
-// shadeWidth of them a row; empty: none) darkens it.
-void PaintStyle(const Samples& s, const StyleParams& p, std::span<const uint32_t> partColors, uint32_t* colour,
-                uint32_t paper, std::span<const float> shade, int scale, int shadeWidth);
+// The picture of width x height (rows of `outStride` pixels) straight from samples of
+// scale x scale a pixel, each sample in the style's colour (where the style leaves paper:
+// `paper`, or for the shaded style the background as drawn, darkened there by `shade`) and
+// each pixel the mean of its samples, as the plain render reduces its own; `shade` has one
+// value a picture pixel.
+void ReduceStyle(const Samples& s, const StyleParams& p, std::span<const uint32_t> partColors, uint32_t paper,
+                 std::span<const float> shade, int scale, int width, int height, uint32_t* out, ptrdiff_t outStride);
 
 // The light band of a toon sample, 0 (darkest) to bands - 1, and the grey of a value study:
 // from the lit colour and the surface's own colour.
