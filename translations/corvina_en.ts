@@ -373,6 +373,10 @@
         <source>平行投影</source>
         <translation>Parallel</translation>
     </message>
+    <message>
+        <source>地面の影</source>
+        <translation>Ground shadow</translation>
+    </message>
 </context>
 <context>
     <name>corvina::gui::CRenderDialog</name>

@@ -19,7 +19,7 @@ namespace corvina::gui {
 
 namespace {
 
-constexpr int kWidth = 112, kHeight = 376;
+constexpr int kWidth = 112, kHeight = 389;
 
 QString FromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 std::string ToPath(const QString& file) { return QFile::encodeName(file).toStdString(); }
@@ -69,6 +69,7 @@ COptionsPanel::COptionsPanel(scene::CMainDoc* doc, bool hasHardware, QWidget* pa
     m_lens->setObjectName(QStringLiteral("1040"));
     for (const scene::Lens& lens : scene::kLenses) m_lens->addItem(QString::fromLatin1(lens.text));
     m_lens->addItem(tr("平行投影"));  // window_rules::kOrthoLens
+    m_shadow = new QCheckBox(tr("地面の影"), this);
 
     m_bgGroup = new QGroupBox(tr("背景画像"), this);
     m_render = new QCheckBox(tr("ﾚﾝﾀﾞﾘﾝｸﾞに使用"), this);
@@ -116,6 +117,10 @@ COptionsPanel::COptionsPanel(scene::CMainDoc* doc, bool hasHardware, QWidget* pa
     connect(m_leftButton, &QPushButton::clicked, this, [this] { ChooseEye(window_rules::Eye::Left); });
     connect(m_rightButton, &QPushButton::clicked, this, [this] { ChooseEye(window_rules::Eye::Right); });
     connect(m_hardware, &QCheckBox::clicked, this, [this](bool checked) { window_rules::SetHardwareAllowed(checked); });
+    connect(m_shadow, &QCheckBox::clicked, this, [this](bool checked) {
+        window_rules::SetGroundShadow(checked);
+        emit SceneSettingChanged();
+    });
 
     Layout();
     Refresh();
@@ -133,6 +138,7 @@ void COptionsPanel::Show(const window_rules::OptionsView& view, bool withPicture
         m_rightPreview->SetPath(view.eyeRight);
         m_bgPreview->SetPath(view.background);
         m_lens->setCurrentIndex(view.lens);
+        m_shadow->setChecked(view.groundShadow);
         m_hardware->setEnabled(view.hardwareEnabled);
         m_hardware->setChecked(view.hardwareChecked);
     }
@@ -184,24 +190,25 @@ void COptionsPanel::Layout() {
 
     row(m_lensTitle, 4, 10, inset, inner);
     row(m_lens, 15, 14, inset, inner);
+    row(m_shadow, 32, 10, inset, inner);
 
-    group(m_bgGroup, 33, 108);
+    group(m_bgGroup, 46, 108);
     const int askWidth = du.X(18);
-    row(m_render, 45, 10, inset, inner - askWidth - du.X(2));
-    row(m_edit, 57, 10, inset, inner - askWidth - du.X(2));
-    row(m_bgButton, 48, 16, inset + inner - askWidth, askWidth);
-    preview(m_bgPreview, 71, 92, 64);
+    row(m_render, 58, 10, inset, inner - askWidth - du.X(2));
+    row(m_edit, 70, 10, inset, inner - askWidth - du.X(2));
+    row(m_bgButton, 61, 16, inset + inner - askWidth, askWidth);
+    preview(m_bgPreview, 84, 92, 64);
 
-    group(m_leftGroup, 145, 100);
-    preview(m_leftPreview, 157, 76, 68);
-    row(m_leftButton, 228, 13, inset, du.X(50));
+    group(m_leftGroup, 158, 100);
+    preview(m_leftPreview, 170, 76, 68);
+    row(m_leftButton, 241, 13, inset, du.X(50));
 
-    group(m_rightGroup, 249, 100);
-    preview(m_rightPreview, 261, 76, 68);
-    row(m_rightButton, 332, 13, inset, du.X(50));
+    group(m_rightGroup, 262, 100);
+    preview(m_rightPreview, 274, 76, 68);
+    row(m_rightButton, 345, 13, inset, du.X(50));
 
-    group(m_dxGroup, 352, 22);
-    row(m_hardware, 362, 10, inset, inner);
+    group(m_dxGroup, 365, 22);
+    row(m_hardware, 375, 10, inset, inner);
 }
 
 }  // namespace corvina::gui

@@ -58,6 +58,7 @@ public:
     QCheckBox* RenderBox() const { return m_render; }
     QCheckBox* EditBox() const { return m_edit; }
     QCheckBox* HardwareBox() const { return m_hardware; }
+    QCheckBox* GroundShadowBox() const { return m_shadow; }
     CPictureButton* BackgroundPreview() const { return m_bgPreview; }
     CPictureButton* EyePreview(window_rules::Eye eye) const { return eye == window_rules::Eye::Left ? m_leftPreview : m_rightPreview; }
     QPushButton* BackgroundButton() const { return m_bgButton; }
@@ -82,6 +83,7 @@ private:
     FileChooser m_choose;
     QLabel* m_lensTitle;
     QComboBox* m_lens;
+    QCheckBox* m_shadow;
     QGroupBox* m_bgGroup;
     QCheckBox* m_render;
     QCheckBox* m_edit;

@@ -30,6 +30,7 @@
 #include "scene/main_doc.h"
 #include "scene/messages.h"
 #include "view3d/devices.h"
+#include "view3d/ground_shadow.h"
 
 namespace corvina::render {
 
@@ -145,180 +146,15 @@ StyleChoices StyleChoicesOf(const ui::RenderChoices& choices) {
     return c;
 }
 
-// The figure's faces in world space, fanned into triangles.
-struct FigureGeometry {
-    std::vector<rm::Vector> points;
-    std::vector<uint32_t> triangles;
-    std::optional<rm::Box> box;
-};
-
-void GatherFigure(const rm::Frame& frame, const rm::Matrix& world, FigureGeometry& out) {
-    for (const Ref<rm::Visual>& visual : frame.GetVisuals()) {
-        const auto* mesh = dynamic_cast<const rm::MeshBuilder*>(visual.Get());
-        if (!mesh) continue;
-        const auto positions = mesh->Vertices();
-        const uint32_t base = static_cast<uint32_t>(out.points.size());
-        for (const rm::Vector& p : positions) {
-            const rm::Vector w = rm::TransformPoint(p, world);
-            out.points.push_back(w);
-            out.box = out.box ? rm::Union(*out.box, rm::Box{w, w}) : rm::Box{w, w};
-        }
-        for (const Ref<rm::Face>& face : mesh->Faces()) {
-            const auto vi = face->GetVertexIndices();
-            bool valid = vi.size() >= 3;
-            for (uint32_t v : vi) valid = valid && v < positions.size();
-            if (!valid) continue;
-            for (size_t i = 1; i + 1 < vi.size(); ++i) out.triangles.insert(out.triangles.end(), {base + vi[0], base + vi[i], base + vi[i + 1]});
-        }
-    }
-    for (const Ref<rm::Frame>& child : frame.GetChildren()) GatherFigure(*child, child->GetTransform() * world, out);
-}
-
-// Where the sun's light travels, from straight above when there is no sun or it is off;
-// kept steep enough that the shadow ends on the floor.
-rm::Vector SunDirection(const rm::Frame& frame, const rm::Matrix& world) {
-    for (const Ref<rm::Light>& light : frame.GetLights()) {
-        if (light->GetType() != rm::LightType::Directional) continue;
-        const rm::Color c = light->GetColorRGB();
-        if (c.r <= 0 && c.g <= 0 && c.b <= 0) continue;
-        rm::Vector d = rm::Normalize(rm::TransformDirection({0, 0, 1}, world));
-        d.y = std::min(d.y, -0.4f);
-        return rm::Normalize(d);
-    }
-    for (const Ref<rm::Frame>& child : frame.GetChildren()) {
-        const rm::Vector d = SunDirection(*child, child->GetTransform() * world);
-        if (d.y < 0) return d;
-    }
-    return {0, 0, 0};
-}
-
-// The shadow on the floor of one view: the figure's faces laid on the floor along the sun,
-// and a pool of contact shade around the feet, drawn on a grid over the floor and softened
-// there, so that the penumbra has the same width in the scene whatever the lens.
-struct FloorShadow {
-    float floor = 0;           // the floor's height: the figure's lowest point
-    float x0 = 0, z0 = 0;      // the grid's corner on the floor
-    float cell = 1;            // its cells' side
-    int width = 0, height = 0;
-    std::vector<float> mask;   // 0..1
-    float At(float x, float z) const {
-        const float gx = (x - x0) / cell - 0.5f, gz = (z - z0) / cell - 0.5f;
-        if (!(gx >= 0 && gz >= 0 && gx < static_cast<float>(width - 1) && gz < static_cast<float>(height - 1))) return 0;
-        const int ix = static_cast<int>(gx), iz = static_cast<int>(gz);
-        const float fx = gx - static_cast<float>(ix), fz = gz - static_cast<float>(iz);
-        const float* row = mask.data() + static_cast<size_t>(iz) * width + ix;
-        return (row[0] * (1 - fx) + row[1] * fx) * (1 - fz) + (row[width] * (1 - fx) + row[width + 1] * fx) * fz;
-    }
-};
-
-FloorShadow MakeFloorShadow(const FigureGeometry& figure, rm::Vector sun) {
-    FloorShadow out;
-    if (!figure.box || figure.triangles.empty()) return out;
-    const float height = std::max(1e-3f, figure.box->max.y - figure.box->min.y);
-    out.floor = figure.box->min.y;
-    std::vector<float> onFloor(figure.points.size() * 2);
-    float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
-    // The feet: what lies within a twentieth of the height of the floor.
-    float feetLo[2] = {1e30f, 1e30f}, feetHi[2] = {-1e30f, -1e30f};
-    for (size_t i = 0; i < figure.points.size(); ++i) {
-        const rm::Vector p = figure.points[i];
-        const rm::Vector q = p + sun * ((out.floor - p.y) / sun.y);
-        onFloor[2 * i] = q.x;
-        onFloor[2 * i + 1] = q.z;
-        lo[0] = std::min(lo[0], q.x); hi[0] = std::max(hi[0], q.x);
-        lo[1] = std::min(lo[1], q.z); hi[1] = std::max(hi[1], q.z);
-        if (p.y <= out.floor + 0.05f * height) {
-            feetLo[0] = std::min(feetLo[0], p.x); feetHi[0] = std::max(feetHi[0], p.x);
-            feetLo[1] = std::min(feetLo[1], p.z); feetHi[1] = std::max(feetHi[1], p.z);
-        }
-    }
-    const float blur = 0.03f * height;
-    const float margin = 4 * blur + 0.1f * height;
-    out.cell = std::max(hi[0] - lo[0], hi[1] - lo[1]) / 320.0f + 1e-4f;
-    out.cell = std::max(out.cell, height / 400.0f);
-    out.x0 = lo[0] - margin;
-    out.z0 = lo[1] - margin;
-    out.width = static_cast<int>((hi[0] - lo[0] + 2 * margin) / out.cell) + 2;
-    out.height = static_cast<int>((hi[1] - lo[1] + 2 * margin) / out.cell) + 2;
-    std::vector<float> corners;
-    corners.reserve(figure.triangles.size() * 2 + 64 * 6);
-    for (uint32_t index : figure.triangles)
-        corners.insert(corners.end(), {(onFloor[2 * index] - out.x0) / out.cell, (onFloor[2 * index + 1] - out.z0) / out.cell});
-    if (feetLo[0] <= feetHi[0]) {
-        // The contact pool: an ellipse a little wider than the feet.
-        const float cx = (feetLo[0] + feetHi[0]) / 2, cz = (feetLo[1] + feetHi[1]) / 2;
-        const float rx = (feetHi[0] - feetLo[0]) / 2 + 0.06f * height, rz = (feetHi[1] - feetLo[1]) / 2 + 0.06f * height;
-        constexpr int kSides = 48;
-        for (int k = 0; k < kSides; ++k) {
-            const float a0 = 2 * std::numbers::pi_v<float> * static_cast<float>(k) / kSides;
-            const float a1 = 2 * std::numbers::pi_v<float> * static_cast<float>(k + 1) / kSides;
-            const float px[3] = {cx, cx + rx * std::cos(a0), cx + rx * std::cos(a1)};
-            const float pz[3] = {cz, cz + rz * std::sin(a0), cz + rz * std::sin(a1)};
-            for (int j = 0; j < 3; ++j) corners.insert(corners.end(), {(px[j] - out.x0) / out.cell, (pz[j] - out.z0) / out.cell});
-        }
-    }
-    out.mask = ShadowMask(corners, out.width, out.height, blur / out.cell);
-    return out;
-}
-
-// The rays of a viewport's samples: the points at the front and back planes (or at two depths
-// of a parallel projection) are affine in the sample's position, so three corners give all.
-struct SampleRays {
-    rm::Vector a0, ax, ay, b0, bx, by;
-    bool ok = false;
-    static SampleRays Of(const rm::Viewport& viewport) {
-        SampleRays r;
-        const bool ortho = viewport.GetOrthographic() > 0;
-        const float wa = ortho ? 1.0f : viewport.GetFront(), wb = ortho ? 1.0f : viewport.GetBack();
-        rm::Vector p[3], q[3];
-        const float xs[3] = {0, 1, 0}, ys[3] = {0, 0, 1};
-        for (int i = 0; i < 3; ++i)
-            if (!viewport.InverseTransform(&p[i], {xs[i] * wa, ys[i] * wa, 0.0f, wa}) ||
-                !viewport.InverseTransform(&q[i], {xs[i] * wb, ys[i] * wb, wb, wb}))
-                return r;
-        r.a0 = p[0]; r.ax = p[1] - p[0]; r.ay = p[2] - p[0];
-        r.b0 = q[0]; r.bx = q[1] - q[0]; r.by = q[2] - q[0];
-        r.ok = true;
-        return r;
-    }
-};
-
-// How much of the floor shadow the sample at (sx, sy) shows: where its ray meets the floor.
-float ShadowAt(const FloorShadow& shadow, const SampleRays& rays, float sx, float sy) {
-    if (shadow.mask.empty() || !rays.ok) return 0;
-    const rm::Vector a = rays.a0 + rays.ax * sx + rays.ay * sy, b = rays.b0 + rays.bx * sx + rays.by * sy;
-    if ((a.y - shadow.floor) * (b.y - shadow.floor) > 0) return 0;  // the ray never reaches the floor
-    const float t = (shadow.floor - a.y) / (b.y - a.y);
-    if (!std::isfinite(t)) return 0;
-    return shadow.At(a.x + (b.x - a.x) * t, a.z + (b.z - a.z) * t);
-}
-
-// The picture pixels (of scale x scale samples) where the shadow's grid can show, within
-// `within`: the box of the grid's corners on the screen, or all of `within` when a corner
-// lies behind the camera.
-dd::Rect ShadowBox(const FloorShadow& shadow, const rm::Viewport& viewport, int scale, const dd::Rect& within) {
-    if (shadow.mask.empty()) return {};
-    const float x1 = shadow.x0 + shadow.cell * static_cast<float>(shadow.width);
-    const float z1 = shadow.z0 + shadow.cell * static_cast<float>(shadow.height);
-    float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
-    for (const rm::Vector corner : {rm::Vector{shadow.x0, shadow.floor, shadow.z0}, rm::Vector{x1, shadow.floor, shadow.z0},
-                                    rm::Vector{shadow.x0, shadow.floor, z1}, rm::Vector{x1, shadow.floor, z1}}) {
-        rm::Vector4 q{};
-        if (!viewport.Transform(&q, corner) || !(q.w > 1e-6f)) return within;
-        const float sx = q.x / q.w, sy = q.y / q.w;
-        if (!std::isfinite(sx) || !std::isfinite(sy)) return within;
-        lo[0] = std::min(lo[0], sx); hi[0] = std::max(hi[0], sx);
-        lo[1] = std::min(lo[1], sy); hi[1] = std::max(hi[1], sy);
-    }
-    // A pixel or two more on each side, for the filtering between grid cells.
-    auto pixel = [&](float v) { return static_cast<float>(v) / static_cast<float>(scale); };
-    const float left = std::max(static_cast<float>(within.left), std::floor(pixel(lo[0])) - 2);
-    const float top = std::max(static_cast<float>(within.top), std::floor(pixel(lo[1])) - 2);
-    const float right = std::min(static_cast<float>(within.right), std::ceil(pixel(hi[0])) + 2);
-    const float bottom = std::min(static_cast<float>(within.bottom), std::ceil(pixel(hi[1])) + 2);
-    if (!(left < right && top < bottom)) return {};
-    return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)};
-}
+using view3d::FigureGeometry;
+using view3d::FloorShadow;
+using view3d::GatherFigure;
+using view3d::kShadowStrength;
+using view3d::MakeFloorShadow;
+using view3d::SampleRays;
+using view3d::ShadowAt;
+using view3d::ShadowBox;
+using view3d::SunDirection;
 
 // The label a part goes by: its item's text in the outline, or its model's path.
 std::string PartLabel(const scene::CMainDoc& doc, const scene::CPartObject* part) {

@@ -119,11 +119,4 @@ std::vector<uint32_t> PartColors(std::span<const std::string> labels);
 // was drawn).
 std::vector<uint16_t> DepthMap(const Samples& s, float* nearest, float* farthest);
 
-// The ground shadow: triangles already projected onto the floor and onto the screen (x, y
-// in pixels of a mask of width x height, three corners each), filled, then softened by a
-// blur of `radius` pixels. Values 0..1.
-std::vector<float> ShadowMask(std::span<const float> corners, int width, int height, float radius);
-// How dark the shadow is where the mask is full.
-inline constexpr float kShadowStrength = 0.5f;
-
 }  // namespace corvina::render

@@ -8,6 +8,7 @@
 #include "scene/context.h"
 #include "scene/main_doc.h"
 #include "services/communicator.h"
+#include "view3d/ground_shadow.h"
 #include "view3d/parallel_lens.h"
 #include "view3d/selection.h"
 #include "view3d/view3d_dlg.h"
@@ -91,6 +92,10 @@ void C3DViewDlg::RenderScene() {
         m_lpViewport->SetOrthographic(ParallelHalfExtent(*m_lpfCamera, figure ? FigureCentre(*figure) : rm::Vector{}, front));
     }
     m_lpViewport->Render(*m_lpfRoot);
+    if (scene::ReadSetting(services::kRenderGroundShadow) == 1) {
+        scene::CMainDoc* doc = services::GetCommunicator().m_pDoc;
+        if (doc && doc->m_lpfCharacter) DrawGroundShadow(*m_lpViewport, *m_lpDevice, *docRoot, *doc->m_lpfCharacter);
+    }
     m_lpfRoot->DeleteChild(scene.Get());
 }
 

@@ -67,6 +67,7 @@ OptionsView RefreshOptions(CMainDoc* doc, bool hasHardware) {
     view.lens = ReadSetting(services::kLensOrtho) == 1 ? kOrthoLens : LensForField(ReadSetting(services::kLensField));
     view.hardwareEnabled = hasHardware;
     view.hardwareChecked = hasHardware && ReadSetting(services::kNoHardware3D) == 0;
+    view.groundShadow = ReadSetting(services::kRenderGroundShadow) == 1;
     return view;
 }
 
@@ -115,6 +116,11 @@ void SetEyePicture(CMainDoc* doc, Eye eye, const std::string& path) {
 
 void SetHardwareAllowed(bool allowed) {
     WriteSetting(services::kNoHardware3D, allowed ? 0 : 1);
+    TellView();
+}
+
+void SetGroundShadow(bool on) {
+    WriteSetting(services::kRenderGroundShadow, on ? 1 : 0);
     TellView();
 }
 

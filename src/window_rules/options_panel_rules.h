@@ -38,6 +38,7 @@ struct OptionsView {
     bool backgroundEnabled = false;  // the preview and its choose button
     std::string background, eyeLeft, eyeRight;  // paths of the previews
     bool hardwareEnabled = false, hardwareChecked = false;
+    bool groundShadow = false;  // the same switch as the render dialog's
 };
 
 // Writes "bg"/"disable" from the two switches (1 when neither is on; missing counts as off)
@@ -60,5 +61,7 @@ void ToggleBackgroundWhileEditing();
 void SetBackgroundPicture(const std::string& path);
 void SetEyePicture(scene::CMainDoc* doc, Eye eye, const std::string& path);
 void SetHardwareAllowed(bool allowed);
+// The figure's shadow on the floor, in the 3D view and in the renders that follow.
+void SetGroundShadow(bool on);
 
 }  // namespace corvina::window_rules

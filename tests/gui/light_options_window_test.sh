@@ -3,7 +3,7 @@
 # their own: the light tab shows the demo scene's light colours; point light 2 is given
 # pure red through the colour dialog, its marker shown in the parts tree glows red in the
 # 3D view and the scene is marked modified; the options tab shows its lens, pictures and
-# boxes. Screenshots of both tabs are left in OUT_DIR to be looked at.
+# boxes; its ground shadow box darkens the floor round the feet in the view. Screenshots of both tabs are left in OUT_DIR to be looked at.
 #   light_options_window_test.sh BIN_DIR OUT_DIR      (run under xvfb-run)
 set -euo pipefail
 source "$(dirname "$0")/window_test_env.sh" light_options_window_test "$@"
@@ -68,10 +68,21 @@ import -window root "$out/corvina-options-tab.png"
 brown=$(convert "$out/corvina-options-tab.png" -crop "$panel" -fx 'r > 0.35 && r < 0.8 && g > 0.15 && g < 0.5 && b < 0.25 ? 1 : 0' \
         -colorspace Gray -format '%[fx:round(mean*w*h)]' info:)
 (( brown > 200 )) || fail "no eye picture in the options tab ($brown pixels)"
+# The ground shadow box, under the lens list: the floor round the feet darkens in the view.
+dark() {  # file: pixels of the view darker than its grey ground and greyish themselves
+    convert "$1" -crop "$view" -fx 'r < 0.36 && r > 0.05 && abs(r - g) < 0.03 && abs(g - b) < 0.03 ? 1 : 0' \
+        -colorspace Gray -format '%[fx:round(mean*w*h)]' info:
+}
+before=$(dark "$out/corvina-options-tab.png")
+xdotool mousemove $((X + WIDTH - 178)) $((Y + 170)) click 1
+sleep 1.5
+import -window root "$out/corvina-options-shadow.png"
+after=$(dark "$out/corvina-options-shadow.png")
+(( after > before + 300 )) || fail "the ground shadow did not show in the view ($before -> $after dark pixels)"
 xdotool mousemove $((X + WIDTH - 100)) $((Y + 300))
 for i in 1 2 3 4 5 6 7 8 9 10; do xdotool click 5; done
 sleep 0.5
 import -window root "$out/corvina-options-tab-lower.png"
 kill "$pid"
 wait "$pid" 2>/dev/null || true
-echo "screenshots: $out/corvina-light-tab.png $out/corvina-light-dialog.png $out/corvina-light-red.png $out/corvina-light-marker.png $out/corvina-options-tab.png $out/corvina-options-tab-lower.png"
+echo "screenshots: $out/corvina-light-tab.png $out/corvina-light-dialog.png $out/corvina-light-red.png $out/corvina-light-marker.png $out/corvina-options-tab.png $out/corvina-options-shadow.png $out/corvina-options-tab-lower.png"

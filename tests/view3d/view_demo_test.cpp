@@ -643,6 +643,41 @@ TEST_F(ViewDemo, TheParallelLensShowsTheFigureAsLargeAsTheFiftyMillimetre) {
     }
 }
 
+// With the ground shadow on, the view darkens the floor round the feet and nothing else: the
+// figure and the ground far from it keep their pixels; off again, the picture is as before.
+TEST_F(ViewDemo, TheGroundShadowDarkensOnlyTheFloorRoundTheFeet) {
+    LoadCharacter();
+    view.OnInitDialog({640, 480});
+    view.Centre();
+    auto picture = [&](int shadow) {
+        services::GetCommunicator().WriteSettingInt("render", "ground_shadow", shadow);
+        view.OnSettingsChanged();
+        view.Redraw();
+        const dd::Surface& s = *view.Picture();
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < s.Height(); ++y)
+            for (int x = 0; x < s.Width(); ++x) pixels.push_back(reinterpret_cast<const uint32_t*>(s.Row(y))[x] & 0xFFFFFF);
+        return pixels;
+    };
+    const std::vector<uint32_t> plain = picture(0), shadowed = picture(1), again = picture(0);
+    EXPECT_EQ(again, plain);
+    const dd::Surface& s = *view.Picture();
+    const auto [top, bottom] = FigureRows(s, view.GetPictureArea());
+    ASSERT_GT(bottom - top, 50);
+    int darker = 0;
+    for (int y = 0; y < s.Height(); ++y)
+        for (int x = 0; x < s.Width(); ++x) {
+            const size_t i = static_cast<size_t>(y) * s.Width() + x;
+            if (shadowed[i] == plain[i]) continue;
+            ASSERT_EQ(plain[i], 0x606060u) << "only the ground darkens, at " << x << "," << y;
+            ASSERT_LT(shadowed[i] & 0xFF, 0x60u) << x << "," << y;
+            // Round the feet: the lowest tenth of the figure and below it.
+            ASSERT_GT(y, bottom - (bottom - top) / 10) << x << "," << y;
+            ++darker;
+        }
+    EXPECT_GT(darker, 100);
+}
+
 TEST_F(ViewDemo, TheRenderTargetIsPublishedWhileTheDeviceLives) {
     services::CCommunicator& c = services::GetCommunicator();
     {

@@ -11,6 +11,7 @@
 #include "scene/frame_search.h"
 #include "scene/light_colors.h"
 #include "services/communicator.h"
+#include "window_rules/render_dialog_rules.h"
 
 namespace corvina::scene::testing {
 using namespace corvina::window_rules;
@@ -119,8 +120,11 @@ TEST_F(OptionsRulesTest, EditingSwitchTurnsTheRenderingSizeDisplayOnThroughTheFr
         EXPECT_EQ(Raw("bg/edit"), "1");
         EXPECT_EQ(Raw("bg/disable"), "0");
         ASSERT_EQ(f.ports.requests.Count(ui::WindowRequest::Kind::RunFrameCommand), c.commands) << (c.mask ? c.mask : "missing");
-        for (const ui::WindowRequest& r : f.ports.requests.calls)
-            if (r.kind == ui::WindowRequest::Kind::RunFrameCommand) EXPECT_EQ(r.command, 32788u);
+        for (const ui::WindowRequest& r : f.ports.requests.calls) {
+            if (r.kind == ui::WindowRequest::Kind::RunFrameCommand) {
+                EXPECT_EQ(r.command, 32788u);
+            }
+        }
         EXPECT_EQ(ToView(), c.posts) << "the command tells the view itself";
     }
 }
@@ -144,6 +148,19 @@ TEST_F(OptionsRulesTest, HardwareBoxFollowsTheDeviceAndTheSetting) {
     EXPECT_EQ(Raw("system/disable_d3dhal"), "1");
     SetHardwareAllowed(true);
     EXPECT_EQ(Raw("system/disable_d3dhal"), "0");
+    EXPECT_EQ(ToView(), 2u);
+}
+
+// The options tab's ground shadow is the render dialog's switch: one setting, the view told.
+TEST_F(OptionsRulesTest, GroundShadowIsTheRenderDialogsSwitch) {
+    Settings().Clear();
+    EXPECT_FALSE(RefreshOptions(nullptr, false).groundShadow);
+    SetGroundShadow(true);
+    EXPECT_EQ(Raw("render/ground_shadow"), "1");
+    EXPECT_TRUE(RefreshOptions(nullptr, false).groundShadow);
+    EXPECT_TRUE(ReadRenderChoices(services::GetCommunicator()).groundShadow);
+    SetGroundShadow(false);
+    EXPECT_EQ(Raw("render/ground_shadow"), "0");
     EXPECT_EQ(ToView(), 2u);
 }
 
