@@ -165,6 +165,10 @@ int main(int argc, char** argv) {
         const Rate redraw = Measure([&] { view.RedrawNow(); }, seconds);
         const Rate render = Measure([&] { view.Core().Redraw(); }, seconds);
         const Rate present = Measure([&] { view.repaint(); }, seconds);
+        // The same redraw with the figure's shadow on the floor, worked out afresh each frame.
+        comm.Write(services::kRenderGroundShadow, 1);
+        const Rate shadowed = Measure([&] { view.RedrawNow(); }, seconds);
+        comm.Write(services::kRenderGroundShadow, 0);
 
         // A drag of the character in simple display: each frame one mouse move and its paint.
         // The move's redraw request goes to the main view, which is not here: the frame asks
@@ -210,6 +214,8 @@ int main(int argc, char** argv) {
         row("redraw (render + present), Gouraud", redraw);
         row("  render alone", render);
         row("  present alone (the one copy)", present);
+        row("redraw with the ground shadow", shadowed);
+        std::printf("ground shadow vs redraw: %.2fx by frame time\n", redraw.fps / shadowed.fps);
         row(outlines ? "drag frame, simple display (outlines)" : "drag frame, simple display (NO OUTLINES)", drag);
         row(jointDrag ? "joint drag frame (render + present)" : "joint drag frame (NO JOINT DRAG)", joint);
         std::printf("joint drag vs redraw: %.2fx by frame rate\n", joint.fps / redraw.fps);

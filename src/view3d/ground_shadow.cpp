@@ -48,7 +48,7 @@ rm::Vector SunDirection(const rm::Frame& frame, const rm::Matrix& world) {
 }
 
 
-FloorShadow MakeFloorShadow(const FigureGeometry& figure, rm::Vector sun) {
+FloorShadow MakeFloorShadow(const FigureGeometry& figure, rm::Vector sun, int cells) {
     FloorShadow out;
     if (!figure.box || figure.triangles.empty()) return out;
     const float height = std::max(1e-3f, figure.box->max.y - figure.box->min.y);
@@ -71,8 +71,9 @@ FloorShadow MakeFloorShadow(const FigureGeometry& figure, rm::Vector sun) {
     }
     const float blur = 0.03f * height;
     const float margin = 4 * blur + 0.1f * height;
-    out.cell = std::max(hi[0] - lo[0], hi[1] - lo[1]) / 320.0f + 1e-4f;
-    out.cell = std::max(out.cell, height / 400.0f);
+    const float across = static_cast<float>(std::max(cells, 16));
+    out.cell = std::max(hi[0] - lo[0], hi[1] - lo[1]) / across + 1e-4f;
+    out.cell = std::max(out.cell, height / (1.25f * across));
     out.x0 = lo[0] - margin;
     out.z0 = lo[1] - margin;
     out.width = static_cast<int>((hi[0] - lo[0] + 2 * margin) / out.cell) + 2;
@@ -229,7 +230,7 @@ void DrawGroundShadow(const rm::Viewport& viewport, rm::Device& device, const rm
     FigureGeometry geometry;
     GatherFigure(figure, figure.GetWorldMatrix(), geometry);
     const rm::Vector sun = SunDirection(scene, scene.GetWorldMatrix());
-    const FloorShadow shadow = MakeFloorShadow(geometry, sun.y < 0 ? sun : rm::Vector{0, -1, 0});
+    const FloorShadow shadow = MakeFloorShadow(geometry, sun.y < 0 ? sun : rm::Vector{0, -1, 0}, kViewShadowCells);
     dd::Surface* colour = device.GetColorSurface().Get();
     const float* depth = device.Depth();
     if (!colour || !depth || colour->Format() != dd::kFormatXrgb32) return;

@@ -48,8 +48,12 @@ struct FloorShadow {
     }
 };
 
-// The shadow of `figure` with the light travelling along `fall` (pointing down).
-FloorShadow MakeFloorShadow(const FigureGeometry& figure, rm::Vector fall);
+// The shadow of `figure` with the light travelling along `fall` (pointing down), on a grid
+// about `cells` cells across the shadow's longer side: the render's grid, or a coarser one
+// for a view redrawn at every mouse move (the penumbra hides the difference).
+inline constexpr int kRenderShadowCells = 320;
+inline constexpr int kViewShadowCells = 128;
+FloorShadow MakeFloorShadow(const FigureGeometry& figure, rm::Vector fall, int cells = kRenderShadowCells);
 
 // The rays of a viewport's samples: the points at the front and back planes (or at two depths
 // of a parallel projection) are affine in the sample's position, so three corners give all.
