@@ -80,8 +80,26 @@ std::vector<uint8_t> LineMask(const Samples& s, int widthSamples) {
     // its right neighbour for the edge to the right, bits 2 and 3 likewise downwards. Each
     // row writes only its own entries, so rows can be shared among threads.
     std::vector<uint8_t> edges(lines.size(), 0);
-    auto distanceOf = [&](ptrdiff_t at) {
-        return s.viewport ? s.viewport->DistanceAtDepth(s.depth[at]) : s.depth ? s.depth[at] : 0.0f;
+    // Distance grows with depth in both projections, so which of two samples is nearer is
+    // read from the depths themselves. The step test needs no division either: a parallel
+    // view's distance is affine in the depth, and a perspective view's inverse distance is,
+    // where |a − b| > k·min(a, b) holds for the inverses exactly when it holds for the
+    // distances.
+    float gapOffset = 0, gapScale = 1;
+    if (s.viewport) {
+        const float n = s.viewport->GetFront(), f = s.viewport->GetBack();
+        if (s.viewport->GetOrthographic() > 0) {
+            gapOffset = n;
+            gapScale = f - n;
+        } else if (n > 0 && f > n) {
+            gapOffset = 1 / n;
+            gapScale = -(f - n) / (f * n);
+        }
+    }
+    auto depthOf = [&](ptrdiff_t at) { return s.depth ? s.depth[at] : 0.0f; };
+    auto stepBetween = [&](float za, float zb) {
+        const float a = gapOffset + gapScale * za, b = gapOffset + gapScale * zb;
+        return std::fabs(a - b) > kDepthStep * std::min(a, b);
     };
     auto edge = [&](ptrdiff_t a, ptrdiff_t b) -> int {  // 0: none, 1: a, 2: b, 3: both
         const uint32_t ta = s.tags[a], tb = s.tags[b];
@@ -91,14 +109,12 @@ std::vector<uint8_t> LineMask(const Samples& s, int widthSamples) {
         const float infinity = std::numeric_limits<float>::infinity();
         if (ka != kb) {
             if (bothSides) return 3;
-            return (ka ? distanceOf(a) : infinity) <= (kb ? distanceOf(b) : infinity) ? 1 : 2;
+            return (ka ? depthOf(a) : infinity) <= (kb ? depthOf(b) : infinity) ? 1 : 2;
         }
-        bool line = false;
-        if ((ta ^ tb) & ((1u << rm::Viewport::kTagNormalBits) - 1)) line = FoldBetween(ta, tb);
-        const float da = distanceOf(a), db = distanceOf(b);
-        if (!line) line = std::fabs(da - db) > kDepthStep * std::min(da, db);
+        const float za = depthOf(a), zb = depthOf(b);
+        const bool line = ((ta ^ tb) & ((1u << rm::Viewport::kTagNormalBits) - 1) && FoldBetween(ta, tb)) || stepBetween(za, zb);
         if (!line) return 0;
-        return bothSides ? 3 : da <= db ? 1 : 2;
+        return bothSides ? 3 : za <= zb ? 1 : 2;
     };
     ForRows(s.pool, h, [&](int first, int last) {
         for (int y = first; y < last; ++y) {
