@@ -36,9 +36,9 @@ JointRings RingsFor(const rm::Frame& model, const rm::Box& box, const rm::Frame&
     rings.centre = world.Position();
     for (int i = 0; i < 3; ++i) rings.axes[static_cast<size_t>(i)] = rm::Normalize(world.Row(i));
     rings.axes[kRingView] = rm::Normalize(camera.GetWorldMatrix().Row(2));
-    // Half the part's length, in the world's scale, and never a dot.
+    // Most of the part's length, in the world's scale, and never a dot.
     const float scale = rm::Modulus(world.Row(0));
-    float r = 0.5f * rm::Modulus(box.max - box.min) * (scale > 0 ? scale : 1.0f);
+    float r = 0.6f * rm::Modulus(box.max - box.min) * (scale > 0 ? scale : 1.0f);
     if (!(r > 0.5f)) r = 0.5f;
     for (int i = 0; i < 3; ++i) rings.radius[static_cast<size_t>(i)] = r;
     rings.radius[kRingView] = r * 1.25f;
