@@ -164,11 +164,10 @@ void C3DViewDlg::OnLButtonDown(MousePoint p, bool control) {
     if (grab && rings) m_drag.GrabRing(*rings, *grab);
 }
 
-void C3DViewDlg::OnMouseMove(MousePoint p, bool shift) {
-    if (m_drag.IsButtonDown())
-        m_drag.Move(p, View(), shift);
-    else if (Hover(p))
-        PostSceneChanged();
+bool C3DViewDlg::OnMouseMove(MousePoint p, bool shift) {
+    if (!m_drag.IsButtonDown()) return Hover(p);
+    m_drag.Move(p, View(), shift);
+    return false;
 }
 
 void C3DViewDlg::OnLButtonUp(MousePoint p) {
@@ -179,10 +178,11 @@ void C3DViewDlg::OnLButtonUp(MousePoint p) {
 
 void C3DViewDlg::CancelDrag() { m_drag.Cancel(); }
 
-void C3DViewDlg::OnMouseLeave() {
-    if (m_hovered || m_hoverRing >= 0) PostSceneChanged();
+bool C3DViewDlg::OnMouseLeave() {
+    const bool was = m_hovered || m_hoverRing >= 0;
     m_hovered = nullptr;
     m_hoverRing = -1;
+    return was;
 }
 
 // --- picking ---

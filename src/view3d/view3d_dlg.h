@@ -75,16 +75,17 @@ public:
     // turns it at its joint (along a ring when the press takes one); off the figure the
     // selected body part turns.
     void OnLButtonDown(MousePoint p, bool control = false);
-    // With the button down, a drag step (`shift`: ring turns snap); without, the hover.
-    void OnMouseMove(MousePoint p, bool shift = false);
+    // With the button down, a drag step (`shift`: ring turns snap); without, the hover:
+    // true when what the cursor is over changed and the picture should be drawn again.
+    bool OnMouseMove(MousePoint p, bool shift = false);
     // A release within a few pixels of the press is a click: it selects the part drawn
     // under the cursor (the next one behind it when clicked again at the same spot), or
     // nothing on the background.
     void OnLButtonUp(MousePoint p);
     // Esc: a drag under way is taken back to where the press found it, no undo step.
     void CancelDrag();
-    // The cursor left the view: nothing is hovered.
-    void OnMouseLeave();
+    // The cursor left the view: nothing is hovered (true when something was).
+    bool OnMouseLeave();
     void OnLButtonDblClk(MousePoint p, bool control = false);
     // Ends a drag under way as a release where the mouse last was would (nothing else
     // happens): a command that comes while the button is held first calls it, so that it
