@@ -269,11 +269,14 @@ int main(int argc, char** argv) {
         std::printf("joint drag vs redraw: %.2fx by frame rate\n", joint.fps / redraw.fps);
         std::printf("%-40s %7.1f /s  %7.3f ms   (%.2fx the redraw's frame time; goal at most 0.2x)\n",
                     "pick at one pixel", pick.fps, 1e3 / pick.fps, redraw.fps / pick.fps);
+        std::printf("  pick vs redraw: %.3fx by CPU time\n", pick.cpuMs / redraw.cpuMs);
         row(hovered ? "hover frame (move + outline + present)" : "hover frame (NOTHING HOVERED)", hover);
-        std::printf("  hover frame vs redraw: %.2fx by frame time (goal at most 1.1x)\n", redraw.fps / hover.fps);
+        std::printf("  hover frame vs redraw: %.2fx by frame time, %.2fx by CPU time (goal at most 1.1x)\n",
+                    redraw.fps / hover.fps, hover.cpuMs / redraw.cpuMs);
         row(ringDrag ? "ring drag frame (rings drawn)" : "ring drag frame (NO RING TAKEN)", ring);
         if (ring.fps > 0)
-            std::printf("  ring drag vs joint drag: %.2fx by frame time (goal at most 1.05x)\n", joint.fps / ring.fps);
+            std::printf("  ring drag vs joint drag: %.2fx by frame time, %.2fx by CPU time (goal at most 1.05x)\n",
+                        joint.fps / ring.fps, ring.cpuMs / joint.cpuMs);
         if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
             char load[128] = {};
             if (std::fgets(load, sizeof load, f)) std::printf("load average: %s", load);

@@ -322,6 +322,41 @@ TEST_F(Pick, InJointModeAPressOnABodyPartSelectsItAndTheDragTurnsItAtItsJoint) {
     EXPECT_EQ(view.GetUndoList().Size(), 1u);
 }
 
+TEST_F(Pick, InSimpleDisplayAJointDragKeepsTheFigureDrawnAndAWholeItemDragShowsBoxes) {
+    LoadCharacter("STD\\std.OBJ", "標準体型");
+    services::GetCommunicator().WriteSettingInt("view", "s_mode", 1);
+    const MousePoint to{kBackground.x + 30, kBackground.y + 20};
+    struct Case {
+        const char* what;
+        const char* select;
+        bool control;
+        bool boxes;
+    };
+    const Case cases[] = {
+        {"the forearm turned at its joint", "左前腕", true, false},
+        {"the whole character moved", "左前腕", false, true},
+        {"the head turned at its joint", "頭", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tree.Select(doc.FindItemByLabel(text::Utf8ToSjis(c.select)));
+        view.HandleMouse(Down(kBackground, c.control));
+        view.HandleMouse(Move(to));
+        EXPECT_EQ(view.GetProxyFrame() != nullptr, c.boxes);
+        // The picture: the figure's colours, or only the outline pens on gray.
+        view.Redraw();
+        const dd::Surface& picture = *view.Picture();
+        size_t figure = 0;
+        for (int y = 0; y < picture.Height(); ++y)
+            for (int x = 0; x < picture.Width(); ++x) {
+                const uint32_t px = reinterpret_cast<const uint32_t*>(picture.Pixels() + y * picture.Pitch())[x] & 0xFFFFFF;
+                if (px != 0x606060 && px != 0 && px != 0x00FF80 && px != 0xFFFF00) ++figure;
+            }
+        EXPECT_EQ(figure > 5000, !c.boxes) << figure << " pixels of the figure";
+        view.HandleMouse(Up(to));
+    }
+}
+
 // --- the rings ---
 
 class Rings : public Pick {
