@@ -357,6 +357,33 @@ TEST_F(Pick, InSimpleDisplayAJointDragKeepsTheFigureDrawnAndAWholeItemDragShowsB
     }
 }
 
+TEST_F(Pick, TheCursorOverAPartWithNoButtonDownOutlinesIt) {
+    LoadCharacter("STD\\std.OBJ", "標準体型");
+    const std::map<const scene::CPartObject*, MousePoint> front = FrontPixels();
+    scene::CPartObject* head = Part("頭");
+    auto hoverPixels = [&] {
+        view.Redraw();
+        const dd::Surface& picture = *view.Picture();
+        size_t n = 0;
+        for (int y = 0; y < picture.Height(); ++y)
+            for (int x = 0; x < picture.Width(); ++x)
+                n += (reinterpret_cast<const uint32_t*>(picture.Row(y))[x] & 0xFFFFFF) == 0xFFF0C0;
+        return n;
+    };
+    const size_t before = hoverPixels();
+    EXPECT_TRUE(view.OnMouseMove(front.at(head)));
+    EXPECT_EQ(view.Hovered(), head);
+    EXPECT_GT(hoverPixels(), before + 40);
+    // Moving within the part changes nothing; the background, leaving the view and a press end it.
+    EXPECT_FALSE(view.OnMouseMove({front.at(head).x + 1, front.at(head).y}));
+    EXPECT_TRUE(view.OnMouseMove(kBackground));
+    EXPECT_EQ(view.Hovered(), nullptr);
+    view.OnMouseMove(front.at(head));
+    EXPECT_TRUE(view.OnMouseLeave());
+    EXPECT_EQ(view.Hovered(), nullptr);
+    EXPECT_EQ(hoverPixels(), before);
+}
+
 // --- the rings ---
 
 class Rings : public Pick {
