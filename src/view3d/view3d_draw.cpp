@@ -53,6 +53,8 @@ void C3DViewDlg::DrawFrameBox(dd::Surface& target, const rm::Frame& frame, const
 }
 
 void C3DViewDlg::DrawRings(dd::Surface& target, const JointRings& rings) const {
+    const std::optional<rm::Matrix> toScreen = WorldToScreen(*m_lpViewport);
+    if (!toScreen) return;
     const int active = ActiveRing();
     // The view ring first, the part's own over it; the active one last, on top.
     const int order[kRingCount] = {kRingView, kRingX, kRingY, kRingZ};
@@ -62,8 +64,7 @@ void C3DViewDlg::DrawRings(dd::Surface& target, const JointRings& rings) const {
         int px = 0, py = 0;
         bool have = false;
         for (int i = 0; i <= kRingSegments; ++i) {
-            rm::Vector4 s;
-            m_lpViewport->Transform(&s, RingPoint(rings, ring, static_cast<float>(i) / kRingSegments));
+            const rm::Vector4 s = rm::TransformPoint4(RingPoint(rings, ring, static_cast<float>(i) / kRingSegments), *toScreen);
             if (!(s.w > 0)) {
                 have = false;
                 continue;
