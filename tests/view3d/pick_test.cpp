@@ -428,8 +428,15 @@ TEST_F(Rings, EachRingIsFoundWhereItIsDrawnAndNothingOffThem) {
             ASSERT_TRUE(grab);
             EXPECT_EQ(grab->ring, ring);
         }
+        // With no button down the ring under the cursor lights up, and the part under it is
+        // not outlined meanwhile.
+        view.OnMouseMove(*p);
+        EXPECT_EQ(view.ActiveRing(), ring);
+        EXPECT_EQ(view.Hovered(), nullptr);
     }
     EXPECT_FALSE(RingUnder(*rings, *view.GetMainViewport(), kBackground));
+    view.OnMouseMove(kBackground);
+    EXPECT_EQ(view.ActiveRing(), -1);
     // Off joint mode, or with no body part selected, there are none.
     tree.Select(doc.GetOutline().CharacterItem());
     EXPECT_FALSE(view.Rings());
