@@ -13,6 +13,13 @@
     </message>
 </context>
 <context>
+    <name>corvina::gui::C3DViewWidget</name>
+    <message>
+        <source>関節の回転  X %1°  Y %2°  Z %3°</source>
+        <translation>Joint turn  X %1°  Y %2°  Z %3°</translation>
+    </message>
+</context>
+<context>
     <name>corvina::gui::CAboutDialog</name>
     <message>
         <source>ﾊﾞｰｼﾞｮﾝ情報</source>

@@ -1,7 +1,9 @@
 // The 3D view's window drawing the standard demo character at 1280 x 960 with Gouraud
 // shading: a redraw (render plus presentation into the widget) and one frame of a drag in
 // simple display (outline boxes only), and one frame of a joint drag (the left forearm turned
-// at its elbow with Ctrl held, the whole scene rendered each frame), beside Mesa's llvmpipe drawing the same meshes,
+// at its elbow with Ctrl held, the whole scene rendered each frame); beside them a click's pick
+// at one pixel, a hover frame (the part under the cursor outlined) and a frame of a drag along
+// the forearm's view ring in joint mode; and Mesa's llvmpipe drawing the same meshes,
 // lights and camera at the same size (the peer program llvmpipe_peer) in the same run.
 //
 //   bench_view3d [-t SECONDS] [-w W -h H] [-peer PATH] [-base-dir DIR] [-scene-out FILE]
@@ -19,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <time.h>
 #include <unistd.h>
@@ -176,11 +179,14 @@ int main(int argc, char** argv) {
         outline.Select(outline.CharacterItem());
         const QPointF centre(view.width() / 2.0, view.height() / 2.0);
         SendMouse(view, QEvent::MouseButtonPress, centre, Qt::LeftButton);
+        // Past the few pixels a click may wander, so the drag has started.
+        const QPointF away = centre + QPointF(10, 10);
+        SendMouse(view, QEvent::MouseMove, away, Qt::LeftButton);
         int step = 0;
         const Rate drag = Measure(
             [&] {
                 step = (step + 1) % 8;
-                SendMouse(view, QEvent::MouseMove, centre + QPointF(step < 4 ? step : 8 - step, 0), Qt::LeftButton);
+                SendMouse(view, QEvent::MouseMove, away + QPointF(step < 4 ? step : 8 - step, 0), Qt::LeftButton);
                 view.RedrawNow();
             },
             seconds);
@@ -190,18 +196,66 @@ int main(int argc, char** argv) {
         // A joint drag as a user poses: the scene drawn whole each frame, the forearm turning.
         comm.WriteSettingInt("view", "s_mode", 0);
         outline.Select(doc.FindItemByLabel(text::Utf8ToSjis("左前腕")));
-        SendMouse(view, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::ControlModifier);
+        // Pressed off the figure, so the forearm selected in the tree is the one turned.
+        const QPointF corner(8, 8);
+        SendMouse(view, QEvent::MouseButtonPress, corner, Qt::LeftButton, Qt::ControlModifier);
         const bool jointDrag = view.Core().IsJointDrag();
+        const QPointF jointAway = corner + QPointF(10, 10);
+        SendMouse(view, QEvent::MouseMove, jointAway, Qt::LeftButton, Qt::ControlModifier);
         step = 0;
         const Rate joint = Measure(
             [&] {
                 step = (step + 1) % 8;
-                SendMouse(view, QEvent::MouseMove, centre + QPointF(step < 4 ? step : 8 - step, step < 4 ? step : 8 - step),
+                SendMouse(view, QEvent::MouseMove, jointAway + QPointF(step < 4 ? step : 8 - step, step < 4 ? step : 8 - step),
                           Qt::LeftButton, Qt::ControlModifier);
                 view.RedrawNow();
             },
             seconds);
-        SendMouse(view, QEvent::MouseButtonRelease, centre, Qt::NoButton, Qt::ControlModifier);
+        SendMouse(view, QEvent::MouseButtonRelease, jointAway, Qt::NoButton, Qt::ControlModifier);
+
+        // A click's pick: the parts under the pixel at the figure's middle, front to back.
+        const view3d::MousePoint middle = view.ToDevice(centre);
+        size_t picked = 0;
+        const Rate pick = Measure([&] { picked += view.Core().PartsAt(middle).size(); }, seconds);
+
+        // The cursor over the figure with no button down: each frame one move from part to
+        // part, the hovered one outlined, and its paint.
+        step = 0;
+        const Rate hover = Measure(
+            [&] {
+                step = (step + 1) % 2;
+                SendMouse(view, QEvent::MouseMove, centre + QPointF(0, step ? -view.height() / 4.0 : view.height() / 8.0),
+                          Qt::NoButton);
+                view.RedrawNow();
+            },
+            seconds);
+        const bool hovered = view.Core().Hovered() != nullptr;
+
+        // A drag along the forearm's view ring in joint mode, the rings drawn each frame.
+        comm.WriteSettingInt("view", "joint", 1);
+        std::optional<QPointF> onRing;
+        if (const std::optional<view3d::JointRings> rings = view.Core().Rings()) {
+            rm::Vector4 s;
+            view.Core().GetMainViewport()->Transform(&s, view3d::RingPoint(*rings, view3d::kRingView, 0.125f));
+            onRing = QPointF(s.x / s.w, s.y / s.w) / view.devicePixelRatioF();
+        }
+        Rate ring{};
+        bool ringDrag = false;
+        if (onRing) {
+            SendMouse(view, QEvent::MouseMove, *onRing, Qt::NoButton);
+            SendMouse(view, QEvent::MouseButtonPress, *onRing, Qt::LeftButton);
+            ringDrag = view.Core().ActiveRing() == view3d::kRingView;
+            step = 0;
+            ring = Measure(
+                [&] {
+                    step = (step + 1) % 8;
+                    SendMouse(view, QEvent::MouseMove, *onRing + QPointF(10 + (step < 4 ? step : 8 - step), 10), Qt::LeftButton);
+                    view.RedrawNow();
+                },
+                seconds);
+            SendMouse(view, QEvent::MouseButtonRelease, *onRing, Qt::NoButton);
+        }
+        comm.WriteSettingInt("view", "joint", 0);
 
         std::string peerLine;
         const Rate theirs =
@@ -219,6 +273,21 @@ int main(int argc, char** argv) {
         row(outlines ? "drag frame, simple display (outlines)" : "drag frame, simple display (NO OUTLINES)", drag);
         row(jointDrag ? "joint drag frame (render + present)" : "joint drag frame (NO JOINT DRAG)", joint);
         std::printf("joint drag vs redraw: %.2fx by frame rate\n", joint.fps / redraw.fps);
+        std::printf("%-40s %7.1f /s  %7.3f ms   (%.2fx the redraw's frame time; goal at most 0.2x)\n",
+                    "pick at one pixel", pick.fps, 1e3 / pick.fps, redraw.fps / pick.fps);
+        std::printf("  pick vs redraw: %.3fx by CPU time\n", pick.cpuMs / redraw.cpuMs);
+        row(hovered ? "hover frame (move + outline + present)" : "hover frame (NOTHING HOVERED)", hover);
+        std::printf("  hover frame vs redraw: %.2fx by frame time, %.2fx by CPU time (goal at most 1.1x)\n",
+                    redraw.fps / hover.fps, hover.cpuMs / redraw.cpuMs);
+        row(ringDrag ? "ring drag frame (rings drawn)" : "ring drag frame (NO RING TAKEN)", ring);
+        if (ring.fps > 0)
+            std::printf("  ring drag vs joint drag: %.2fx by frame time, %.2fx by CPU time (goal at most 1.05x)\n",
+                        joint.fps / ring.fps, ring.cpuMs / joint.cpuMs);
+        if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+            char load[128] = {};
+            if (std::fgets(load, sizeof load, f)) std::printf("load average: %s", load);
+            std::fclose(f);
+        }
         if (theirs.fps > 0) {
             row("llvmpipe, same scene and size", theirs);
             std::printf("  (%zu triangles; %zu point lights and %zu textured faces drawn plainly by the peer)\n",
@@ -228,7 +297,7 @@ int main(int argc, char** argv) {
         } else {
             std::printf("llvmpipe: not measured (%s)\n", peerLine.empty() ? ("no peer at " + peer).c_str() : peerLine.c_str());
         }
-        if (!outlines || !jointDrag) status = 1;
+        if (!outlines || !jointDrag || !ringDrag || picked == 0) status = 1;
         view.hide();
         doc.ClearParts();
         scene::PublishDocument(nullptr);

@@ -212,6 +212,10 @@ void DocumentController::WireTreeAndEdits() {
     });
     connect(m_materialPanel, &CMaterialPanel::MaterialChanged, this, [this] { MarkModified(); });
     connect(m_view, &C3DViewWidget::SceneEdited, this, [this] { MarkModified(); });
+    // The joint's turn in the status bar while it is dragged, the idle text again after.
+    connect(m_view, &C3DViewWidget::StatusText, this, [this, idle = m_frame.IdleLabel()->text()](const QString& text) {
+        m_frame.IdleLabel()->setText(text.isEmpty() ? idle : text);
+    });
     // The document marks itself modified when an entry changed the scene (not after a cancel).
     connect(m_collection, &CCollectionWindow::Applied, this, [this] { DocumentChanged(); });
 }

@@ -1,6 +1,7 @@
 #include "gui/view3d_widget.h"
 
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
@@ -17,6 +18,8 @@ C3DViewWidget::C3DViewWidget(QWidget* parent) : QWidget(parent), m_core(std::mak
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::ClickFocus);
     setCursor(Qt::CrossCursor);
+    // The part under the cursor is outlined with no button down.
+    setMouseTracking(true);
     runMenu = [](QMenu& menu, const QPoint& at) { return menu.exec(at); };
 }
 
@@ -110,8 +113,39 @@ void C3DViewWidget::mousePressEvent(QMouseEvent* event) {
 }
 
 void C3DViewWidget::mouseMoveEvent(QMouseEvent* event) {
-    if (m_core->IsInitialised()) m_core->OnMouseMove(ToDevice(event->position()));
+    if (m_core->IsInitialised()) {
+        const bool wasDown = m_core->IsButtonDown();
+        if (m_core->OnMouseMove(ToDevice(event->position()), event->modifiers().testFlag(Qt::ShiftModifier)))
+            Redraw();
+        if (wasDown) ShowJointTurn();
+    }
     QWidget::mouseMoveEvent(event);
+}
+
+void C3DViewWidget::keyPressEvent(QKeyEvent* event) {
+    // Esc takes a drag under way back to where the press found it.
+    if (event->key() == Qt::Key_Escape && m_core->IsInitialised() && m_core->IsDragging()) {
+        m_core->CancelDrag();
+        Redraw();
+        emit StatusText({});
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void C3DViewWidget::leaveEvent(QEvent* event) {
+    if (m_core->IsInitialised() && m_core->OnMouseLeave()) Redraw();
+    QWidget::leaveEvent(event);
+}
+
+void C3DViewWidget::ShowJointTurn() {
+    const std::optional<rm::Vector> turn = m_core->JointTurnDegrees();
+    if (!turn) return emit StatusText({});
+    emit StatusText(tr("関節の回転  X %1°  Y %2°  Z %3°")
+                        .arg(turn->x, 0, 'f', 1)
+                        .arg(turn->y, 0, 'f', 1)
+                        .arg(turn->z, 0, 'f', 1));
 }
 
 void C3DViewWidget::mouseReleaseEvent(QMouseEvent* event) {
@@ -119,6 +153,7 @@ void C3DViewWidget::mouseReleaseEvent(QMouseEvent* event) {
     const view3d::MousePoint p = ToDevice(event->position());
     if (event->button() == Qt::LeftButton) {
         m_core->OnLButtonUp(p);
+        emit StatusText({});
         Redraw();
         ReportEdits(m_editsAtPress);
         m_editsAtPress = m_core->GetEditCount();

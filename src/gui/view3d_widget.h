@@ -55,6 +55,8 @@ signals:
     // A drag moved something, or a centring or an undo changed the scene: the document is
     // modified.
     void SceneEdited();
+    // What the status bar shows during a joint drag (the joint's turn); empty when it ends.
+    void StatusText(const QString& text);
 
 protected:
     bool event(QEvent* event) override;
@@ -64,12 +66,16 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     void EnsureInitialised();
     void Resized();
     // SceneEdited when the core counted an edit since `before`.
     void ReportEdits(uint64_t before);
+    // The joint's turn while a joint drag has turned it, else empty.
+    void ShowJointTurn();
     void ShowContextMenu(const view3d::ContextMenu& menu, const QPoint& globalPos);
 
     std::unique_ptr<view3d::C3DViewDlg> m_core;

@@ -1,6 +1,7 @@
 #include "view3d/drag_controller.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,8 @@ void CopyPlacement(rm::Frame& to, const rm::Frame& from) {
 
 }  // namespace
 
+void ApplyJointTurn(rm::Frame& frame, const rm::Matrix& turned) { frame.AddTransform(rm::CombineType::Replace, turned); }
+
 int NextProxyNumber() { return g_nProxyCounter.load(); }
 
 bool IsJointModeOn() { return scene::ReadSetting(services::kJointMode) != 0; }
@@ -42,6 +45,9 @@ void DragController::Press(MousePoint p, bool joint) {
     m_bButtonDown = true;
     m_bMoved = false;
     m_bDragEdited = false;
+    m_bCancelled = false;
+    m_rings.reset();
+    m_grab = {};
     m_press = p;
 
     scene::CMainDoc* doc = Doc();
@@ -78,23 +84,70 @@ void DragController::Press(MousePoint p, bool joint) {
     m_last = p;
     m_bDragging = true;
     m_lpfBoundingBox.Reset();
-    if (m_lpfDragged && scene::ReadSetting(services::kSimpleDisplay) == 1) {
-        if (rm::RetainedMode* rmObject = scene::SceneRm()) {
-            m_lpfBoundingBox = rmObject->CreateFrame(nullptr);
-            std::string name = kProxyNameFormat;
-            name.replace(name.find("%d"), 2, text::FormatInt(g_nProxyCounter.fetch_add(1)));
-            m_lpfBoundingBox->SetName(std::move(name));
-            CopyPlacement(*m_lpfBoundingBox, *m_lpfDragged);
-            m_dragBox = FrameBox(*m_lpfDragged);
-        }
-    }
+    if (m_lpfDragged) m_pressTransform = m_lpfDragged->GetTransform();
 }
 
-void DragController::Move(MousePoint p, const DragView& view) {
-    if (!m_bDragging || p == m_press) return;
-    m_history.CommitSnapshot();
+void DragController::GrabRing(const JointRings& rings, const RingGrab& grab) {
+    if (!m_bJointDrag || grab.ring < 0) return;
+    m_rings = rings;
+    m_grab = grab;
+}
+
+void DragController::Move(MousePoint p, const DragView& view, bool snap) {
+    if (!m_bDragging) return;
+    if (!m_bMoved) {
+        // Within the click's few pixels nothing moves yet.
+        if (std::abs(p.x - m_press.x) <= kDragSlop && std::abs(p.y - m_press.y) <= kDragSlop) return;
+        m_bMoved = true;
+        // Simple display stands boxes in for what a whole-item drag moves; the figure stays
+        // drawn while a joint turns, or the pose could not be seen as it is made.
+        if (m_lpfDragged && !m_bJointDrag && scene::ReadSetting(services::kSimpleDisplay) == 1) {
+            if (rm::RetainedMode* rmObject = scene::SceneRm()) {
+                m_lpfBoundingBox = rmObject->CreateFrame(nullptr);
+                std::string name = kProxyNameFormat;
+                name.replace(name.find("%d"), 2, text::FormatInt(g_nProxyCounter.fetch_add(1)));
+                m_lpfBoundingBox->SetName(std::move(name));
+                CopyPlacement(*m_lpfBoundingBox, *m_lpfDragged);
+                m_dragBox = FrameBox(*m_lpfDragged);
+            }
+        }
+    }
+    if (m_rings && m_lpfDragged && view.viewport) {
+        // Along a ring the turn is measured from the press, so snapping holds steady.
+        float turn = RingTurnForDrag(*m_rings, m_grab, *view.viewport, p.x - m_press.x, p.y - m_press.y);
+        if (snap) turn = SnapTurn(turn);
+        m_last = p;
+        const rm::Matrix before = m_lpfDragged->GetTransform();
+        ApplyJointTurn(*m_lpfDragged,
+                       TurnedAbout(m_pressTransform, m_lpfDragged->GetParentWorldMatrix(),
+                                   m_rings->axes[static_cast<size_t>(m_grab.ring)], m_rings->centre, turn));
+        if (!m_bDragEdited && !(m_lpfDragged->GetTransform() == before)) {
+            m_bDragEdited = true;
+            m_history.CountEdit();
+        }
+        PostSceneChanged();
+        return;
+    }
     Step(p, view);
-    m_bMoved = true;
+}
+
+void DragController::Cancel() {
+    if (!m_bButtonDown || m_bCancelled) return;
+    // A scene drag's pivot already puts the scene back as it was when it goes.
+    const bool sceneDrag = m_lpfPivot.Get() != nullptr;
+    ReleasePivot();
+    if (m_lpfDragged && !sceneDrag) m_lpfDragged->AddTransform(rm::CombineType::Replace, m_pressTransform);
+    if (m_bDragEdited) m_history.WithdrawEdit();
+    m_history.DropPending();
+    m_lpfBoundingBox.Reset();
+    m_bDragging = false;
+    m_bMoved = false;
+    m_bDragEdited = false;
+    m_bCancelled = true;
+    m_rings.reset();
+    m_lpfDragged.Reset();
+    m_bJointDrag = false;
+    PostSceneChanged();
 }
 
 void DragController::Release(MousePoint p) {
@@ -102,6 +155,8 @@ void DragController::Release(MousePoint p) {
     ReleasePivot();
     m_lpfBoundingBox.Reset();
     m_bDragging = false;
+    // The press's step goes on the list only now, so that Esc can still take the drag back.
+    if (m_bMoved) m_history.CommitSnapshot();
     if (m_bMoved && p != m_press) PostSceneChanged();
     m_bButtonDown = false;
     m_bMoved = false;
@@ -109,6 +164,8 @@ void DragController::Release(MousePoint p) {
     m_press = p;
     m_lpfDragged.Reset();
     m_bJointDrag = false;
+    m_bCancelled = false;
+    m_rings.reset();
 }
 
 void DragController::End() {
@@ -124,8 +181,12 @@ void DragController::Step(MousePoint p, const DragView& view) {
     services::CCommunicator& comm = services::GetCommunicator();
     if (m_bJointDrag) {
         // A joint only turns, whatever the operation: the part stays hung where it is.
-        if (std::optional<Turn> turn = TurnForDrag(dx, dy, comm.m_nAxisLock))
+        if (std::optional<Turn> turn = TurnForDrag(dx, dy, comm.m_nAxisLock)) {
             ApplyTurn(*m_lpfDragged, view.camera, *turn);
+            const rm::Matrix turned = m_lpfDragged->GetTransform();
+            m_lpfDragged->AddTransform(rm::CombineType::Replace, before);
+            ApplyJointTurn(*m_lpfDragged, turned);
+        }
     } else if (comm.m_nEditOp == kEditMove) {
         if (view.viewport) {
             // Only a selected part keeps its depth limits; the whole scene may go anywhere.

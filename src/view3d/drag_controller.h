@@ -4,6 +4,7 @@
 // centre of its box), how each mouse step moves or turns it, the proxy frame that stands for
 // it in the outline display, and letting go. It records the press in the edit history.
 #include <cstdint>
+#include <optional>
 
 #include "platform/base/ref.h"
 #include "platform/rm/frame.h"
@@ -11,15 +12,14 @@
 #include "platform/rm/viewport.h"
 #include "view3d/drag.h"
 #include "view3d/edit_history.h"
+#include "view3d/joint_rings.h"
+#include "view3d/mouse_point.h"
 
 namespace corvina::view3d {
 
-// Positions are device pixels in the view's client area.
-struct MousePoint {
-    int x = 0;
-    int y = 0;
-    friend bool operator==(const MousePoint&, const MousePoint&) = default;
-};
+// How far (pixels, either way) the cursor may go with the button down and still make a click.
+inline constexpr int kDragSlop = 3;
+
 
 // Joint mode (services::kJointMode): drags of a selected body part turn it at its joint.
 bool IsJointModeOn();
@@ -37,6 +37,11 @@ struct DragView {
     rm::Viewport* viewport = nullptr;
 };
 
+// Every turn a drag gives a body part at its joint ends here, as the part's new local
+// transform: a free joint drag and a ring drag alike, so whatever bounds a joint acts in one
+// place.
+void ApplyJointTurn(rm::Frame& frame, const rm::Matrix& turned);
+
 class DragController {
 public:
     explicit DragController(EditHistory& history) : m_history(history) {}
@@ -49,11 +54,18 @@ public:
 
     // With `joint`, or with joint mode on, a selected body part is turned at its joint.
     void Press(MousePoint p, bool joint);
-    void Move(MousePoint p, const DragView& view);
+    // After a joint press on one of the rings: the drag turns about that ring's axis only.
+    void GrabRing(const JointRings& rings, const RingGrab& grab);
+    // Nothing moves until the cursor has gone more than kDragSlop pixels from the press: a
+    // press let go within them is a click. `snap`: ring turns go in kSnapDegrees steps.
+    void Move(MousePoint p, const DragView& view, bool snap = false);
     // Tells the main view when the drag moved anything.
     void Release(MousePoint p);
     // Ends a drag under way as a release where the mouse last was would.
     void End();
+    // Esc: what the drag moved goes back where it was at the press, and the drag leaves no
+    // undo step and no edit; the button's release later does nothing more.
+    void Cancel();
     // One mouse step of the drag to `p`.
     void Step(MousePoint p, const DragView& view);
     // Ends a scene drag: the scene goes back under its parent as it was, the pivot goes.
@@ -62,6 +74,10 @@ public:
     bool IsDragging() const { return m_bDragging; }
     bool IsJointDrag() const { return m_bJointDrag; }
     bool IsButtonDown() const { return m_bButtonDown; }
+    // The button went down and the cursor has not (yet) left the click's few pixels.
+    bool IsClickSoFar() const { return m_bButtonDown && !m_bMoved && !m_bCancelled; }
+    // The ring the drag turns about, -1 for none.
+    int GrabbedRing() const { return m_bButtonDown && m_rings ? m_grab.ring : -1; }
     MousePoint LastPoint() const { return m_last; }
     rm::Frame* Dragged() const { return m_lpfDragged.Get(); }
     const rm::Box& DraggedBox() const { return m_dragBox; }
@@ -88,6 +104,10 @@ private:
     rm::Matrix m_pivotChildTransform;
     bool m_bDragEdited = false;  // the current drag has moved its target
     bool m_bJointDrag = false;   // the current drag turns a body part at its joint
+    bool m_bCancelled = false;   // Esc ended the drag; the release has nothing left to do
+    rm::Matrix m_pressTransform;  // the dragged frame's local transform at the press
+    std::optional<JointRings> m_rings;  // the rings of the part, when the press took one
+    RingGrab m_grab;
 };
 
 }  // namespace corvina::view3d

@@ -27,6 +27,12 @@ public:
     // only when it changed something.
     void CommitStep(UndoSnapshot step, bool changed);
     void CountEdit() { ++m_editCount; }
+    // A drag taken back with Esc: its edit was none after all.
+    void WithdrawEdit() {
+        if (m_editCount > 0) --m_editCount;
+    }
+    // The press's step is not wanted (the drag was taken back).
+    void DropPending() { m_undo.DropPending(); }
 
     const UndoList& List() const { return m_undo; }
     uint64_t EditCount() const { return m_editCount; }

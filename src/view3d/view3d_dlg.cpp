@@ -1,5 +1,7 @@
 #include "view3d/view3d_dlg.h"
 
+#include <algorithm>
+
 #include "imaging/picture.h"
 #include "platform/dd/draw.h"
 #include "platform/rm/retained_mode.h"
@@ -141,11 +143,105 @@ void C3DViewDlg::CreateViewports() {
 
 // --- mouse ---
 
-void C3DViewDlg::OnLButtonDown(MousePoint p, bool control) { m_drag.Press(p, control); }
+void C3DViewDlg::OnLButtonDown(MousePoint p, bool control) {
+    m_hovered = nullptr;
+    m_hoverRing = -1;
+    const bool joint = control || IsJointModeOn();
+    std::optional<RingGrab> grab;
+    std::optional<JointRings> rings = joint ? Rings() : std::nullopt;
+    if (rings && m_lpViewport) grab = RingUnder(*rings, *m_lpViewport, p);
+    if (joint && !grab) {
+        // The body part pressed on becomes the selection, unless the one selected is there
+        // too (picked behind the front one by clicking again).
+        scene::CMainDoc* doc = Doc();
+        std::vector<scene::CPartObject*> body;
+        for (const PickHit& hit : PartsAt(p))
+            if (doc && scene::JointPartForItem(*doc, ItemForPick(*doc, hit.part)) == hit.part) body.push_back(hit.part);
+        scene::CPartObject* selected = SelectedJointPart();
+        if (!body.empty() && std::find(body.begin(), body.end(), selected) == body.end()) SelectPicked(body.front());
+    }
+    m_drag.Press(p, control);
+    if (grab && rings) m_drag.GrabRing(*rings, *grab);
+}
 
-void C3DViewDlg::OnMouseMove(MousePoint p) { m_drag.Move(p, View()); }
+bool C3DViewDlg::OnMouseMove(MousePoint p, bool shift) {
+    if (!m_drag.IsButtonDown()) return Hover(p);
+    m_drag.Move(p, View(), shift);
+    return false;
+}
 
-void C3DViewDlg::OnLButtonUp(MousePoint p) { m_drag.Release(p); }
+void C3DViewDlg::OnLButtonUp(MousePoint p) {
+    const bool click = m_drag.IsClickSoFar();
+    m_drag.Release(p);
+    if (click) PickAt(p);
+}
+
+void C3DViewDlg::CancelDrag() { m_drag.Cancel(); }
+
+bool C3DViewDlg::OnMouseLeave() {
+    const bool was = m_hovered || m_hoverRing >= 0;
+    m_hovered = nullptr;
+    m_hoverRing = -1;
+    return was;
+}
+
+// --- picking ---
+
+std::vector<PickHit> C3DViewDlg::PartsAt(MousePoint p) const {
+    rm::Frame* docRoot = services::GetCommunicator().m_lpfRoot;
+    scene::CMainDoc* doc = Doc();
+    if (!m_lpViewport || !m_lpDevice || !docRoot || !doc) return {};
+    return PartsUnder(*m_lpViewport, *docRoot, *doc, {p, m_lpDevice->GetQuality()});
+}
+
+scene::CPartObject* C3DViewDlg::PickAt(MousePoint p) {
+    scene::CPartObject* part = m_cycle.Next(p, PartsAt(p));
+    SelectPicked(part);
+    return part;
+}
+
+void C3DViewDlg::SelectPicked(scene::CPartObject* part) {
+    scene::CMainDoc* doc = Doc();
+    if (!doc) return;
+    const scene::OutlineId item = part ? ItemForPick(*doc, part) : scene::kNoItem;
+    scene::Outline& outline = doc->GetOutline();
+    // A click on what is selected already, or on the background with nothing selected, is
+    // no news to anyone.
+    if (item == outline.Selected()) return;
+    outline.Select(item);
+    if (item != scene::kNoItem) outline.EnsureVisible(item);
+    // The panels follow as for a click in the tree.
+    ui::GetPorts().notices->SendSelectPart(item);
+    PostSceneChanged();
+}
+
+bool C3DViewDlg::Hover(MousePoint p) {
+    scene::CPartObject* before = m_hovered;
+    const int ringBefore = m_hoverRing;
+    m_hoverRing = -1;
+    if (std::optional<JointRings> rings = Rings(); rings && m_lpViewport)
+        if (std::optional<RingGrab> grab = RingUnder(*rings, *m_lpViewport, p)) m_hoverRing = grab->ring;
+    if (m_hoverRing >= 0) {
+        m_hovered = nullptr;
+    } else {
+        const std::vector<PickHit> hits = PartsAt(p);
+        m_hovered = hits.empty() ? nullptr : hits.front().part;
+    }
+    return m_hovered != before || m_hoverRing != ringBefore;
+}
+
+std::optional<JointRings> C3DViewDlg::Rings() const {
+    if (!IsJointModeOn() || !m_lpfCamera) return std::nullopt;
+    scene::CPartObject* part = SelectedJointPart();
+    if (!part || !part->GetModel() || !part->IsShown()) return std::nullopt;
+    return RingsFor(*part->GetModel(), part->m_box, *m_lpfCamera);
+}
+
+std::optional<rm::Vector> C3DViewDlg::JointTurnDegrees() const {
+    const rm::Frame* dragged = m_drag.Dragged();
+    if (!m_drag.IsJointDrag() || !dragged || m_drag.IsClickSoFar()) return std::nullopt;
+    return TurnDegrees(dragged->GetTransform());
+}
 
 void C3DViewDlg::EndDrag() { m_drag.End(); }
 
@@ -164,7 +260,7 @@ std::optional<ContextMenu> C3DViewDlg::OnRButtonUp(MousePoint) {
 std::optional<ContextMenu> C3DViewDlg::HandleMouse(const MouseEvent& event) {
     switch (event.action) {
         case MouseAction::LeftDown: OnLButtonDown(event.point, event.control); break;
-        case MouseAction::Move: OnMouseMove(event.point); break;
+        case MouseAction::Move: OnMouseMove(event.point, event.shift); break;
         case MouseAction::LeftUp: OnLButtonUp(event.point); break;
         case MouseAction::LeftDoubleClick: OnLButtonDblClk(event.point, event.control); break;
         case MouseAction::RightUp: return OnRButtonUp(event.point);

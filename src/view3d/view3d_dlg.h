@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/base/ref.h"
 #include "platform/dd/surface.h"
@@ -20,6 +21,8 @@
 #include "view3d/drag.h"
 #include "view3d/drag_controller.h"
 #include "view3d/edit_history.h"
+#include "view3d/joint_rings.h"
+#include "view3d/picking.h"
 #include "view3d/undo.h"
 #include "view3d/view_layout.h"
 
@@ -37,6 +40,7 @@ struct MouseEvent {
     MouseAction action;
     MousePoint point;
     bool control = false;  // Ctrl held: a left press turns the selected body part at its joint
+    bool shift = false;    // Shift held during a move: ring turns snap to kSnapDegrees
 };
 
 // The client area in device pixels.
@@ -49,6 +53,7 @@ struct ViewSize {
 inline constexpr uint32_t kPartOutlineColor = 0x0080FF00;     // RGB(0, 255, 128)
 inline constexpr uint32_t kDraggedOutlineColor = 0x0000FFFF;  // RGB(255, 255, 0)
 inline constexpr uint32_t kGrayColor = 0x00606060;            // RGB(96, 96, 96)
+inline constexpr uint32_t kHoverColor = 0x00C0F0FF;           // a light cream, for the part under the cursor
 
 class C3DViewDlg {
 public:
@@ -66,10 +71,21 @@ public:
     // A view setting changed: rebuild, then tell the main view the scene changed.
     void OnSettingsChanged();
 
-    // With `control`, or with joint mode on, a selected body part is turned at its joint.
+    // With `control`, or with joint mode on, a press on a body part selects it and the drag
+    // turns it at its joint (along a ring when the press takes one); off the figure the
+    // selected body part turns.
     void OnLButtonDown(MousePoint p, bool control = false);
-    void OnMouseMove(MousePoint p);
+    // With the button down, a drag step (`shift`: ring turns snap); without, the hover:
+    // true when what the cursor is over changed and the picture should be drawn again.
+    bool OnMouseMove(MousePoint p, bool shift = false);
+    // A release within a few pixels of the press is a click: it selects the part drawn
+    // under the cursor (the next one behind it when clicked again at the same spot), or
+    // nothing on the background.
     void OnLButtonUp(MousePoint p);
+    // Esc: a drag under way is taken back to where the press found it, no undo step.
+    void CancelDrag();
+    // The cursor left the view: nothing is hovered (true when something was).
+    bool OnMouseLeave();
     void OnLButtonDblClk(MousePoint p, bool control = false);
     // Ends a drag under way as a release where the mouse last was would (nothing else
     // happens): a command that comes while the button is held first calls it, so that it
@@ -111,6 +127,20 @@ public:
     // A pose command's undo step, kept and counted as an edit only when it changed something.
     void CommitPoseStep(UndoSnapshot step, bool changed);
 
+    // --- picking ---
+    // The parts drawn under `p`, front first, as the view shows them now.
+    std::vector<PickHit> PartsAt(MousePoint p) const;
+    // What a click at `p` selects, and selects it in the outline as a click in the tree would.
+    scene::CPartObject* PickAt(MousePoint p);
+    // The part under the cursor with no button down, outlined in the picture.
+    scene::CPartObject* Hovered() const { return m_hovered; }
+    // The rings of the selected body part when joint mode shows them.
+    std::optional<JointRings> Rings() const;
+    // The ring under the cursor (hovered, or dragged), -1 for none.
+    int ActiveRing() const { return m_drag.GrabbedRing() >= 0 ? m_drag.GrabbedRing() : m_hoverRing; }
+    // While a joint drag has turned its part: its turn about X, Y and Z in degrees.
+    std::optional<rm::Vector> JointTurnDegrees() const;
+
     // --- state, for the window and the tests ---
     bool IsInitialised() const { return m_bInitialised; }
     bool IsDragging() const { return m_drag.IsDragging(); }
@@ -145,6 +175,10 @@ private:
     void DrawFrameBox(dd::Surface& target, const rm::Frame& frame, const rm::Box& box, uint32_t colorref,
                       int penWidth) const;
     void RenderScene();
+    void DrawRings(dd::Surface& target, const JointRings& rings) const;
+    void SelectPicked(scene::CPartObject* part);
+    // Follows the cursor with no button down; true when what is shown under it changed.
+    bool Hover(MousePoint p);
 
     bool m_bInitialised = false;
     bool m_parallelLens = false;  // the options' parallel projection in place of the field
@@ -163,6 +197,9 @@ private:
     // Declared before the drag, which records its presses in it.
     EditHistory m_history;
     DragController m_drag{m_history};
+    PickCycle m_cycle;
+    scene::CPartObject* m_hovered = nullptr;
+    int m_hoverRing = -1;
 };
 
 }  // namespace corvina::view3d

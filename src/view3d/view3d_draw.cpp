@@ -53,6 +53,34 @@ void C3DViewDlg::DrawFrameBox(dd::Surface& target, const rm::Frame& frame, const
     for (const auto& e : kEdges) dd::DrawLine(target, x[e[0]], y[e[0]], x[e[1]], y[e[1]], pen);
 }
 
+void C3DViewDlg::DrawRings(dd::Surface& target, const JointRings& rings) const {
+    const std::optional<rm::Matrix> toScreen = WorldToScreen(*m_lpViewport);
+    if (!toScreen) return;
+    const int active = ActiveRing();
+    // The view ring first, the part's own over it; the active one last, on top.
+    const int order[kRingCount] = {kRingView, kRingX, kRingY, kRingZ};
+    auto draw = [&](int ring) {
+        const bool lit = ring == active;
+        const dd::Pen pen{lit ? kRingHoverColor : kRingColors[static_cast<size_t>(ring)], lit ? 3 : 2};
+        int px = 0, py = 0;
+        bool have = false;
+        for (int i = 0; i <= kRingSegments; ++i) {
+            const rm::Vector4 s = rm::TransformPoint4(RingPoint(rings, ring, static_cast<float>(i) / kRingSegments), *toScreen);
+            if (!(s.w > 0)) {
+                have = false;
+                continue;
+            }
+            const int x = ToPixel(s.x / s.w), y = ToPixel(s.y / s.w);
+            if (have) dd::DrawLine(target, px, py, x, y, pen);
+            px = x, py = y;
+            have = true;
+        }
+    };
+    for (int ring : order)
+        if (ring != active) draw(ring);
+    if (active >= 0) draw(active);
+}
+
 void C3DViewDlg::DrawOutlines() {
     dd::Surface& target = *m_lpRenderTarget;
     if (scene::CMainDoc* doc = services::GetCommunicator().m_pDoc)
@@ -110,10 +138,17 @@ void C3DViewDlg::Redraw() {
         if (m_lpBackground)
             dd::StretchCopy(*m_lpRenderTarget, m_pictureArea, *m_lpBackground, m_lpBackground->Bounds());
     }
-    if (m_drag.Proxy())
+    if (m_drag.Proxy()) {
         DrawOutlines();
-    else
+    } else {
         RenderScene();
+        // Drawn over the picture in the device's own surface: the render to a file has a
+        // device of its own, so neither can reach a picture.
+        if (m_hovered && m_hovered->GetModel() && !m_drag.IsButtonDown())
+            DrawFrameBox(*m_lpRenderTarget, *m_hovered->GetModel(), m_hovered->m_box, kHoverColor, 1);
+        if (std::optional<JointRings> rings = Rings(); rings && (!m_drag.IsButtonDown() || m_drag.IsJointDrag()))
+            DrawRings(*m_lpRenderTarget, *rings);
+    }
     m_lpDevice->Update();
 }
 

@@ -28,12 +28,13 @@ xdotool type --delay 120 '左前腕'
 sleep 1  # a crowded machine may take a while to move the selection
 import -window root "$out/corvina-joint-selected.png"
 
-# Ctrl held at the press: this drag turns the forearm at its elbow.
-cx=$((X + WIDTH / 2)); cy=$((Y + HEIGHT / 2))
+# Ctrl held at the press: this drag turns the forearm at its elbow. Pressed on the view's
+# background left of the figure (a press on the figure would take the part under it).
+cx=$((X + WIDTH / 4 + 20)); cy=$((Y + HEIGHT / 2))
 xdotool mousemove "$cx" "$cy"
 xdotool keydown ctrl
 xdotool mousedown 1
-for i in 1 2 3 4 5 6 7 8 9 10; do xdotool mousemove $((cx - 8 * i)) $((cy - 6 * i)); sleep 0.05; done
+for i in 1 2 3 4 5 6 7 8 9 10; do xdotool mousemove $((cx + 8 * i)) $((cy - 6 * i)); sleep 0.05; done
 xdotool mouseup 1
 xdotool keyup ctrl
 for i in $(seq 50); do [[ $(xdotool getwindowname "$win") == 'demo* - Moldravol.1' ]] && break; sleep 0.1; done

@@ -183,9 +183,15 @@ TEST_F(SceneEditsTest, OnlyWhatChangesTheSceneMarksItModified) {
          false},
         {"adding a prop", [&] { ball = AddBall(); }, true},
         {"the box of a part, off and on", [&] { toggleBox(ball); toggleBox(ball); }, true},
+        // It selects what is drawn there, which changes nothing of the scene.
         {"a click in the 3D view", [&] { QTest::mouseClick(&windows->View(), Qt::LeftButton, {}, QPoint(200, 150)); },
          false},
-        {"a drag of the prop", [&] { DragInView(QPoint(200, 150), QPoint(40, 20)); }, true},
+        {"a drag of the prop",
+         [&] {
+             Select(ball);
+             DragInView(QPoint(200, 150), QPoint(40, 20));
+         },
+         true},
         {"undo of a step whose frame is gone",
          [&] {
              Ref<rm::Frame> gone = scene::SceneRm()->CreateFrame(nullptr);
@@ -200,7 +206,9 @@ TEST_F(SceneEditsTest, OnlyWhatChangesTheSceneMarksItModified) {
         // A hidden part shows again when it is taken hold of in the view: that is a change.
         {"a click in the 3D view on a hidden prop",
          [&] {
+             Select(ball);
              toggleBox(ball);
+             QCoreApplication::processEvents();
              Doc().SetModifiedFlag(false);
              QTest::mouseClick(&windows->View(), Qt::LeftButton, {}, QPoint(200, 150));
          },

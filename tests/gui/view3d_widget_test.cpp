@@ -123,10 +123,12 @@ TEST_F(View3DWidgetTest, ADragMovesThePropUnderTheCursorAndUndoPutsItBack) {
     EXPECT_NEAR(moved.x(), 40, 1.5);
     EXPECT_NEAR(moved.y(), 20, 1.5);
 
-    // A click without a move edits nothing.
-    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(100, 100));
+    // A click without a move edits nothing; on the background it takes the selection away.
+    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(edited.count(), 1);
     EXPECT_EQ(view.Core().GetUndoList().Size(), 1u);
+    EXPECT_EQ(outline.Selected(), scene::kNoItem);
+    outline.Select(ballItem);
 
     const std::map<int, bool> menu = RightClick(QPoint(50, 50), view3d::kCmdUndo);
     EXPECT_TRUE(menu.at(view3d::kCmdUndo));
@@ -166,6 +168,36 @@ TEST_F(View3DWidgetTest, ContextMenuGreysWhatCannotBeDone) {
     // The menu's edit commands set the operation the next drag uses.
     RightClick(QPoint(30, 30), view3d::kCmdRotate);
     EXPECT_EQ(services::GetCommunicator().m_nEditOp, view3d::kEditRotate);
+}
+
+TEST_F(View3DWidgetTest, EscDuringADragPutsThePropBackWithoutAnEdit) {
+    QSignalSpy edited(&view, &C3DViewWidget::SceneEdited);
+    const rm::Matrix before = ball->GetTransform();
+    const QPoint press(30, 30);
+    QTest::mousePress(&view, Qt::LeftButton, {}, press);
+    for (int i = 1; i <= 4; ++i) QTest::mouseMove(&view, press + QPoint(10 * i, 5 * i));
+    EXPECT_NE(ball->GetTransform(), before);
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_EQ(ball->GetTransform(), before);
+    QTest::mouseMove(&view, press + QPoint(60, 30));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, press + QPoint(60, 30));
+    EXPECT_EQ(ball->GetTransform(), before);
+    EXPECT_EQ(edited.count(), 0);
+    EXPECT_TRUE(view.Core().GetUndoList().Empty());
+    EXPECT_EQ(outline.Selected(), ballItem);
+}
+
+TEST_F(View3DWidgetTest, AJointDragShowsTheJointsTurnInTheStatusTextUntilItEnds) {
+    QSignalSpy status(&view, &C3DViewWidget::StatusText);
+    outline.Select(doc.FindItemByLabel(text::Utf8ToSjis("左前腕")));
+    const QPoint press(20, 20);  // off the figure: the selected forearm turns
+    QTest::mousePress(&view, Qt::LeftButton, Qt::ControlModifier, press);
+    for (int i = 1; i <= 4; ++i) QTest::mouseMove(&view, press + QPoint(10 * i, 5 * i));
+    ASSERT_GE(status.count(), 1);
+    const QString shown = status.last().at(0).toString();
+    EXPECT_TRUE(shown.contains("X") && shown.contains("Y") && shown.contains("Z")) << shown.toStdString();
+    QTest::mouseRelease(&view, Qt::LeftButton, Qt::ControlModifier, press + QPoint(40, 20));
+    EXPECT_TRUE(status.last().at(0).toString().isEmpty());
 }
 
 TEST_F(View3DWidgetTest, MouseMovesOfADragAreRenderedOncePerPaint) {

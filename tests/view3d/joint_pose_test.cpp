@@ -24,6 +24,9 @@ namespace {
 
 const std::string kBase = std::string(CORVINA_DEMO_DIR) + "/";
 
+// A point of the 640 x 480 view the figure does not cover.
+constexpr MousePoint kOff{60, 60};
+
 MouseEvent Down(int x, int y, bool control = false) { return {MouseAction::LeftDown, {x, y}, control}; }
 MouseEvent Move(int x, int y) { return {MouseAction::Move, {x, y}}; }
 MouseEvent Up(int x, int y) { return {MouseAction::LeftUp, {x, y}}; }
@@ -83,8 +86,9 @@ protected:
         services::CCommunicator& c = services::GetCommunicator();
         c.m_nEditOp = op;
         c.m_nAxisLock = axis;
-        for (const MouseEvent& e : {Down(300, 200, control), Move(300 + dx / 2, 200 + dy / 2), Move(300 + dx, 200 + dy),
-                                    Up(300 + dx, 200 + dy)})
+        // Pressed off the figure: the selected part turns (a press on a body part would pick it).
+        for (const MouseEvent& e : {Down(kOff.x, kOff.y, control), Move(kOff.x + dx / 2, kOff.y + dy / 2),
+                                    Move(kOff.x + dx, kOff.y + dy), Up(kOff.x + dx, kOff.y + dy)})
             view.HandleMouse(e);
     }
     // Every frame that must not move unless it hangs below the turned part.
@@ -214,10 +218,10 @@ TEST_F(JointPose, ItemsThatAreNoBodyPartKeepTheirDragsInJointMode) {
             SCOPED_TRACE(std::string(c.what) + (control ? " with Ctrl" : " in joint mode"));
             tree.Select(c.item);
             rm::Frame* target = doc.GetEditTarget();
-            view.HandleMouse(Down(300, 200, control));
+            view.HandleMouse(Down(kOff.x, kOff.y, control));
             EXPECT_FALSE(view.IsJointDrag());
             EXPECT_EQ(view.GetDraggedFrame() == target, c.item != 0);  // nothing: the scene under a pivot
-            view.HandleMouse(Up(300, 200));
+            view.HandleMouse(Up(kOff.x, kOff.y));
         }
     }
 }

@@ -176,7 +176,7 @@ TEST_F(ViewDemo, TheSixtyFifthEditDropsTheOldest) {
     rm::Frame* model = AddBall()->GetModel();
     std::vector<rm::Vector> places{model->GetPosition(nullptr)};
     for (int i = 0; i < 65; ++i) {
-        Drag(kEditMove, kAxisX, 2, 0);
+        Drag(kEditMove, kAxisX, 8, 0);
         places.push_back(model->GetPosition(nullptr));
     }
     EXPECT_EQ(view.GetUndoList().Size(), kMaxUndoSnapshots);
@@ -263,7 +263,9 @@ TEST_F(ViewDemo, DepthLimitsHoldForASelectedPartOnly) {
 TEST_F(ViewDemo, MouseSequences) {
     LoadCharacter();
     view.OnInitDialog({640, 480});
-    rm::Frame* model = AddBall()->GetModel();
+    scene::CPartObject* ball = AddBall();
+    rm::Frame* model = ball->GetModel();
+    const scene::OutlineId ballItem = tree.Selected();
     struct Case {
         const char* what;
         std::vector<MouseEvent> events;
@@ -273,24 +275,35 @@ TEST_F(ViewDemo, MouseSequences) {
         bool refreshed;  // the view told the main view
         bool draggingAfter;
         uint64_t edits;
+        bool ballStaysSelected;  // false: a click on the background took the selection away
     };
+    // (100, 100) is background: a click there selects nothing; the cursor may go 3 pixels
+    // either way before the press becomes a drag.
     const MouseEvent dbl{MouseAction::LeftDoubleClick, {100, 100}};
     const Case cases[] = {
-        {"a click without moving", {Down(100, 100), Up(100, 100)}, 1, 0, false, false, false, 0},
-        {"a move back to the press point", {Down(100, 100), Move(100, 100), Up(100, 100)}, 1, 0, false, false, false,
-         0},
-        {"a drag", {Down(100, 100), Move(110, 100), Move(120, 100), Up(120, 100)}, 1, 1, true, true, false, 1},
-        {"released where it was pressed", {Down(100, 100), Move(120, 100), Up(100, 100)}, 1, 1, true, true, false, 1},
-        {"a move without the button", {Move(120, 100)}, 0, 0, false, false, false, 0},
-        {"a double click while up presses", {dbl, Move(130, 100)}, 1, 1, true, true, true, 1},
-        {"a double click while down releases", {Down(100, 100), dbl, Move(130, 100)}, 1, 0, false, false, false, 0},
-        {"the usual double click", {Down(100, 100), Up(100, 100), dbl, Up(100, 100)}, 2, 0, false, false, false, 0},
+        {"a click without moving", {Down(100, 100), Up(100, 100)}, 1, 0, false, true, false, 0, false},
+        {"a move back to the press point", {Down(100, 100), Move(100, 100), Up(100, 100)}, 1, 0, false, true, false,
+         0, false},
+        {"a press that moves 2 pixels", {Down(100, 100), Move(102, 102), Up(102, 102)}, 1, 0, false, true, false, 0,
+         false},
+        {"a press that moves 3 pixels", {Down(100, 100), Move(103, 100), Move(97, 97), Up(103, 100)}, 1, 0, false,
+         true, false, 0, false},
+        {"a drag of 4 pixels", {Down(100, 100), Move(104, 100), Up(104, 100)}, 1, 1, true, true, false, 1, true},
+        {"a drag", {Down(100, 100), Move(110, 100), Move(120, 100), Up(120, 100)}, 1, 1, true, true, false, 1, true},
+        {"released where it was pressed", {Down(100, 100), Move(120, 100), Up(100, 100)}, 1, 1, true, true, false, 1,
+         true},
+        {"a move without the button", {Move(120, 100)}, 0, 0, false, false, false, 0, true},
+        // The drag's undo step goes on the list at the release (Esc may still take it back).
+        {"a double click while up presses", {dbl, Move(130, 100)}, 1, 0, true, true, true, 1, true},
+        {"a double click while down releases", {Down(100, 100), dbl, Move(130, 100)}, 1, 0, false, true, false, 0,
+         false},
         {"two drags", {Down(100, 100), Move(120, 100), Up(120, 100), Down(100, 100), Move(90, 100), Up(90, 100)}, 2, 2,
-         true, true, false, 2},
+         true, true, false, 2, true},
     };
     services::GetCommunicator().m_nAxisLock = kAxisX;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        tree.Select(ballItem);
         while (!view.GetUndoList().Empty()) view.OnCommand(kCmdUndo);
         const rm::Vector before = model->GetPosition(nullptr);
         ports.notices.notices.clear();
@@ -300,6 +313,7 @@ TEST_F(ViewDemo, MouseSequences) {
         EXPECT_EQ(view.GetUndoList().Size(), c.undoSteps);
         EXPECT_EQ(Modulus(model->GetPosition(nullptr) - before) > 1e-3f, c.moved);
         EXPECT_EQ(view.IsDragging(), c.draggingAfter);
+        EXPECT_EQ(tree.Selected() == ballItem, c.ballStaysSelected);
         if (c.refreshed)
             EXPECT_GT(Posted(ui::Notice::Kind::SceneChanged), c.presses);
         else
@@ -337,7 +351,10 @@ TEST_F(ViewDemo, ProxiesAreNumberedOverTheWholeRun) {
     Select("頭");
     const int first = NextProxyNumber();
     auto name = [](int n) { return "m_lpfBoundingBox(" + text::FormatInt(n) + ")_By3DView"; };
+    // The proxy comes when the drag starts, not at the press: a click shows no boxes.
     view.HandleMouse(Down(10, 10));
+    EXPECT_EQ(view.GetProxyFrame(), nullptr);
+    view.HandleMouse(Move(20, 10));
     ASSERT_NE(view.GetProxyFrame(), nullptr);
     EXPECT_EQ(view.GetProxyFrame()->GetName(), name(first));
     EXPECT_EQ(view.GetProxyFrame()->GetParent(), nullptr);
@@ -347,11 +364,13 @@ TEST_F(ViewDemo, ProxiesAreNumberedOverTheWholeRun) {
     doc.OnNewDocument();
     doc.InitCharacterItem();
     view.HandleMouse(Down(10, 10));
+    view.HandleMouse(Move(20, 10));
     EXPECT_EQ(view.GetProxyFrame()->GetName(), name(first + 1));
     view.HandleMouse(Up(10, 10));
     // Without simple display there is no proxy, and the drag renders the scene.
     services::GetCommunicator().WriteSettingInt("view", "s_mode", 0);
     view.HandleMouse(Down(10, 10));
+    view.HandleMouse(Move(20, 10));
     EXPECT_EQ(view.GetProxyFrame(), nullptr);
     view.HandleMouse(Up(10, 10));
     EXPECT_EQ(NextProxyNumber(), first + 2);
