@@ -256,4 +256,9 @@ void C3DViewDlg::ResetAllPoses() { view3d::ResetAllPoses(m_history); }
 
 void C3DViewDlg::MirrorPose() { MirrorSelectedPose(m_history); }
 
+scene::PoseApplied C3DViewDlg::ApplyPose(const scene::PoseFile& pose, const std::string& poseName, bool mirrored) {
+    EndDrag();
+    return ApplyKeptPose(m_history, pose, poseName, mirrored);
+}
+
 }  // namespace corvina::view3d
