@@ -451,6 +451,10 @@ Give the file name the extension .png.</translation>
         <translation>Mirror to Other Side</translation>
     </message>
     <message>
+        <source>ポーズを保存…</source>
+        <translation>Save Pose…</translation>
+    </message>
+    <message>
         <source>ファイルが壊れているか、または正常にセットアップされていません。
 再セットアップが必要です。 (code:0DH)</source>
         <translation>A data file is damaged or was not set up correctly.

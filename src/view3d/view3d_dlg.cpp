@@ -218,6 +218,10 @@ bool C3DViewDlg::OnCommand(int command) {
         case kCmdMirrorPose:
             MirrorPose();
             return true;
+        case kCmdSavePose:
+            // Naming the pose and drawing its thumbnail are the window's.
+            ui::Requests().RunFrameCommand(services::kIdSavePose);
+            return true;
         default:
             return false;
     }
