@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,7 +13,9 @@
 #include "platform/text/sjis.h"
 #include "scene/messages.h"
 #include "scene/pose_file.h"
+#include "scene/pose_library.h"
 #include "scene/record_io.h"
+#include "services/pose_folder.h"
 
 namespace corvina::scene {
 namespace {
@@ -132,6 +136,89 @@ TEST(PoseFile, EveryCutIsRefused) {
         EXPECT_FALSE(read.pose) << n;
         EXPECT_TRUE(read.reason.IsListed()) << n;
     }
+}
+
+}  // namespace
+}  // namespace corvina::scene
+
+namespace corvina::scene {
+namespace {
+
+TEST(PoseFolder, NamesNoFileCanHaveAreRefusedWithTheReason) {
+    struct Case {
+        std::string name;
+        text::CoreText reason;  // empty: a good name
+    };
+    const Case cases[] = {
+        {"", msg::PoseNameEmpty()},        {".", msg::PoseNameDots()},         {"..", msg::PoseNameDots()},
+        {"a/b", msg::PoseNameSlash()},     {"/", msg::PoseNameSlash()},        {"a\tb", msg::PoseNameControl()},
+        {"a\nb", msg::PoseNameControl()},  {std::string("a\x7f"), msg::PoseNameControl()},
+        {"腕まげ", {}},                     {"..a", {}},                         {"a.b c", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const text::CoreText message = PoseNameMessage(c.name);
+        if (c.reason.Sjis().empty()) {
+            EXPECT_TRUE(message.Sjis().empty()) << message.Sjis();
+            continue;
+        }
+        ASSERT_EQ(message.Arguments().size(), 2u);
+        EXPECT_EQ(message.Arguments()[1], c.reason);
+    }
+}
+
+class PoseFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() /
+                 ("corvina-pose-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+    std::filesystem::path folder;
+};
+
+TEST_F(PoseFiles, SavedInAFolderMadeForThemAndListedByName) {
+    const std::filesystem::path poses = folder / "corvina" / "poses";
+    ASSERT_TRUE(SavePoseFile(poses / "b.cvp", Sample()).Sjis().empty());
+    ASSERT_TRUE(SavePoseFile(poses / "a.cvp", Sample()).Sjis().empty());
+    std::filesystem::create_directory(poses / "c.cvp");  // a folder is no pose
+    { std::ofstream(poses / "notes.txt") << "x"; }
+    EXPECT_EQ(services::ListPoseNames(poses), (std::vector<std::string>{"a", "b"}));
+    const PoseLoad load = LoadPoseFile(poses / "a.cvp");
+    ASSERT_TRUE(load.pose);
+    EXPECT_EQ(WritePoseFile(*load.pose), WritePoseFile(Sample()));
+    // Nothing is left beside them.
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(poses)) ++files;
+    EXPECT_EQ(files, 4u);
+}
+
+TEST_F(PoseFiles, WhatCannotBeReadOrWrittenIsNamedWithTheReason) {
+    std::filesystem::create_directories(folder);
+    const PoseLoad missing = LoadPoseFile(folder / "none.cvp");
+    EXPECT_FALSE(missing.pose);
+    ASSERT_EQ(missing.message.Arguments().size(), 2u);
+    EXPECT_EQ(missing.message.Arguments()[1], msg::PictureMissing());
+    EXPECT_NE(missing.message.Sjis().find("none.cvp"), std::string::npos);
+
+    { std::ofstream(folder / "cut.cvp", std::ios::binary) << "CVNPOSE"; }
+    const PoseLoad cut = LoadPoseFile(folder / "cut.cvp");
+    EXPECT_FALSE(cut.pose);
+    EXPECT_EQ(cut.message.Arguments()[1], msg::DamageNotPoseFile());
+
+    // The pose folder would have to be made below a file.
+    { std::ofstream(folder / "file") << "x"; }
+    const text::CoreText refused = SavePoseFile(folder / "file" / "poses" / "a.cvp", Sample());
+    EXPECT_EQ(refused.Source(), msg::PoseFolderNotWritable().Source());
+    EXPECT_NE(refused.Sjis().find("file"), std::string::npos);
+
+    // A pose saved over a folder of its name: refused, the folder as it was.
+    std::filesystem::create_directories(folder / "kept.cvp" / "inside");
+    const text::CoreText over = SavePoseFile(folder / "kept.cvp", Sample());
+    EXPECT_EQ(over.Source(), msg::PoseFileNotWritten().Source());
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "kept.cvp" / "inside"));
 }
 
 }  // namespace

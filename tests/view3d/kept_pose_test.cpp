@@ -19,6 +19,7 @@
 #include "scene/pose.h"
 #include "scene/pose_file.h"
 #include "scene/pose_library.h"
+#include "services/command_ids.h"
 #include "services/communicator.h"
 #include "support/demo_scene.h"
 #include "view3d/view3d_dlg.h"
@@ -281,6 +282,22 @@ TEST_F(KeptPose, MirroredTheLeftPoseGoesOnTheRightReflected) {
         for (int c = 0; c < 3; ++c) expected.m[0][c] = -expected.m[0][c];
         EXPECT_LT(MaxDifference(m, expected), 1e-4f) << right;
     }
+}
+
+// Naming the pose and drawing its picture belong to the window: the view hands the command on.
+TEST_F(KeptPose, TheJointMenuSavesThePoseThroughTheFrame) {
+    Load("STD\\std.OBJ");
+    tree.Select(doc.FindItemByLabel(text::Utf8ToSjis("左前腕")));
+    const std::optional<ContextMenu> menu = view.HandleMouse({MouseAction::RightUp, {5, 5}});
+    ASSERT_TRUE(menu && menu->Find(kCmdSavePose));
+    EXPECT_TRUE(menu->Find(kCmdSavePose)->enabled);
+    ports.requests.calls.clear();
+    EXPECT_TRUE(view.OnCommand(kCmdSavePose));
+    ASSERT_EQ(ports.requests.calls.size(), 1u);
+    EXPECT_EQ(ports.requests.calls[0].kind, ui::WindowRequest::Kind::RunFrameCommand);
+    EXPECT_EQ(ports.requests.calls[0].command, unsigned(services::kIdSavePose));
+    services::GetCommunicator().WriteSettingInt("view", "joint", 0);
+    EXPECT_FALSE(view.HandleMouse({MouseAction::RightUp, {5, 5}})->Find(kCmdSavePose));
 }
 
 }  // namespace
