@@ -251,6 +251,86 @@ The body parts are not listed in the parts tree.</translation>
         <translation>there is data after the records</translation>
     </message>
     <message>
+        <source>ポーズ</source>
+        <translation>Pose</translation>
+    </message>
+    <message>
+        <source>ポーズファイルではありません</source>
+        <translation>it is not a pose file</translation>
+    </message>
+    <message>
+        <source>パーツの向きが正しくありません</source>
+        <translation>a part's turn is not valid</translation>
+    </message>
+    <message>
+        <source>サムネイルがBMPではありません</source>
+        <translation>the thumbnail is not a BMP</translation>
+    </message>
+    <message>
+        <source>ポーズファイル&quot;%s&quot;を読み込めません。
+(%s)</source>
+        <translation>The pose file &quot;%1&quot; cannot be read.
+(%2)</translation>
+    </message>
+    <message>
+        <source>ポーズファイル&quot;%s&quot;を保存できません。
+(%s)</source>
+        <translation>The pose file &quot;%1&quot; cannot be saved.
+(%2)</translation>
+    </message>
+    <message>
+        <source>ポーズのフォルダ&quot;%s&quot;に書き込めません。
+(%s)</source>
+        <translation>Cannot write to the pose folder &quot;%1&quot;.
+(%2)</translation>
+    </message>
+    <message>
+        <source>ポーズの名前&quot;%s&quot;は使えません。
+(%s)</source>
+        <translation>The pose name &quot;%1&quot; cannot be used.
+(%2)</translation>
+    </message>
+    <message>
+        <source>名前が空です</source>
+        <translation>the name is empty</translation>
+    </message>
+    <message>
+        <source>「.」と「..」は名前にできません</source>
+        <translation>&quot;.&quot; and &quot;..&quot; cannot be names</translation>
+    </message>
+    <message>
+        <source>「/」は名前に使えません</source>
+        <translation>a name cannot contain &quot;/&quot;</translation>
+    </message>
+    <message>
+        <source>制御文字は名前に使えません</source>
+        <translation>a name cannot contain control characters</translation>
+    </message>
+    <message>
+        <source>シーンにキャラクタがありません</source>
+        <translation>There is no character in the scene.</translation>
+    </message>
+    <message>
+        <source>ポーズ&quot;%s&quot;のうち、次のパーツは合うものがないため、そのままにしました。
+%s</source>
+        <translation>These parts of the pose &quot;%1&quot; have no match here and were left as they are:
+%2</translation>
+    </message>
+    <message>
+        <source>読み込めないポーズファイルがあるため、一覧に表示していません。
+%s</source>
+        <translation>Some pose files cannot be read and are not listed:
+%1</translation>
+    </message>
+    <message>
+        <source>ポーズ&quot;%s&quot;はすでにあります。上書きしますか？</source>
+        <translation>The pose &quot;%1&quot; already exists. Replace it?</translation>
+    </message>
+    <message>
+        <source>ポーズ&quot;%s&quot;を削除しますか？</source>
+        <translation>Delete the pose &quot;%1&quot;?</translation>
+    </message>
+    <message>
         <source>シーンファイル&quot;%s&quot;の一部のパーツを読み込めませんでした。
 上書き保存すると、読み込めなかったパーツはファイルから失われます。
 
@@ -369,6 +449,10 @@ Give the file name the extension .png.</translation>
     <message>
         <source>左右反転コピー</source>
         <translation>Mirror to Other Side</translation>
+    </message>
+    <message>
+        <source>ポーズを保存…</source>
+        <translation>Save Pose…</translation>
     </message>
     <message>
         <source>ファイルが壊れているか、または正常にセットアップされていません。

@@ -27,6 +27,29 @@
     </message>
 </context>
 <context>
+    <name>corvina::gui::CCollectionWindow</name>
+    <message>
+        <source>自分のポーズ</source>
+        <translation>My Poses</translation>
+    </message>
+    <message>
+        <source>適用</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>左右反転して適用</source>
+        <translation>Apply Mirrored</translation>
+    </message>
+    <message>
+        <source>名前の変更…</source>
+        <translation>Rename…</translation>
+    </message>
+    <message>
+        <source>削除…</source>
+        <translation>Delete…</translation>
+    </message>
+</context>
+<context>
     <name>corvina::gui::CMainFrame</name>
     <message>
         <source>新規作成(&amp;N)</source>
@@ -263,6 +286,30 @@
     <message>
         <source>ﾍﾙﾌﾟ(&amp;H)</source>
         <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>ポーズを保存…</source>
+        <translation>Save Pose…</translation>
+    </message>
+    <message>
+        <source>キャラクタのポーズに名前を付けて、ポーズの一覧に保存します。</source>
+        <translation>Names the character's pose and keeps it in the list of poses.</translation>
+    </message>
+    <message>
+        <source>ポーズを保存</source>
+        <translation>Save Pose</translation>
+    </message>
+    <message>
+        <source>ポーズファイルを開く…</source>
+        <translation>Open Pose File…</translation>
+    </message>
+    <message>
+        <source>ポーズファイルのポーズをキャラクタに適用します。</source>
+        <translation>Puts the pose of a pose file on the character.</translation>
+    </message>
+    <message>
+        <source>ポーズファイルを開く</source>
+        <translation>Open Pose File</translation>
     </message>
 </context>
 <context>
@@ -515,6 +562,30 @@ Untick “For rendering” under Background picture on the Options tab to allow 
     <message>
         <source>ｼｰﾝﾌｧｲﾙ(*.cvn)</source>
         <translation>Scene files (*.cvn)</translation>
+    </message>
+    <message>
+        <source>ポーズの名前:</source>
+        <translation>Pose name:</translation>
+    </message>
+    <message>
+        <source>ポーズを保存</source>
+        <translation>Save Pose</translation>
+    </message>
+    <message>
+        <source>ﾎﾟｰｽﾞﾌｧｲﾙ(*.cvp)</source>
+        <translation>Pose files (*.cvp)</translation>
+    </message>
+    <message>
+        <source>ポーズ</source>
+        <translation>Pose</translation>
+    </message>
+    <message>
+        <source>ポーズ「%1」を自分のポーズに加えますか？</source>
+        <translation>Add the pose &quot;%1&quot; to My Poses?</translation>
+    </message>
+    <message>
+        <source>名前の変更</source>
+        <translation>Rename</translation>
     </message>
 </context>
 <context>

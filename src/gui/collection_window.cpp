@@ -1,6 +1,9 @@
 #include "gui/collection_window.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -8,10 +11,15 @@
 #include "gui/dialog_units.h"
 #include "gui/surface_image.h"
 #include "gui/text_seam.h"
+#include "imaging/bmp.h"
 #include "imaging/jpeg.h"
+#include "platform/os/files.h"
 #include "scene/collection.h"
 #include "scene/context.h"
 #include "scene/main_doc.h"
+#include "scene/messages.h"
+#include "scene/pose_library.h"
+#include "services/pose_folder.h"
 
 namespace corvina::gui {
 
@@ -46,6 +54,14 @@ QImage Thumbnail(const std::string& picture) {
     return CopySurfaceImage(*surface);
 }
 
+QImage PoseThumbnail(const std::vector<uint8_t>& bmp) {
+    if (bmp.empty()) return {};
+    const Ref<dd::Surface> surface = imaging::DecodeBmp(bmp);
+    return surface ? CopySurfaceImage(*surface) : QImage();
+}
+
+const QColor kHeadingFill(224, 224, 232);
+
 }  // namespace
 
 CCollectionWindow::CCollectionWindow(scene::CMainDoc& doc, QWidget* view3d, QWidget* parent)
@@ -63,8 +79,9 @@ QFont CCollectionWindow::TextFont() {
 }
 
 int CCollectionWindow::OnPartSelected(scene::OutlineId item) {
+    m_item = item;
     if (const auto listing = scene::LoadCollectionForItem(m_doc, item)) {
-        ShowListing(*listing);
+        ShowListing(*listing, item != scene::kNoItem && item == m_doc.GetOutline().CharacterItem());
         return 0;
     }
     ForgetEntries();
@@ -90,10 +107,37 @@ void CCollectionWindow::ForgetEntries() {
     m_strip.SetEntries({});
 }
 
-void CCollectionWindow::ShowListing(const scene::CollectionListing& listing) {
+void CCollectionWindow::RefreshKeptPoses() {
+    if (m_item != scene::kNoItem && m_item == m_doc.GetOutline().CharacterItem()) OnPartSelected(m_item);
+}
+
+void CCollectionWindow::ShowListing(const scene::CollectionListing& listing, bool withKeptPoses) {
     m_directory = listing.directory;
     std::vector<window_rules::StripEntry> entries;
     for (const scene::CollectionEntry& e : listing.entries) entries.push_back({e.model, e.picture, e.name});
+    m_poseThumbnails.clear();
+    if (withKeptPoses) {
+        const std::filesystem::path folder = services::UserPoseFolder();
+        std::vector<window_rules::StripEntry> kept;
+        std::string unreadable;
+        for (const std::string& name : services::ListPoseNames(folder)) {
+            const std::filesystem::path file = services::PoseFilePath(folder, name);
+            const scene::PoseLoad load = scene::LoadPoseFile(file);
+            if (!load.pose) {
+                // Each file that cannot be read is told of once, not at every click.
+                if (m_reportedUnreadable.insert(file.string()).second)
+                    unreadable += (unreadable.empty() ? "" : "\n") + load.message.Sjis();
+                continue;
+            }
+            m_poseThumbnails[file.string()] = PoseThumbnail(load.pose->thumbnail);
+            kept.push_back({file.string(), {}, name, window_rules::StripKind::KeptPose});
+        }
+        entries.push_back({{}, {}, {}, window_rules::StripKind::Heading});
+        entries.insert(entries.end(), kept.begin(), kept.end());
+        if (!unreadable.empty())
+            ui::MessageBox(scene::msg::Format(scene::msg::PoseListSkipped(), {unreadable}), scene::msg::PoseCaption(),
+                           ui::MsgButtons::Ok, ui::MsgIcon::Warning);
+    }
     m_strip.SetEntries(std::move(entries));
     m_loaded = true;
     ++m_listGeneration;
@@ -106,6 +150,11 @@ void CCollectionWindow::ShowListing(const scene::CollectionListing& listing) {
 void CCollectionWindow::Apply() {
     const window_rules::StripEntry* entry = m_strip.Selected();
     if (!entry) return;
+    if (entry->kind == window_rules::StripKind::Heading) return;
+    if (entry->kind == window_rules::StripKind::KeptPose) {
+        emit PoseApplyRequested(QFile::decodeName(entry->model.c_str()), false);
+        return;
+    }
     // Applying a character reselects its item, which loads another list into this window.
     const std::string model = entry->model, text = entry->text;
     m_doc.OpenCollectionFile(model, text);
@@ -133,6 +182,24 @@ void CCollectionWindow::RebuildStrip() {
     p.setPen(Qt::black);
     for (size_t i = 0; i < count; ++i) {
         const window_rules::StripEntry& entry = m_strip.Entries()[i];
+        const QRect frame = ToQRect(window_rules::EntryFrame(i, stripWidth));
+        if (entry.kind == window_rules::StripKind::Heading) {
+            p.fillRect(frame, kHeadingFill);
+            QFont bold = TextFont();
+            bold.setBold(true);
+            p.setFont(bold);
+            p.drawText(frame.adjusted(8, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, tr("自分のポーズ"));
+            p.setFont(TextFont());
+            FrameRect(p, frame, kBandBorder);
+            continue;
+        }
+        if (entry.kind == window_rules::StripKind::KeptPose) {
+            const window_rules::StripText line = window_rules::EntryTextLines(i, "x").front();
+            p.drawText(QRect(line.x, line.y, stripWidth - line.x - 1, 3 * window_rules::kCollectionLineStep),
+                       Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere, QString::fromStdString(entry.text));
+            FrameRect(p, frame, kBandBorder);
+            continue;
+        }
         for (const window_rules::StripText& line : window_rules::EntryTextLines(i, entry.text)) {
             p.drawText(QRect(line.x, line.y, stripWidth - line.x - 1, window_rules::kCollectionLineStep),
                        Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, FromContentName(line.text));
@@ -141,7 +208,10 @@ void CCollectionWindow::RebuildStrip() {
     }
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     for (size_t i = 0; i < count; ++i) {
-        const QImage thumb = Thumbnail(m_strip.Entries()[i].picture);
+        const window_rules::StripEntry& entry = m_strip.Entries()[i];
+        if (entry.kind == window_rules::StripKind::Heading) continue;
+        const QImage thumb = entry.kind == window_rules::StripKind::KeptPose ? m_poseThumbnails[entry.model]
+                                                                              : Thumbnail(entry.picture);
         if (thumb.isNull()) continue;
         // A picture of another size is fitted into the square, keeping its proportions.
         const QRect box = ToQRect(window_rules::ThumbnailRect(i));
@@ -215,6 +285,28 @@ void CCollectionWindow::mouseReleaseEvent(QMouseEvent* event) {
 
 void CCollectionWindow::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) Apply();
+}
+
+void CCollectionWindow::contextMenuEvent(QContextMenuEvent* event) {
+    const int y = event->pos().y();
+    if (y <= window_rules::kCollectionStripTop) return;
+    const size_t band = size_t((y - window_rules::kCollectionStripTop) / window_rules::kCollectionBand);
+    if (band >= m_strip.Entries().size() || m_strip.Entries()[band].kind != window_rules::StripKind::KeptPose) return;
+    // The entry under the pointer becomes the selection, as a left click would make it.
+    if (m_strip.Press(y)) repaint();
+    m_strip.Release(false);
+    const QString file = QFile::decodeName(m_strip.Entries()[band].model.c_str());
+    QMenu menu(this);
+    QAction* apply = menu.addAction(tr("適用"));
+    QAction* mirrored = menu.addAction(tr("左右反転して適用"));
+    menu.addSeparator();
+    QAction* rename = menu.addAction(tr("名前の変更…"));
+    QAction* remove = menu.addAction(tr("削除…"));
+    QAction* chosen = runMenu ? runMenu(menu, event->globalPos()) : menu.exec(event->globalPos());
+    if (chosen == apply) emit PoseApplyRequested(file, false);
+    else if (chosen == mirrored) emit PoseApplyRequested(file, true);
+    else if (chosen == rename) emit PoseRenameRequested(file);
+    else if (chosen == remove) emit PoseDeleteRequested(file);
 }
 
 void CCollectionWindow::EndDragCursor() {

@@ -79,6 +79,7 @@ DocumentController::DocumentController(CMainFrame& frame, QtPorts& ports, servic
     WireFileCommands();
     WireFrameCommands();
     WireTreeAndEdits();
+    WirePoseCommands();
 
     m_frame.setAcceptDrops(true);
     m_frame.installEventFilter(this);
@@ -346,7 +347,8 @@ bool DocumentController::eventFilter(QObject* watched, QEvent* event) {
         e->acceptProposedAction();
         m_frame.activateWindow();
         m_view->EndDrag();
-        m_commands->OpenFile(ToPath(file));
+        if (file.endsWith(QStringLiteral(".cvp"), Qt::CaseInsensitive)) ApplyAndOfferToKeep(ToPath(file));
+        else m_commands->OpenFile(ToPath(file));
         return true;
     }
     case QEvent::Close:

@@ -72,6 +72,16 @@ private:
     void WireFileCommands();
     void WireFrameCommands();
     void WireTreeAndEdits();
+    // Kept poses (document_poses.cpp): saving one from the figure, putting one on it from the
+    // list, a file or a drop, renaming and deleting the files of the list.
+    void WirePoseCommands();
+    void SavePose();
+    void OpenPoseFile();
+    bool ApplyPoseFile(const std::filesystem::path& file, bool mirrored);
+    void ApplyAndOfferToKeep(const std::filesystem::path& file);
+    void RenamePose(const std::filesystem::path& file);
+    void DeletePose(const std::filesystem::path& file);
+    void PoseListChanged();
 
     void OnSceneChanged();
     void OnSelectPart(scene::OutlineId item);

@@ -112,7 +112,7 @@ void CMainFrame::BuildMenus() {
                    kIdShadeGouraud, kIdSimpleDisplay, kIdRenderMask, kIdRender, kIdJointMode}) {
         MakeAction(id, true);
     }
-    for (int id : {kIdSmooth, kIdApplyCollection, kIdHelp}) MakeAction(id, false);
+    for (int id : {kIdSmooth, kIdApplyCollection, kIdHelp, kIdSavePose, kIdOpenPose}) MakeAction(id, false);
     // The undo keys are in no menu: the action belongs to the frame so its keys work
     // wherever the focus is in the window.
     QAction* undo = MakeAction(kIdEditUndo, false);
@@ -123,6 +123,8 @@ void CMainFrame::BuildMenus() {
     m_fileMenu->addAction(Action(kIdRenderMenu));
     m_fileMenu->addSeparator();
     for (int id : {kIdFileNew, kIdFileOpen, kIdFileSave, kIdFileSaveAs}) m_fileMenu->addAction(Action(id));
+    m_fileMenu->addSeparator();
+    for (int id : {kIdSavePose, kIdOpenPose}) m_fileMenu->addAction(Action(id));
     m_fileMenu->addSeparator();
     m_recentAnchor = m_fileMenu->addAction(tr("最近使ったファイル"));
     m_recentAnchor->setEnabled(false);

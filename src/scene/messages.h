@@ -76,6 +76,23 @@ inline const std::string& Sjis(const char* utf8) { return text::ListedSjis(utf8)
     X(DamageAddedIndex, "追加パーツの番号が範囲外です")                                                 \
     X(DamageLightRecordExpected, "ライトの記録がありません")                                           \
     X(DamageTrailingData, "記録の後に余分なデータがあります")                                           \
+    X(PoseCaption, "ポーズ")                                                                            \
+    X(DamageNotPoseFile, "ポーズファイルではありません")                                               \
+    X(DamageBadTurn, "パーツの向きが正しくありません")                                                 \
+    X(DamageBadThumbnail, "サムネイルがBMPではありません")                                              \
+    X(PoseFileRefused, "ポーズファイル\"%s\"を読み込めません。\n(%s)")                                  \
+    X(PoseFileNotWritten, "ポーズファイル\"%s\"を保存できません。\n(%s)")                               \
+    X(PoseFolderNotWritable, "ポーズのフォルダ\"%s\"に書き込めません。\n(%s)")                            \
+    X(PoseNameRefused, "ポーズの名前\"%s\"は使えません。\n(%s)")                                         \
+    X(PoseNameEmpty, "名前が空です")                                                                   \
+    X(PoseNameDots, "「.」と「..」は名前にできません")                                                 \
+    X(PoseNameSlash, "「/」は名前に使えません")                                                        \
+    X(PoseNameControl, "制御文字は名前に使えません")                                                   \
+    X(PoseNoCharacter, "シーンにキャラクタがありません")                                               \
+    X(PoseUnmatched, "ポーズ\"%s\"のうち、次のパーツは合うものがないため、そのままにしました。\n%s")      \
+    X(PoseListSkipped, "読み込めないポーズファイルがあるため、一覧に表示していません。\n%s")                 \
+    X(PoseOverwriteQuestion, "ポーズ\"%s\"はすでにあります。上書きしますか？")                             \
+    X(PoseDeleteQuestion, "ポーズ\"%s\"を削除しますか？")                                                \
     X(PartsMissingSave,                                                                                 \
       "シーンファイル\"%s\"の一部のパーツを読み込めませんでした。\n"                                    \
       "上書き保存すると、読み込めなかったパーツはファイルから失われます。\n\n"                          \

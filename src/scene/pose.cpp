@@ -18,7 +18,23 @@ bool IsAddedGroup(const CMainDoc& doc, OutlineId item) {
     return kind && kind->find("ADD") != std::string::npos;
 }
 
-// 左 and 右 swapped throughout; "" when the label names neither side.
+
+// LUARM gives RUARM and RFOOT gives LFOOT; "" for a name that starts with neither.
+std::string SwapSidesInLinkName(const std::string& name) {
+    if (name.size() < 2) return {};
+    std::string swapped = name;
+    switch (name[0]) {
+        case 'L': swapped[0] = 'R'; break;
+        case 'l': swapped[0] = 'r'; break;
+        case 'R': swapped[0] = 'L'; break;
+        case 'r': swapped[0] = 'l'; break;
+        default: return {};
+    }
+    return swapped;
+}
+
+}  // namespace
+
 std::string SwapSidesInLabel(const std::string& sjisLabel) {
     static const std::string left = "左", right = "右";
     std::string utf8 = text::SjisToUtf8(sjisLabel);
@@ -37,22 +53,6 @@ std::string SwapSidesInLabel(const std::string& sjisLabel) {
     }
     return text::Utf8ToSjis(swapped);
 }
-
-// LUARM gives RUARM and RFOOT gives LFOOT; "" for a name that starts with neither.
-std::string SwapSidesInLinkName(const std::string& name) {
-    if (name.size() < 2) return {};
-    std::string swapped = name;
-    switch (name[0]) {
-        case 'L': swapped[0] = 'R'; break;
-        case 'l': swapped[0] = 'r'; break;
-        case 'R': swapped[0] = 'L'; break;
-        case 'r': swapped[0] = 'l'; break;
-        default: return {};
-    }
-    return swapped;
-}
-
-}  // namespace
 
 CPartObject* JointPartForItem(const CMainDoc& doc, OutlineId item) {
     if (item == kNoItem || item == doc.GetOutline().CharacterItem() || !doc.IsCharacterItem(item) || IsAddedGroup(doc, item))

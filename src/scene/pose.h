@@ -28,6 +28,9 @@ std::vector<CPartObject*> BodyParts(const CMainDoc& doc);
 // (0, 0, 0), direction (0, 0, 1), up (0, 1, 0). False for a model that hangs nowhere.
 bool ResetPose(CPartObject& part);
 
+// The label with 左 and 右 swapped throughout; "" when it names neither side.
+std::string SwapSidesInLabel(const std::string& sjisLabel);
+
 // The part on the other side of the figure: the item labelled with 左 and 右 swapped, or,
 // where the label names neither, the part whose link name has its leading L and R swapped.
 // Null when there is none.

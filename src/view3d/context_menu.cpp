@@ -18,7 +18,8 @@ namespace {
     X(undo, "取り消し")                   \
     X(resetPose, "ポーズを戻す")          \
     X(resetAllPoses, "全身のポーズを戻す") \
-    X(mirrorPose, "左右反転コピー")
+    X(mirrorPose, "左右反転コピー")       \
+    X(savePose, "ポーズを保存…")
 
 namespace menu_text {
 CORVINA_MENU_TEXTS(CORVINA_LISTED_TEXT)
@@ -58,6 +59,7 @@ ContextMenu BuildContextMenu(const ContextMenuState& state) {
         menu.items.push_back({kCmdResetPose, t::resetPose(), state.selectionIsBodyPart});
         menu.items.push_back({kCmdResetAllPoses, t::resetAllPoses(), state.figureHasBodyParts});
         menu.items.push_back({kCmdMirrorPose, t::mirrorPose(), state.selectionHasOpposite});
+        menu.items.push_back({kCmdSavePose, t::savePose(), state.figureHasBodyParts});
     }
     return menu;
 }

@@ -14,6 +14,7 @@ namespace corvina::view3d {
 using services::kCmdCentre;
 using services::kCmdDelete;
 using services::kCmdMirrorPose;
+using services::kCmdSavePose;
 using services::kCmdResetAllPoses;
 using services::kCmdResetPose;
 using services::kCmdSelectCamera;

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/ports.h"
 #include "scene/main_doc.h"
+#include "scene/messages.h"
 #include "scene/pose.h"
 #include "view3d/selection.h"
 
@@ -110,6 +112,33 @@ void MirrorSelectedPose(EditHistory& history) {
     }
     for (const scene::MirrorPair& pair : pairs) scene::MirrorTurn(*pair.source, *pair.target, doc->m_lpfCharacter.Get());
     history.CommitStep(std::move(step), !SameStates(StatesOf(touched), before));
+}
+
+scene::PoseApplied ApplyKeptPose(EditHistory& history, const scene::PoseFile& pose, const std::string& poseName,
+                                 bool mirrored) {
+    scene::CMainDoc* doc = Doc();
+    if (!doc) return {};
+    const std::vector<scene::CPartObject*> body = scene::BodyParts(*doc);
+    const std::vector<PartState> before = StatesOf(body);
+    // Every body part, as the mirror's step holds them: a model replaced is named by the
+    // model frame that took its place and brought back from its path on undo.
+    UndoSnapshot step = StepOf(body);
+    scene::PoseApplied applied = scene::ApplyPose(*doc, pose, mirrored);
+    for (const scene::PoseApplied::Replaced& r : applied.replaced) {
+        UndoSnapshot* s = step.name == r.oldFrame ? &step : nullptr;
+        for (UndoSnapshot& other : step.more)
+            if (other.name == r.oldFrame) s = &other;
+        if (!s) continue;
+        s->replacedBy = r.part->GetModel()->GetName();
+        s->modelPath = r.oldPath;
+    }
+    if (applied.character) history.CommitStep(std::move(step), !SameStates(StatesOf(body), before));
+    if (!applied.character)
+        ui::MessageBox(scene::msg::PoseNoCharacter(), scene::msg::PoseCaption(), ui::MsgButtons::Ok, ui::MsgIcon::Warning);
+    else if (!applied.unmatched.empty())
+        ui::MessageBox(scene::UnmatchedMessage(poseName, applied.unmatched), scene::msg::PoseCaption(),
+                       ui::MsgButtons::Ok, ui::MsgIcon::Information);
+    return applied;
 }
 
 }  // namespace corvina::view3d

@@ -314,6 +314,10 @@ bool C3DViewDlg::OnCommand(int command) {
         case kCmdMirrorPose:
             MirrorPose();
             return true;
+        case kCmdSavePose:
+            // Naming the pose and drawing its thumbnail are the window's.
+            ui::Requests().RunFrameCommand(services::kIdSavePose);
+            return true;
         default:
             return false;
     }
@@ -351,5 +355,10 @@ void C3DViewDlg::ResetPose() { ResetSelectedPose(m_history); }
 void C3DViewDlg::ResetAllPoses() { view3d::ResetAllPoses(m_history); }
 
 void C3DViewDlg::MirrorPose() { MirrorSelectedPose(m_history); }
+
+scene::PoseApplied C3DViewDlg::ApplyPose(const scene::PoseFile& pose, const std::string& poseName, bool mirrored) {
+    EndDrag();
+    return ApplyKeptPose(m_history, pose, poseName, mirrored);
+}
 
 }  // namespace corvina::view3d

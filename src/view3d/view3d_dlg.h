@@ -17,6 +17,7 @@
 #include "platform/rm/math.h"
 #include "platform/rm/viewport.h"
 #include "scene/part_object.h"
+#include "scene/pose_library.h"
 #include "view3d/context_menu.h"
 #include "view3d/drag.h"
 #include "view3d/drag_controller.h"
@@ -124,6 +125,8 @@ public:
     void ResetPose();
     void ResetAllPoses();
     void MirrorPose();
+    // A kept pose put on the character as one undo step.
+    scene::PoseApplied ApplyPose(const scene::PoseFile& pose, const std::string& poseName, bool mirrored);
     // A pose command's undo step, kept and counted as an edit only when it changed something.
     void CommitPoseStep(UndoSnapshot step, bool changed);
 

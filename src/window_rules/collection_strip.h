@@ -34,10 +34,15 @@ struct StripText {
     friend bool operator==(const StripText&, const StripText&) = default;
 };
 
+// The character's list goes on after the archive's entries with the user's own poses,
+// under a heading of their own that applies nothing.
+enum class StripKind { ArchiveEntry, Heading, KeptPose };
+
 struct StripEntry {
-    std::string model;    // the entry's definition, applied to the scene
+    std::string model;    // the entry's definition, applied to the scene; a kept pose's file
     std::string picture;  // its JPEG thumbnail in the archive
-    std::string text;     // Shift-JIS, "\" between lines
+    std::string text;     // Shift-JIS, "\" between lines; a kept pose's name in UTF-8
+    StripKind kind = StripKind::ArchiveEntry;
 };
 
 // The window's height for a list of n entries, and the strip's size at a client width.

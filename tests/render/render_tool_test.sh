@@ -5,6 +5,7 @@
 set -euo pipefail
 render=$1
 demo=$2
+handmade_pose=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -50,6 +51,29 @@ for bad in '--style sketch' '--values 4' '--bands 5' '--line-width 9' '--turnaro
   # shellcheck disable=SC2086
   run 2 "${small[@]}" $bad --out "$work/bad.png" 'STD\std.OBJ'
 done
+
+# A kept pose: saved from a posed scene and put on the same scene unposed, the picture is
+# the posed scene's, byte for byte. The posed scene itself is a hand-made pose put on a base pose.
+run 0 "${small[@]}" --pose "$handmade_pose" --save-scene "$work/posed.cvn" --out "$work/posed0.bmp" 'STD\std.OBJ'
+run 0 "${small[@]}" --save-scene "$work/unposed.cvn" --out "$work/unposed.bmp" 'STD\std.OBJ'
+run 0 "${small[@]}" --save-pose "$work/kept.cvp" --out "$work/posed.bmp" "$work/posed.cvn"
+run 0 "${small[@]}" --pose "$work/kept.cvp" --out "$work/applied.bmp" "$work/unposed.cvn"
+cmp "$work/posed.bmp" "$work/applied.bmp"
+! cmp -s "$work/posed.bmp" "$work/unposed.bmp"
+# The other character by label, then back: the standard figure posed as before.
+run 0 "${small[@]}" --pose "$work/kept.cvp" --save-pose "$work/chibi.cvp" --out "$work/chibi.bmp" 'CHIBI\chibi.OBJ'
+run 0 "${small[@]}" --pose "$work/chibi.cvp" --out "$work/back.bmp" "$work/unposed.cvn"
+cmp "$work/posed.bmp" "$work/back.bmp"
+# A damaged pose: named with its reason, and no picture of anything else.
+head -c 18 "$work/kept.cvp" > "$work/cut.cvp"
+run 1 "${small[@]}" --pose "$work/cut.cvp" --out "$work/cut.bmp" 'STD\std.OBJ'
+grep -q "cut.cvp" "$work/err"
+grep -q 'データが途中で切れています' "$work/err"
+test ! -e "$work/cut.bmp"
+# A pose folder that cannot be written: named with the system's reason.
+touch "$work/file"
+run 1 "${small[@]}" --save-pose "$work/file/pose.cvp" --out "$work/x.bmp" 'STD\std.OBJ'
+grep -q "$work/file" "$work/err"
 
 run 2 --width 0 'STD\std.OBJ'
 run 2 --frobnicate 'STD\std.OBJ'

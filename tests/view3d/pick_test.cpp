@@ -496,7 +496,9 @@ TEST_F(Rings, ShiftSnapsARingTurnToFifteenDegreeSteps) {
             const float degrees = AngleBetween(start, forearm->GetModel()->GetTransform()) * 180 / std::numbers::pi_v<float>;
             const float off = std::abs(degrees - 15 * std::round(degrees / 15));
             SCOPED_TRACE(std::to_string(dx) + (shift ? " with Shift" : "") + ": " + std::to_string(degrees));
-            if (shift) EXPECT_LT(off, 0.05f);
+            if (shift) {
+                EXPECT_LT(off, 0.05f);
+            }
         }
     }
 }

@@ -20,6 +20,7 @@
 #include "platform/ui/ports.h"
 #include "platform/ui/system_ports.h"
 #include "render/headless_core.h"
+#include "render/pose_thumbnail.h"
 #include "render/render_to_file.h"
 #include "render/styles.h"
 #include "scene/context.h"
@@ -27,6 +28,7 @@
 #include "scene/main_doc.h"
 #include "scene/messages.h"
 #include "scene/names.h"
+#include "scene/pose_library.h"
 #include "services/communicator.h"
 #include "services/data_folder.h"
 #include "services/startup.h"
@@ -47,6 +49,8 @@ struct Options {
     int lineWidth = 2, bands = 3, values = 3, groundShadow = 0, turnaround = 0;
     std::string background;
     std::string saveScene;  // --save-scene
+    std::string savePose;   // --save-pose
+    std::string pose;       // --pose
     bool transparent = false;
     std::vector<std::pair<std::string, uint32_t>> colors;
 };
@@ -74,6 +78,8 @@ void Usage() {
                  "  --color NAME=RRGGBB   colour of every colour object of that general name\n"
                  "  --background FILE stretch this picture (BMP or JPEG) behind the scene\n"
                  "  --save-scene FILE.cvn  also save the loaded, coloured scene as a scene file\n"
+                 "  --pose FILE.cvp   put a kept pose on the character before rendering\n"
+                 "  --save-pose FILE.cvp  also keep the character's pose as a pose file\n"
                  "  --base-dir DIR    folder with the archive volumes (default: CORVINA_HOME or the program's)\n");
 }
 
@@ -101,6 +107,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
         else if (a == "--out") { if (!(v = value("--out"))) return false; o.out = v; }
         else if (a == "--model") { if (!(v = value("--model"))) return false; o.modelFile = v; }
         else if (a == "--save-scene") { if (!(v = value("--save-scene"))) return false; o.saveScene = v; }
+        else if (a == "--save-pose") { if (!(v = value("--save-pose"))) return false; o.savePose = v; }
+        else if (a == "--pose") { if (!(v = value("--pose"))) return false; o.pose = v; }
         else if (a == "--background") { if (!(v = value("--background"))) return false; o.background = v; }
         else if (a == "--base-dir") { if (!(v = value("--base-dir"))) return false; o.baseDir = v; }
         else if (a == "--width" || a == "--height" || a == "--antialias" || a == "--smooth" || a == "--mode") {
@@ -265,6 +273,27 @@ int main(int argc, char** argv) {
             doc.SetTitle(name.substr(0, name.rfind('.')));
         }
 
+        if (ready && !o.pose.empty()) {
+            // A pose that cannot be read leaves nothing to render: the picture would not be
+            // the one asked for.
+            const scene::PoseLoad load = scene::LoadPoseFile(o.pose);
+            if (!load.pose) {
+                ui::MessageBox(load.message, scene::msg::PoseCaption(), ui::MsgButtons::Ok, ui::MsgIcon::Error);
+                ready = false;
+            } else {
+                const scene::PoseApplied applied = scene::ApplyPose(doc, *load.pose);
+                if (!applied.character) {
+                    ui::MessageBox(scene::msg::PoseNoCharacter(), scene::msg::PoseCaption(), ui::MsgButtons::Ok,
+                                   ui::MsgIcon::Error);
+                    ready = false;
+                } else if (!applied.unmatched.empty()) {
+                    ui::MessageBox(scene::UnmatchedMessage(os::FileNameToSjis(std::filesystem::path(o.pose).stem().string()),
+                                                           applied.unmatched),
+                                   scene::msg::PoseCaption(), ui::MsgButtons::Ok, ui::MsgIcon::Information);
+                }
+            }
+        }
+
         if (ready) {
             for (const auto& [name, rgb] : o.colors) {
                 int matched = 0;
@@ -279,6 +308,18 @@ int main(int argc, char** argv) {
                     std::fprintf(stderr, "corvina-render: warning: no colour object named %s\n", text::SjisToUtf8(name).c_str());
             }
             if (!o.saveScene.empty() && !doc.OnSaveDocument(o.saveScene)) status = 1;
+            if (!o.savePose.empty()) {
+                scene::PoseFile pose = scene::CapturePose(doc);
+                if (pose.parts.empty()) {
+                    ui::MessageBox(scene::msg::PoseNoCharacter(), scene::msg::PoseCaption(), ui::MsgButtons::Ok,
+                                   ui::MsgIcon::Error);
+                } else {
+                    pose.thumbnail = render::RenderPoseThumbnail(doc);
+                    const text::CoreText problem = scene::SavePoseFile(o.savePose, pose);
+                    if (!problem.Sjis().empty())
+                        ui::MessageBox(problem, scene::msg::PoseCaption(), ui::MsgButtons::Ok, ui::MsgIcon::Error);
+                }
+            }
             ui::RenderChoices choices;
             choices.name = std::filesystem::absolute(o.out).string();
             choices.width = o.width;
