@@ -38,7 +38,8 @@ xdotool key --window "$win" Home
 sleep 0.5
 xdotool type --delay 120 '左前腕'
 sleep 1
-cx=$((X + WIDTH / 2)); cy=$((Y + HEIGHT / 2))
+# The press is off the figure, left of it: a press on the figure would pick what it is on.
+cx=$((X + WIDTH / 4 + 20)); cy=$((Y + HEIGHT / 2))
 xdotool mousemove "$cx" "$cy"
 xdotool keydown ctrl
 xdotool mousedown 1

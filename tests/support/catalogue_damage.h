@@ -39,8 +39,11 @@ inline std::vector<CatalogueBlock> CatalogueBlocks(const std::vector<uint8_t>& q
     return blocks;
 }
 
-// Whether byte `at` lies in the text of a translation (item tag 3) of the messages block.
-inline std::vector<bool> TranslationTextBytes(const std::vector<uint8_t>& qm) {
+// Whether byte `at` lies in the text of a translation (item tag 3) or of a context's name
+// (tag 7) in the messages block. Neither is hashed, so a change there leaves a well-formed
+// catalogue: a changed translation shows as it is, a changed context only loses that
+// message, which then shows in Japanese.
+inline std::vector<bool> TextBytes(const std::vector<uint8_t>& qm) {
     std::vector<bool> text(qm.size(), false);
     for (const CatalogueBlock& blk : CatalogueBlocks(qm)) {
         if (blk.tag != 0x69) continue;
@@ -51,7 +54,7 @@ inline std::vector<bool> TranslationTextBytes(const std::vector<uint8_t>& qm) {
                 continue;
             }
             const size_t size = tag == 5 ? 0 : CatalogueBe32(qm, at + 1);
-            if (tag == 3)
+            if (tag == 3 || tag == 7)
                 for (size_t k = 0; k < size; ++k) text[at + 5 + k] = true;
             at += 5 + size;
         }
@@ -61,7 +64,7 @@ inline std::vector<bool> TranslationTextBytes(const std::vector<uint8_t>& qm) {
 
 inline std::vector<DamagedCatalogue> DamagedCatalogues(const std::vector<uint8_t>& qm) {
     std::vector<DamagedCatalogue> out;
-    const std::vector<bool> text = TranslationTextBytes(qm);
+    const std::vector<bool> text = TextBytes(qm);
     auto with = [&](std::string what, auto change) {
         std::vector<uint8_t> b = qm;
         change(b);
