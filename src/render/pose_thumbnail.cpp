@@ -1,7 +1,7 @@
 #include "render/pose_thumbnail.h"
 
 #include <algorithm>
-#include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -59,12 +59,15 @@ Ref<dd::Surface> Framed(const dd::Surface& picture) {
 }  // namespace
 
 std::vector<uint8_t> RenderPoseThumbnail(scene::CMainDoc& doc, const RenderView* view) {
-    // The render code writes files; the picture goes through one of our own, then is read back.
-    static std::atomic<int> serial{0};
+    // The render code writes files: the picture goes through one in a folder of our own,
+    // which no one else can have made or be watching, and is read back.
     std::error_code error;
-    const std::filesystem::path file = std::filesystem::temp_directory_path(error) /
-                                       ("corvina-pose-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".bmp");
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
     if (error) return {};
+    std::string pattern = (temp / "corvina-pose-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) return {};
+    const std::filesystem::path folder(pattern);
+    const std::filesystem::path file = folder / "thumbnail.bmp";
     ui::RenderChoices choices;
     choices.name = file.string();
     choices.width = kPoseThumbnailSide * kOversize;
@@ -72,11 +75,11 @@ std::vector<uint8_t> RenderPoseThumbnail(scene::CMainDoc& doc, const RenderView*
     choices.antialias = true;
     choices.smooth = false;
     std::vector<uint8_t> bytes;
-    if (RenderToFile(doc, choices, view) == RenderResult::Written)
+    if (RenderToFile(doc, choices, view, nullptr, AfterRender::Nothing) == RenderResult::Written)
         if (std::optional<std::vector<uint8_t>> read = os::ReadWholeFile(file))
             if (const Ref<dd::Surface> picture = imaging::DecodeBmp(*read))
                 if (const Ref<dd::Surface> framed = Framed(*picture)) bytes = imaging::EncodeBmp24(*framed);
-    std::filesystem::remove(file, error);
+    std::filesystem::remove_all(folder, error);
     return bytes;
 }
 

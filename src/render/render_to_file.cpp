@@ -546,7 +546,7 @@ MattedPicture ReduceMatte(const dd::Surface& overBlack, const dd::Surface& overW
 }
 
 RenderResult RenderToFile(scene::CMainDoc& doc, const ui::RenderChoices& choices, const RenderView* view,
-                          std::error_code* writeError) {
+                          std::error_code* writeError, AfterRender after) {
     if (writeError) writeError->clear();
     rm::RetainedMode* rmObject = scene::SceneRm();
     if (!rmObject || !doc.m_lpfRoot) return RenderResult::Failed;
@@ -665,7 +665,7 @@ RenderResult RenderToFile(scene::CMainDoc& doc, const ui::RenderChoices& choices
     } else if (!ok) {
         // Surface, device, viewport or buffer: what is left is lack of memory.
         ReportFailure(FailureText());
-    } else {
+    } else if (after == AfterRender::OpenViewer) {
         // The viewer shows the new picture; one that cannot be started is not worth a message.
         const std::filesystem::path viewer = os::FindProgram("snapview");
         if (!viewer.empty()) ui::GetPorts().processes->Start(viewer, {output});

@@ -32,11 +32,15 @@ enum class RenderResult {
     Failed,     // the user has been told
 };
 
+// What follows a picture written: Snapview opens it for the user, or nothing does (a
+// picture the program makes for itself and reads back).
+enum class AfterRender { OpenViewer, Nothing };
+
 // When the picture file could not be written, *writeError (when given) gets the system's
 // reason; the user is told as for any failure.
 // Transparency is kept only in a PNG: for any other file name it is ignored.
 RenderResult RenderToFile(scene::CMainDoc& doc, const ui::RenderChoices& choices, const RenderView* view = nullptr,
-                          std::error_code* writeError = nullptr);
+                          std::error_code* writeError = nullptr, AfterRender after = AfterRender::OpenViewer);
 
 // The picture of `width` x `height` from a rendered 32-bit surface: the surface itself, or
 // each 2 x 2 block's channels summed and divided by 4 (truncating) when antialiased.

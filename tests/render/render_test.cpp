@@ -1,4 +1,5 @@
 #include "render/render_to_file.h"
+#include "render/pose_thumbnail.h"
 #include "render/smoothing.h"
 
 #include <gtest/gtest.h>
@@ -287,6 +288,19 @@ TEST_F(RenderFixture, StartsTheViewerOnEachWrittenPicture) {
     choices.width = 0;
     EXPECT_EQ(RenderToFile(f.doc, choices), RenderResult::Failed);
     EXPECT_EQ(f.ports.processes.started.size(), 1u);
+
+    // A kept pose's thumbnail is a picture the program reads back for itself: the viewer is
+    // not started on it (it would find its file gone), and nothing of it is left behind.
+    const size_t told = f.ports.messageBox.shown.size();
+    const std::vector<uint8_t> thumbnail = RenderPoseThumbnail(f.doc);
+    ASSERT_FALSE(thumbnail.empty());
+    const Ref<dd::Surface> decoded = imaging::DecodeBmp(thumbnail);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->Width(), kPoseThumbnailSide);
+    EXPECT_EQ(f.ports.processes.started.size(), 1u);
+    EXPECT_EQ(f.ports.messageBox.shown.size(), told);
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
+        EXPECT_NE(entry.path().filename().string().rfind("corvina-pose-", 0), 0u) << entry.path();
 }
 
 TEST(FindProgram, BesideTheProgramThenOnPathNeverTheCurrentFolder) {
