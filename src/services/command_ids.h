@@ -36,6 +36,7 @@ enum CommandId : int {
     kIdApplyCollection = 32794,  // controller
     // Beyond the first version's ids.
     kIdJointMode = 32900,  // frame: drags of a body part turn it at its joint (services::kJointMode)
+    kIdJointLimits = 32901,  // frame: joint drags and mirrors stop at the joints' ranges (services::kJointLimits)
 };
 
 // The 3D view's context menu (view3d/context_menu.h, view3d/drag.h), handled by the view's

@@ -35,7 +35,7 @@ int NextProxyNumber() { return g_nProxyCounter.load(); }
 
 bool IsJointModeOn() { return scene::ReadSetting(services::kJointMode) != 0; }
 
-void DragController::Press(MousePoint p, bool joint) {
+void DragController::Press(MousePoint p, bool joint, bool passLimits) {
     // A press that finds a scene drag still open (its release went elsewhere) ends it first,
     // or the scene would stay under a pivot nobody releases.
     ReleasePivot();
@@ -47,6 +47,7 @@ void DragController::Press(MousePoint p, bool joint) {
     scene::CMainDoc* doc = Doc();
     scene::CPartObject* part = (joint || IsJointModeOn()) ? SelectedJointPart() : nullptr;
     m_bJointDrag = part != nullptr;
+    m_jointLimit = part && !passLimits && AreJointLimitsOn() ? LimitOfPart(*part) : std::nullopt;
     rm::Frame* target = part ? part->GetModel() : doc ? doc->GetEditTarget() : nullptr;
     m_lpfDragged = Ref<rm::Frame>(target);
     if (part) {
@@ -109,6 +110,7 @@ void DragController::Release(MousePoint p) {
     m_press = p;
     m_lpfDragged.Reset();
     m_bJointDrag = false;
+    m_jointLimit.reset();
 }
 
 void DragController::End() {
@@ -126,6 +128,7 @@ void DragController::Step(MousePoint p, const DragView& view) {
         // A joint only turns, whatever the operation: the part stays hung where it is.
         if (std::optional<Turn> turn = TurnForDrag(dx, dy, comm.m_nAxisLock))
             ApplyTurn(*m_lpfDragged, view.camera, *turn);
+        if (m_jointLimit) KeepWithinLimit(*m_jointLimit, *m_lpfDragged);
     } else if (comm.m_nEditOp == kEditMove) {
         if (view.viewport) {
             // Only a selected part keeps its depth limits; the whole scene may go anywhere.

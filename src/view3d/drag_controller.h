@@ -4,6 +4,7 @@
 // centre of its box), how each mouse step moves or turns it, the proxy frame that stands for
 // it in the outline display, and letting go. It records the press in the edit history.
 #include <cstdint>
+#include <optional>
 
 #include "platform/base/ref.h"
 #include "platform/rm/frame.h"
@@ -11,6 +12,7 @@
 #include "platform/rm/viewport.h"
 #include "view3d/drag.h"
 #include "view3d/edit_history.h"
+#include "view3d/joint_limits.h"
 
 namespace corvina::view3d {
 
@@ -47,8 +49,9 @@ public:
 
     void SetDepthLimits(const DepthLimits& limits) { m_limits = limits; }
 
-    // With `joint`, or with joint mode on, a selected body part is turned at its joint.
-    void Press(MousePoint p, bool joint);
+    // With `joint`, or with joint mode on, a selected body part is turned at its joint;
+    // `passLimits` lets that drag turn it beyond its joint's range.
+    void Press(MousePoint p, bool joint, bool passLimits = false);
     void Move(MousePoint p, const DragView& view);
     // Tells the main view when the drag moved anything.
     void Release(MousePoint p);
@@ -88,6 +91,7 @@ private:
     rm::Matrix m_pivotChildTransform;
     bool m_bDragEdited = false;  // the current drag has moved its target
     bool m_bJointDrag = false;   // the current drag turns a body part at its joint
+    std::optional<JointLimit> m_jointLimit;  // the range the joint drag stops at, when it has one
 };
 
 }  // namespace corvina::view3d

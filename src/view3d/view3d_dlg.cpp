@@ -141,7 +141,7 @@ void C3DViewDlg::CreateViewports() {
 
 // --- mouse ---
 
-void C3DViewDlg::OnLButtonDown(MousePoint p, bool control) { m_drag.Press(p, control); }
+void C3DViewDlg::OnLButtonDown(MousePoint p, bool control, bool alt) { m_drag.Press(p, control, alt); }
 
 void C3DViewDlg::OnMouseMove(MousePoint p) { m_drag.Move(p, View()); }
 
@@ -163,7 +163,7 @@ std::optional<ContextMenu> C3DViewDlg::OnRButtonUp(MousePoint) {
 
 std::optional<ContextMenu> C3DViewDlg::HandleMouse(const MouseEvent& event) {
     switch (event.action) {
-        case MouseAction::LeftDown: OnLButtonDown(event.point, event.control); break;
+        case MouseAction::LeftDown: OnLButtonDown(event.point, event.control, event.alt); break;
         case MouseAction::Move: OnMouseMove(event.point); break;
         case MouseAction::LeftUp: OnLButtonUp(event.point); break;
         case MouseAction::LeftDoubleClick: OnLButtonDblClk(event.point, event.control); break;

@@ -37,6 +37,7 @@ struct MouseEvent {
     MouseAction action;
     MousePoint point;
     bool control = false;  // Ctrl held: a left press turns the selected body part at its joint
+    bool alt = false;      // Alt held: that joint drag passes the joint's range
 };
 
 // The client area in device pixels.
@@ -67,7 +68,8 @@ public:
     void OnSettingsChanged();
 
     // With `control`, or with joint mode on, a selected body part is turned at its joint.
-    void OnLButtonDown(MousePoint p, bool control = false);
+    // With `alt`, the joint drag passes the joint's range.
+    void OnLButtonDown(MousePoint p, bool control = false, bool alt = false);
     void OnMouseMove(MousePoint p);
     void OnLButtonUp(MousePoint p);
     void OnLButtonDblClk(MousePoint p, bool control = false);

@@ -119,6 +119,8 @@ protected:
 
 TEST_F(JointPose, AJointDragTurnsOnlyThePartAndWhatHangsBelowItUnderEachAxisLock) {
     SetJointMode(true);
+    // The axis lock on its own: the elbow's range would hold the forearm to its hinge.
+    services::GetCommunicator().WriteSettingInt("view", "limits", 0);
     struct Case {
         const char* what;
         int op, axis, dx, dy;
