@@ -3,6 +3,7 @@
 #include <atomic>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/rm/retained_mode.h"
 #include "platform/text/format.h"
@@ -47,14 +48,20 @@ void DragController::Press(MousePoint p, bool joint, bool passLimits) {
     scene::CMainDoc* doc = Doc();
     scene::CPartObject* part = (joint || IsJointModeOn()) ? SelectedJointPart() : nullptr;
     m_bJointDrag = part != nullptr;
-    m_jointLimit = part && !passLimits && AreJointLimitsOn() ? LimitOfPart(*part) : std::nullopt;
+    const bool limits = !passLimits && AreJointLimitsOn();
+    m_jointLimit = part && limits ? LimitOfPart(*part) : std::nullopt;
+    m_reach.End();
+    m_holdPins = false;
     rm::Frame* target = part ? part->GetModel() : doc ? doc->GetEditTarget() : nullptr;
     m_lpfDragged = Ref<rm::Frame>(target);
     if (part) {
         // What the edit target does for a part item: the part it acts on is shown.
         CheckSelectedItem();
         part->Show();
-        m_history.TakeSnapshot(target);
+        if (m_reach.Begin(part, limits))
+            m_history.TakeStep(m_reach.UndoStep());
+        else
+            m_history.TakeSnapshot(target);
     } else if (target && IsItemSelected()) {
         m_history.TakeSnapshot(target);
     } else if (target) {
@@ -73,6 +80,27 @@ void DragController::Press(MousePoint p, bool joint, bool passLimits) {
             if (std::optional<rm::Matrix> toPivot = rm::Inverse(m_lpfPivot->GetWorldMatrix()))
                 target->AddTransform(rm::CombineType::Replace, world * *toPivot);
             m_lpfDragged = m_lpfPivot;
+        }
+    }
+
+    // In joint mode the body moves under pinned hands and feet, which stay where they are; the
+    // drag's step holds their limbs too.
+    if (doc && target && !m_reach.Active() && (joint || IsJointModeOn()) && IsItemSelected()) {
+        m_pins.Prune(*doc);
+        if (!m_pins.Pins().empty()) {
+            m_holdPins = true;
+            m_pinLimits = limits;
+            std::vector<scene::CPartObject*> held;
+            for (const Pin& pin : m_pins.Pins())
+                if (std::optional<Limb> limb = LimbOfEnd(pin.end))
+                    for (scene::CPartObject* p2 : PartsOf(*limb)) held.push_back(p2);
+            UndoSnapshot step = SnapshotOf(*target);
+            UndoSnapshot limbs = StepOfParts(held);
+            std::vector<UndoSnapshot> rest = std::move(limbs.more);
+            limbs.more.clear();
+            if (!limbs.name.empty()) step.more.push_back(std::move(limbs));
+            for (UndoSnapshot& s : rest) step.more.push_back(std::move(s));
+            m_history.TakeStep(std::move(step));
         }
     }
 
@@ -111,6 +139,8 @@ void DragController::Release(MousePoint p) {
     m_lpfDragged.Reset();
     m_bJointDrag = false;
     m_jointLimit.reset();
+    m_reach.End();
+    m_holdPins = false;
 }
 
 void DragController::End() {
@@ -125,10 +155,14 @@ void DragController::Step(MousePoint p, const DragView& view) {
     const rm::Matrix before = m_lpfDragged->GetTransform();
     services::CCommunicator& comm = services::GetCommunicator();
     if (m_bJointDrag) {
-        // A joint only turns, whatever the operation: the part stays hung where it is.
-        if (std::optional<Turn> turn = TurnForDrag(dx, dy, comm.m_nAxisLock))
-            ApplyTurn(*m_lpfDragged, view.camera, *turn);
-        if (m_jointLimit) KeepWithinLimit(*m_jointLimit, *m_lpfDragged);
+        if (m_reach.Active()) {
+            if (view.viewport) m_reach.Step(*view.viewport, dx, dy, comm.m_nAxisLock);
+        } else {
+            // A joint only turns, whatever the operation: the part stays hung where it is.
+            if (std::optional<Turn> turn = TurnForDrag(dx, dy, comm.m_nAxisLock))
+                ApplyTurn(*m_lpfDragged, view.camera, *turn);
+            if (m_jointLimit) KeepWithinLimit(*m_jointLimit, *m_lpfDragged);
+        }
     } else if (comm.m_nEditOp == kEditMove) {
         if (view.viewport) {
             // Only a selected part keeps its depth limits; the whole scene may go anywhere.
@@ -141,6 +175,7 @@ void DragController::Step(MousePoint p, const DragView& view) {
         if (std::optional<Turn> turn = TurnForDrag(dx, dy, comm.m_nAxisLock))
             ApplyTurn(*m_lpfDragged, view.camera, *turn);
     }
+    if (m_holdPins) m_pins.Hold(m_pinLimits);
     if (m_lpfBoundingBox) CopyPlacement(*m_lpfBoundingBox, *m_lpfDragged);
     // A step that moved nothing (a turn about no axis, a move against a depth limit) is no edit.
     if (!m_lpfPivot && !m_bDragEdited && !(m_lpfDragged->GetTransform() == before)) {

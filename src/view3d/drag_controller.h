@@ -13,6 +13,7 @@
 #include "view3d/drag.h"
 #include "view3d/edit_history.h"
 #include "view3d/joint_limits.h"
+#include "view3d/reach.h"
 
 namespace corvina::view3d {
 
@@ -71,6 +72,10 @@ public:
     rm::Frame* Pivot() const { return m_lpfPivot.Get(); }
     rm::Frame* Proxy() const { return m_lpfBoundingBox.Get(); }
     const DepthLimits& Limits() const { return m_limits; }
+    bool IsReaching() const { return m_reach.Active(); }
+    // The hands and feet pinned in the world: joint-mode drags of the body keep them there.
+    PinSet& Pins() { return m_pins; }
+    const PinSet& Pins() const { return m_pins; }
 
 private:
     EditHistory& m_history;
@@ -92,6 +97,10 @@ private:
     bool m_bDragEdited = false;  // the current drag has moved its target
     bool m_bJointDrag = false;   // the current drag turns a body part at its joint
     std::optional<JointLimit> m_jointLimit;  // the range the joint drag stops at, when it has one
+    ReachDrag m_reach;        // a joint drag of a hand or foot moves it, and its limb follows
+    PinSet m_pins;
+    bool m_holdPins = false;  // the current drag moves the body: pinned ends stay in the world
+    bool m_pinLimits = true;
 };
 
 }  // namespace corvina::view3d

@@ -14,6 +14,8 @@ public:
     // Records where `frame` stands as the pending step (the press of a drag); the option
     // frame with nothing hanging on it is not worth a step and leaves nothing pending.
     void TakeSnapshot(rm::Frame* frame);
+    // Records several frames as the pending step, parents first.
+    void TakeStep(UndoSnapshot step) { m_undo.TakePending(std::move(step)); }
     // The drag has moved: the pending step goes on the list.
     void CommitSnapshot() { m_undo.Commit(); }
     // Takes the newest step off the list and puts its frames back, bringing back the models

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "view3d/drag.h"
 #include "view3d/joint_limits.h"
 
 namespace corvina::view3d {
@@ -194,6 +195,37 @@ bool PinSet::Hold(bool limits) const {
         moved |= Solve(*limb, pin.position, limits ? &ranges : nullptr, &turn, ranges.lower);
     }
     return moved;
+}
+
+UndoSnapshot StepOfParts(const std::vector<scene::CPartObject*>& parts) {
+    UndoSnapshot step;
+    for (scene::CPartObject* part : parts) {
+        if (!part || !part->GetModel()) continue;
+        if (step.name.empty())
+            step = SnapshotOf(*part->GetModel());
+        else
+            step.more.push_back(SnapshotOf(*part->GetModel()));
+    }
+    return step;
+}
+
+bool ReachDrag::Begin(scene::CPartObject* part, bool limits) {
+    m_limb = LimbOfEnd(part);
+    if (!m_limb) return false;
+    m_target = EndPoint(*m_limb);
+    m_limits = limits;
+    return true;
+}
+
+UndoSnapshot ReachDrag::UndoStep() const { return m_limb ? StepOfParts(PartsOf(*m_limb)) : UndoSnapshot{}; }
+
+bool ReachDrag::Step(const rm::Viewport& viewport, int dx, int dy, int axisLock) {
+    if (!m_limb) return false;
+    // The target follows the cursor even where the limb cannot: it comes back as the cursor does.
+    const std::optional<rm::Vector> moved = MovedPosition(viewport, m_target, dx, dy, axisLock, nullptr);
+    if (!moved) return false;
+    m_target = *moved;
+    return Reach(*m_limb, m_target, m_limits);
 }
 
 }  // namespace corvina::view3d

@@ -8,8 +8,10 @@
 
 #include "platform/rm/frame.h"
 #include "platform/rm/math.h"
+#include "platform/rm/viewport.h"
 #include "scene/main_doc.h"
 #include "scene/part_object.h"
+#include "view3d/undo.h"
 
 namespace corvina::view3d {
 
@@ -61,6 +63,28 @@ public:
 
 private:
     std::vector<Pin> m_pins;
+};
+
+// One undo step holding every part given, in order.
+UndoSnapshot StepOfParts(const std::vector<scene::CPartObject*>& parts);
+
+// A drag that reaches with a hand or a foot: the end's joint follows the cursor in the plane
+// through it that faces the camera (or along the axis lock), and the limb follows it.
+class ReachDrag {
+public:
+    // A hand or a foot under a joint drag reaches; false for any other part.
+    bool Begin(scene::CPartObject* part, bool limits);
+    void End() { m_limb.reset(); }
+    bool Active() const { return m_limb.has_value(); }
+    // The step a reach changes: upper, lower and end.
+    UndoSnapshot UndoStep() const;
+    // One mouse step of (dx, dy) pixels; true when anything moved.
+    bool Step(const rm::Viewport& viewport, int dx, int dy, int axisLock);
+
+private:
+    std::optional<Limb> m_limb;
+    rm::Vector m_target;
+    bool m_limits = true;
 };
 
 }  // namespace corvina::view3d

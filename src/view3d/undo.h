@@ -37,6 +37,8 @@ class UndoList {
 public:
     // Records `frame` as the pending snapshot, replacing any pending one.
     void Take(const rm::Frame& frame);
+    // Records a whole step of several frames as the pending one (a drag that turns a limb).
+    void TakePending(UndoSnapshot step) { m_pending = std::move(step); }
     // Forgets the pending snapshot without recording anything (a frame that may not be undone).
     void DropPending() { m_pending.reset(); }
     bool HasPending() const { return m_pending.has_value(); }

@@ -133,6 +133,8 @@ public:
     rm::Frame* GetProxyFrame() const { return m_drag.Proxy(); }
     const DepthLimits& GetDepthLimits() const { return m_drag.Limits(); }
     const UndoList& GetUndoList() const { return m_history.List(); }
+    // The hands and feet pinned in the world while the scene is open.
+    PinSet& Pins() { return m_drag.Pins(); }
     // Counts the changes made to the document through the view: each drag that moved a
     // selected target, each centring, undo step and deleted part. A drag of the whole scene
     // is only a look and changes nothing. The window marks the document modified when it grows.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -252,6 +253,67 @@ TEST_F(Reaching, WithBothFeetPinnedTheBodyCrouchesAndTheKneesBendForwards) {
             EXPECT_GT(Dot((k - h) - line * Dot(k - h, line), front), 0.1f * legLength) << "the knee bends forwards";
         }
     }
+}
+
+std::map<std::string, rm::Matrix> WorldOf(const scene::CMainDoc& doc) {
+    std::map<std::string, rm::Matrix> out;
+    for (scene::CPartObject* p : doc.m_allParts)
+        if (p->GetModel()) out[p->m_strPath] = p->GetModel()->GetWorldMatrix();
+    out["character root"] = doc.m_lpfCharacter->GetWorldMatrix();
+    return out;
+}
+float MaxDifference(const rm::Matrix& a, const rm::Matrix& b) {
+    float d = 0;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) d = std::max(d, std::abs(a.m[r][c] - b.m[r][c]));
+    return d;
+}
+
+TEST_F(Reaching, AJointDragOnAHandReachesInOneUndoStepAndPinnedFeetStayWhileTheBodyMoves) {
+    services::GetCommunicator().WriteSettingInt("view", "joint", 1);
+    Load("STD\\std.OBJ", "標準体型");
+    const std::map<std::string, rm::Matrix> start = WorldOf(doc);
+    scene::CPartObject* hand = Part("右手");
+    tree.Select(ItemOf(hand));
+    const Limb limb = *LimbOfEnd(hand);
+    const rm::Vector wrist = EndPoint(limb);
+    const rm::Orientation turn = hand->GetModel()->GetOrientation(nullptr);
+    const size_t steps = view.GetUndoList().Size();
+    // Up the screen: the wrist rises in the plane facing the camera.
+    view.HandleMouse({MouseAction::LeftDown, {300, 240}});
+    EXPECT_TRUE(view.IsJointDrag());
+    for (int i = 1; i <= 10; ++i) view.HandleMouse({MouseAction::Move, {300, 240 - 8 * i}});
+    view.HandleMouse({MouseAction::LeftUp, {300, 160}});
+    const rm::Vector up = Normalize(doc.m_lpfCharacter->GetWorldMatrix().Row(1));
+    EXPECT_GT(Dot(EndPoint(limb) - wrist, up), 0.5f);
+    EXPECT_LT(Modulus(hand->GetModel()->GetOrientation(nullptr).dir - turn.dir), 1e-4f);
+    EXPECT_EQ(view.GetUndoList().Size(), steps + 1);
+    for (const auto& [name, world] : WorldOf(doc)) {
+        const bool inLimb = name == limb.upper->m_strPath || name == limb.lower->m_strPath || name == hand->m_strPath;
+        if (!inLimb) {
+            EXPECT_LT(MaxDifference(world, start.at(name)), 1e-6f) << name;
+        }
+    }
+    view.OnCommand(kCmdUndo);
+    for (const auto& [name, world] : WorldOf(doc)) EXPECT_LT(MaxDifference(world, start.at(name)), 1e-5f) << name;
+
+    // Both feet pinned, the character dragged down in joint mode: the feet stay, the knees bend.
+    PinSet& pins = view.Pins();
+    ASSERT_TRUE(pins.Add(Part("左足")));
+    ASSERT_TRUE(pins.Add(Part("右足")));
+    const rm::Vector ankles[] = {EndPoint(*LimbOfEnd(Part("左足"))), EndPoint(*LimbOfEnd(Part("右足")))};
+    tree.Select(doc.GetOutline().CharacterItem());
+    services::GetCommunicator().m_nEditOp = kEditMove;
+    services::GetCommunicator().m_nAxisLock = kAxisY;
+    view.HandleMouse({MouseAction::LeftDown, {300, 240}});
+    for (int i = 1; i <= 10; ++i) view.HandleMouse({MouseAction::Move, {300, 240 + 4 * i}});
+    view.HandleMouse({MouseAction::LeftUp, {300, 280}});
+    EXPECT_GT(MaxDifference(doc.m_lpfCharacter->GetWorldMatrix(), start.at("character root")), 0.5f);
+    EXPECT_LT(Modulus(EndPoint(*LimbOfEnd(Part("左足"))) - ankles[0]), 1e-3f);
+    EXPECT_LT(Modulus(EndPoint(*LimbOfEnd(Part("右足"))) - ankles[1]), 1e-3f);
+    EXPECT_EQ(view.GetUndoList().Size(), steps + 1);
+    view.OnCommand(kCmdUndo);
+    for (const auto& [name, world] : WorldOf(doc)) EXPECT_LT(MaxDifference(world, start.at(name)), 1e-5f) << name;
 }
 
 }  // namespace
