@@ -371,6 +371,14 @@ Give the file name the extension .png.</translation>
         <translation>Mirror to Other Side</translation>
     </message>
     <message>
+        <source>固定</source>
+        <translation>Pin</translation>
+    </message>
+    <message>
+        <source>固定を解除</source>
+        <translation>Unpin</translation>
+    </message>
+    <message>
         <source>ファイルが壊れているか、または正常にセットアップされていません。
 再セットアップが必要です。 (code:0DH)</source>
         <translation>A data file is damaged or was not set up correctly.

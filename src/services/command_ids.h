@@ -36,7 +36,7 @@ enum CommandId : int {
     kIdApplyCollection = 32794,  // controller
     // Beyond the first version's ids.
     kIdJointMode = 32900,  // frame: drags of a body part turn it at its joint (services::kJointMode)
-    kIdJointLimits = 32901,  // frame: joint drags and mirrors stop at the joints' ranges (services::kJointLimits)
+    kIdJointLimits = 32910,  // frame: joint drags and mirrors stop at the joints' ranges (services::kJointLimits)
 };
 
 // The 3D view's context menu (view3d/context_menu.h, view3d/drag.h), handled by the view's
@@ -53,5 +53,8 @@ inline constexpr int kCmdUndo = 32793;
 inline constexpr int kCmdResetPose = 32901;
 inline constexpr int kCmdResetAllPoses = 32902;
 inline constexpr int kCmdMirrorPose = 32903;
+// A hand or foot held where it is in the world while the body moves, and let go.
+inline constexpr int kCmdPin = 32904;
+inline constexpr int kCmdUnpin = 32905;
 
 }  // namespace corvina::services

@@ -183,6 +183,8 @@ ContextMenuState C3DViewDlg::MenuState() const {
         state.selectionIsBodyPart = joint != nullptr;
         state.figureHasBodyParts = !scene::BodyParts(*doc).empty();
         state.selectionHasOpposite = joint && !scene::MirrorPairs(*doc, *joint).empty();
+        state.selectionIsLimbEnd = LimbOfEnd(joint).has_value();
+        state.selectionIsPinned = joint && m_drag.Pins().IsPinned(joint);
     }
     return state;
 }
@@ -217,6 +219,15 @@ bool C3DViewDlg::OnCommand(int command) {
             return true;
         case kCmdMirrorPose:
             MirrorPose();
+            return true;
+        // A pin moves nothing: no undo step, no edit of the scene.
+        case kCmdPin:
+            if (scene::CPartObject* end = SelectedJointPart()) m_drag.Pins().Add(end);
+            PostSceneChanged();
+            return true;
+        case kCmdUnpin:
+            m_drag.Pins().Remove(SelectedJointPart());
+            PostSceneChanged();
             return true;
         default:
             return false;

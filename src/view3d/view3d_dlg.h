@@ -104,7 +104,10 @@ public:
     // Drops the undo steps of a frame about to be deleted.
     void ForgetUndoSnapshots(const rm::Frame* frame);
     // Drops every undo step: the scene they were recorded in has been replaced.
-    void ClearUndoList() { m_history.Clear(); }
+    void ClearUndoList() {
+        m_history.Clear();
+        m_drag.Pins().Clear();  // the pins held parts of the scene that went
+    }
     // Joint mode's commands, each one undo step: the selected body part, or every one, back
     // at its starting placement; the selected limb copied mirrored onto the other side.
     void ResetPose();

@@ -9,6 +9,7 @@
 #include "scene/main_doc.h"
 #include "services/communicator.h"
 #include "view3d/parallel_lens.h"
+#include "view3d/pin_marks.h"
 #include "view3d/selection.h"
 #include "view3d/view3d_dlg.h"
 
@@ -109,6 +110,7 @@ void C3DViewDlg::Redraw() {
         DrawOutlines();
     else
         RenderScene();
+    if (m_lpRenderTarget) DrawPinMarks(*m_lpRenderTarget, *m_lpViewport, m_drag.Pins());
     m_lpDevice->Update();
 }
 

@@ -316,5 +316,38 @@ TEST_F(Reaching, AJointDragOnAHandReachesInOneUndoStepAndPinnedFeetStayWhileTheB
     for (const auto& [name, world] : WorldOf(doc)) EXPECT_LT(MaxDifference(world, start.at(name)), 1e-5f) << name;
 }
 
+TEST_F(Reaching, HandsAndFeetArePinnedFromTheMenuInJointModeWithNoUndoStep) {
+    services::GetCommunicator().WriteSettingInt("view", "joint", 1);
+    Load("STD\\std.OBJ", "標準体型");
+    struct Case {
+        const char* label;
+        bool pinnable;
+    };
+    const Case cases[] = {{"左足", true}, {"右手", true}, {"頭", false}, {"左前腕", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        tree.Select(ItemOf(Part(c.label)));
+        std::optional<ContextMenu> menu = view.HandleMouse({MouseAction::RightUp, {5, 5}});
+        ASSERT_TRUE(menu && menu->Find(kCmdPin) && menu->Find(kCmdUnpin));
+        EXPECT_EQ(menu->Find(kCmdPin)->enabled, c.pinnable);
+        EXPECT_FALSE(menu->Find(kCmdUnpin)->enabled);
+        if (!c.pinnable) continue;
+        const size_t steps = view.GetUndoList().Size();
+        const uint64_t edits = view.GetEditCount();
+        EXPECT_TRUE(view.OnCommand(kCmdPin));
+        EXPECT_TRUE(view.Pins().IsPinned(Part(c.label)));
+        menu = view.HandleMouse({MouseAction::RightUp, {5, 5}});
+        EXPECT_FALSE(menu->Find(kCmdPin)->enabled);
+        EXPECT_TRUE(menu->Find(kCmdUnpin)->enabled);
+        EXPECT_TRUE(view.OnCommand(kCmdUnpin));
+        EXPECT_FALSE(view.Pins().IsPinned(Part(c.label)));
+        EXPECT_EQ(view.GetUndoList().Size(), steps);
+        EXPECT_EQ(view.GetEditCount(), edits);
+    }
+    // Outside joint mode the menu is the one it always was.
+    services::GetCommunicator().WriteSettingInt("view", "joint", 0);
+    EXPECT_FALSE(view.HandleMouse({MouseAction::RightUp, {5, 5}})->Find(kCmdPin));
+}
+
 }  // namespace
 }  // namespace corvina::view3d
