@@ -199,6 +199,41 @@ int main(int argc, char** argv) {
             seconds);
         SendMouse(view, QEvent::MouseButtonRelease, centre, Qt::NoButton, Qt::ControlModifier);
 
+        // A reach: the right hand dragged, the arm solved for it each frame.
+        outline.Select(doc.FindItemByLabel(text::Utf8ToSjis("右手")));
+        SendMouse(view, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::ControlModifier);
+        const bool reaching = view.Core().IsReaching();
+        step = 0;
+        const Rate reach = Measure(
+            [&] {
+                step = (step + 1) % 8;
+                SendMouse(view, QEvent::MouseMove, centre + QPointF(step < 4 ? step : 8 - step, step < 4 ? -step : step - 8),
+                          Qt::LeftButton, Qt::ControlModifier);
+                view.RedrawNow();
+            },
+            seconds);
+        SendMouse(view, QEvent::MouseButtonRelease, centre, Qt::NoButton, Qt::ControlModifier);
+
+        // The whole character moved up and down in joint mode with both feet pinned: both legs
+        // solved each frame.
+        const bool pinned = view.Core().Pins().Add(doc.FindPartForItem(doc.FindItemByLabel(text::Utf8ToSjis("左足")))) &&
+                            view.Core().Pins().Add(doc.FindPartForItem(doc.FindItemByLabel(text::Utf8ToSjis("右足"))));
+        outline.Select(outline.CharacterItem());
+        comm.m_nEditOp = 0;
+        comm.m_nAxisLock = 1;
+        SendMouse(view, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::ControlModifier);
+        step = 0;
+        const Rate crouch = Measure(
+            [&] {
+                step = (step + 1) % 8;
+                SendMouse(view, QEvent::MouseMove, centre + QPointF(0, step < 4 ? step : 8 - step), Qt::LeftButton,
+                          Qt::ControlModifier);
+                view.RedrawNow();
+            },
+            seconds);
+        SendMouse(view, QEvent::MouseButtonRelease, centre, Qt::NoButton, Qt::ControlModifier);
+        comm.m_nAxisLock = 3;
+
         std::string peerLine;
         const Rate theirs =
             fs::exists(peer) ? PeerRate(peer, sceneFile, size.width, size.height, seconds, &peerLine) : Rate{};
@@ -213,6 +248,10 @@ int main(int argc, char** argv) {
         row(outlines ? "drag frame, simple display (outlines)" : "drag frame, simple display (NO OUTLINES)", drag);
         row(jointDrag ? "joint drag frame (render + present)" : "joint drag frame (NO JOINT DRAG)", joint);
         std::printf("joint drag vs redraw: %.2fx by frame rate\n", joint.fps / redraw.fps);
+        row(reaching ? "reach drag frame (hand, render + present)" : "reach drag frame (NO REACH)", reach);
+        row(pinned ? "body drag frame, both feet pinned" : "body drag frame (NO PINS)", crouch);
+        std::printf("reach drag vs joint drag: %.2fx, pinned body drag vs joint drag: %.2fx by frame rate (goal >= 0.95)\n",
+                    reach.fps / joint.fps, crouch.fps / joint.fps);
         if (theirs.fps > 0) {
             row("llvmpipe, same scene and size", theirs);
             std::printf("  (%zu triangles; %zu point lights and %zu textured faces drawn plainly by the peer)\n",
@@ -222,7 +261,7 @@ int main(int argc, char** argv) {
         } else {
             std::printf("llvmpipe: not measured (%s)\n", peerLine.empty() ? ("no peer at " + peer).c_str() : peerLine.c_str());
         }
-        if (!outlines || !jointDrag) status = 1;
+        if (!outlines || !jointDrag || !reaching || !pinned) status = 1;
         view.hide();
         doc.ClearParts();
         scene::PublishDocument(nullptr);

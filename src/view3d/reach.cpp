@@ -64,7 +64,8 @@ rm::Matrix Mapping(rm::Vector bone, rm::Vector axis, rm::Vector bone2, rm::Vecto
 rm::Vector Across(rm::Vector v, rm::Vector unit) { return v - unit * rm::Dot(v, unit); }
 
 struct LimbLimits {
-    std::optional<JointLimit> upper, lower;
+    const std::optional<JointLimit>& upper;
+    const std::optional<JointLimit>& lower;
 };
 
 // Which way the lower bone leans as the middle joint bends, in the frame it hangs on: the
@@ -156,8 +157,9 @@ std::optional<Limb> LimbOfEnd(scene::CPartObject* end) {
 rm::Vector EndPoint(const Limb& limb) { return Pos(limb.end); }
 
 bool Reach(const Limb& limb, rm::Vector target, bool limits) {
-    LimbLimits ranges{LimitOfPart(*limb.upper), LimitOfPart(*limb.lower)};
-    return Solve(limb, target, limits ? &ranges : nullptr, nullptr, ranges.lower);
+    const std::optional<JointLimit> upper = LimitOfPart(*limb.upper), lower = LimitOfPart(*limb.lower);
+    const LimbLimits ranges{upper, lower};
+    return Solve(limb, target, limits ? &ranges : nullptr, nullptr, lower);
 }
 
 std::vector<scene::CPartObject*> PartsOf(const Limb& limb) { return {limb.upper, limb.lower, limb.end}; }
@@ -167,7 +169,7 @@ bool PinSet::Add(scene::CPartObject* end) {
     if (!limb) return false;
     Remove(end);
     const rm::Orientation o = end->GetModel()->GetOrientation(nullptr);
-    m_pins.push_back({end, EndPoint(*limb), o.dir, o.up});
+    m_pins.push_back({end, EndPoint(*limb), o.dir, o.up, LimitOfPart(*limb->upper), LimitOfPart(*limb->lower)});
     return true;
 }
 
@@ -183,6 +185,11 @@ void PinSet::Prune(const scene::CMainDoc& doc) {
     std::erase_if(m_pins, [&doc](const Pin& p) {
         return std::find(doc.m_allParts.begin(), doc.m_allParts.end(), p.end) == doc.m_allParts.end() || !p.end->GetModel();
     });
+    for (Pin& pin : m_pins)
+        if (const std::optional<Limb> limb = LimbOfEnd(pin.end)) {
+            pin.upperRange = LimitOfPart(*limb->upper);
+            pin.lowerRange = LimitOfPart(*limb->lower);
+        }
 }
 
 bool PinSet::Hold(bool limits) const {
@@ -190,9 +197,9 @@ bool PinSet::Hold(bool limits) const {
     for (const Pin& pin : m_pins) {
         const std::optional<Limb> limb = LimbOfEnd(pin.end);
         if (!limb) continue;
-        LimbLimits ranges{LimitOfPart(*limb->upper), LimitOfPart(*limb->lower)};
+        const LimbLimits ranges{pin.upperRange, pin.lowerRange};
         const rm::Orientation turn{pin.dir, pin.up};
-        moved |= Solve(*limb, pin.position, limits ? &ranges : nullptr, &turn, ranges.lower);
+        moved |= Solve(*limb, pin.position, limits ? &ranges : nullptr, &turn, pin.lowerRange);
     }
     return moved;
 }
@@ -214,6 +221,8 @@ bool ReachDrag::Begin(scene::CPartObject* part, bool limits) {
     if (!m_limb) return false;
     m_target = EndPoint(*m_limb);
     m_limits = limits;
+    m_upperRange = LimitOfPart(*m_limb->upper);
+    m_lowerRange = LimitOfPart(*m_limb->lower);
     return true;
 }
 
@@ -225,7 +234,8 @@ bool ReachDrag::Step(const rm::Viewport& viewport, int dx, int dy, int axisLock)
     const std::optional<rm::Vector> moved = MovedPosition(viewport, m_target, dx, dy, axisLock, nullptr);
     if (!moved) return false;
     m_target = *moved;
-    return Reach(*m_limb, m_target, m_limits);
+    const LimbLimits ranges{m_upperRange, m_lowerRange};
+    return Solve(*m_limb, m_target, m_limits ? &ranges : nullptr, nullptr, m_lowerRange);
 }
 
 }  // namespace corvina::view3d

@@ -11,6 +11,7 @@
 #include "platform/rm/viewport.h"
 #include "scene/main_doc.h"
 #include "scene/part_object.h"
+#include "view3d/joint_limits.h"
 #include "view3d/undo.h"
 
 namespace corvina::view3d {
@@ -45,6 +46,9 @@ struct Pin {
     scene::CPartObject* end = nullptr;
     rm::Vector position;  // the wrist or ankle, in the world
     rm::Vector dir, up;   // the end's turn in the world
+    // The ranges of the limb's two joints for the models it wears, read when the pin is set
+    // and again at each press (a model may have changed), not at every step of a drag.
+    std::optional<JointLimit> upperRange, lowerRange;
 };
 
 class PinSet {
@@ -54,7 +58,8 @@ public:
     void Remove(const scene::CPartObject* end);
     bool IsPinned(const scene::CPartObject* end) const;
     void Clear() { m_pins.clear(); }
-    // Drops pins whose part is no longer one of the document's.
+    // Drops pins whose part is no longer one of the document's, and reads the ranges of the
+    // rest afresh.
     void Prune(const scene::CMainDoc& doc);
     const std::vector<Pin>& Pins() const { return m_pins; }
     // Brings every pinned end back to its pin, as far as its limb reaches; true when
@@ -83,6 +88,7 @@ public:
 
 private:
     std::optional<Limb> m_limb;
+    std::optional<JointLimit> m_upperRange, m_lowerRange;
     rm::Vector m_target;
     bool m_limits = true;
 };

@@ -120,6 +120,7 @@ public:
     bool IsInitialised() const { return m_bInitialised; }
     bool IsDragging() const { return m_drag.IsDragging(); }
     bool IsJointDrag() const { return m_drag.IsJointDrag(); }
+    bool IsReaching() const { return m_drag.IsReaching(); }
     bool IsButtonDown() const { return m_drag.IsButtonDown(); }
     ViewSize GetClientSize() const { return m_size; }
     const dd::Rect& GetPictureArea() const { return m_pictureArea; }
