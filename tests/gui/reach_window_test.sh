@@ -42,6 +42,8 @@ import -window root "$out/corvina-reach-posed.png"
 xdotool key --window "$win" ctrl+s
 for i in $(seq 50); do [[ $(xdotool getwindowname "$win") == 'demo - Moldravol.1' ]] && break; sleep 0.1; done
 [[ $(xdotool getwindowname "$win") == 'demo - Moldravol.1' ]] || fail "Ctrl+S did not save"
+"$bin/scene_probe" "$work/demo.cvn" poses > "$work/after.txt"
+root_after=$("$bin/scene_probe" "$work/demo.cvn")
 
 # The left foot pinned from the view's menu, which offers it in joint mode (the toolbar's
 # "関節" button, the eighth).
@@ -67,12 +69,40 @@ pin_pixels() {
 }
 (( $(pin_pixels "$out/corvina-reach-posed.png") == 0 )) || fail "red in the view before any pin"
 (( $(pin_pixels "$out/corvina-reach-pinned.png") > 10 )) || fail "no pin mark after 固定"
+
+# The right foot pinned too, then the whole character dragged down in joint mode: it crouches
+# on its pinned feet.
+xdotool mousemove $((X + 90)) $((Y + HEIGHT - 60)) click 1
+xdotool key --window "$win" Home
+sleep 0.5
+xdotool type --delay 120 '右足'
+sleep 1
+xdotool mousemove "$cx" "$((cy + 100))" click 3
+sleep 1
+xdotool key --window "$win" Up
+sleep 0.3
+xdotool key --window "$win" Return
+sleep 0.5
+xdotool mousemove $((X + 90)) $((Y + HEIGHT - 60)) click 1
+xdotool key --window "$win" Home
+sleep 0.5
+xdotool type --delay 120 'キャラクタ'
+sleep 1
+xdotool mousemove "$cx" "$cy"
+xdotool mousedown 1
+for i in $(seq 12); do xdotool mousemove "$cx" $((cy + 5 * i)); sleep 0.05; done
+xdotool mouseup 1
+sleep 1
+import -window root "$out/corvina-reach-crouch.png"
+xdotool key --window "$win" ctrl+s
+for i in $(seq 50); do [[ $(xdotool getwindowname "$win") == 'demo - Moldravol.1' ]] && break; sleep 0.1; done
+cp "$work/demo.cvn" "$out/corvina-crouch.cvn"
+"$bin/corvina-render" "$work/demo.cvn" --width 320 --height 400 --out "$work/crouch.bmp" > /dev/null
+convert "$work/crouch.bmp" "$out/corvina-crouch-render.png"
 kill "$pid"
 wait "$pid" 2>/dev/null || true
 pid=
 
-"$bin/scene_probe" "$work/demo.cvn" poses > "$work/after.txt"
-root_after=$("$bin/scene_probe" "$work/demo.cvn")
 [[ $root_after == "$root_before" ]] || fail "the character root moved: $root_before -> $root_after"
 paste -d' ' "$work/before.txt" "$work/after.txt" | awk '
     $1 != $11 { print "parts differ: " $1 " " $11; bad = 1; next }
@@ -90,6 +120,4 @@ paste -d' ' "$work/before.txt" "$work/after.txt" | awk '
     END { if (turned != 3) { print "not three parts of the arm: " turned; bad = 1 } exit bad }' || fail "the saved pose is not the right arm alone"
 echo "upper arm after: $(grep 'RUARM\\[^\\]*$' "$work/after.txt")"
 echo "forearm after:   $(grep 'RFARM\\[^\\]*$' "$work/after.txt")"
-"$bin/corvina-render" "$work/demo.cvn" --width 320 --height 240 --out "$out/corvina-reach-render.bmp" > /dev/null
-convert "$out/corvina-reach-render.bmp" "$out/corvina-reach-render.png"
-echo "screenshots: $out/corvina-reach-posed.png $out/corvina-reach-pin-menu.png $out/corvina-reach-pinned.png $out/corvina-reach-render.png"
+echo "screenshots: $out/corvina-reach-posed.png $out/corvina-reach-pin-menu.png $out/corvina-reach-pinned.png $out/corvina-reach-crouch.png $out/corvina-crouch-render.png"
