@@ -455,6 +455,14 @@ Give the file name the extension .png.</translation>
         <translation>Save Pose…</translation>
     </message>
     <message>
+        <source>固定</source>
+        <translation>Pin</translation>
+    </message>
+    <message>
+        <source>固定を解除</source>
+        <translation>Unpin</translation>
+    </message>
+    <message>
         <source>ファイルが壊れているか、または正常にセットアップされていません。
 再セットアップが必要です。 (code:0DH)</source>
         <translation>A data file is damaged or was not set up correctly.

@@ -311,6 +311,14 @@
         <source>ポーズファイルを開く</source>
         <translation>Open Pose File</translation>
     </message>
+    <message>
+        <source>関節を曲げられる範囲で止めます。（Altｷｰを押しながらのﾄﾞﾗｯｸﾞでは範囲を越えられます）</source>
+        <translation>Stop joints at the range they can bend. (Dragging with Alt held passes it.)</translation>
+    </message>
+    <message>
+        <source>制限</source>
+        <translation>Limits</translation>
+    </message>
 </context>
 <context>
     <name>corvina::gui::CMainView</name>

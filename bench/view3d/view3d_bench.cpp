@@ -257,6 +257,49 @@ int main(int argc, char** argv) {
         }
         comm.WriteSettingInt("view", "joint", 0);
 
+        // A reach: the right hand pressed on and dragged, the arm solved for it each frame.
+        QPointF hand = centre;
+        if (scene::CPartObject* right = doc.FindPartForItem(doc.FindItemByLabel(text::Utf8ToSjis("右手"))); right && right->GetModel()) {
+            const rm::Vector middle = (right->m_box.min + right->m_box.max) * 0.5f;
+            rm::Vector4 s;
+            view.Core().GetMainViewport()->Transform(&s, right->GetModel()->Transform(middle));
+            hand = QPointF(s.x / s.w, s.y / s.w) / view.devicePixelRatioF();
+        }
+        SendMouse(view, QEvent::MouseButtonPress, hand, Qt::LeftButton, Qt::ControlModifier);
+        const bool reaching = view.Core().IsReaching();
+        step = 0;
+        const Rate reach = Measure(
+            [&] {
+                step = (step + 1) % 8;
+                SendMouse(view, QEvent::MouseMove, hand + QPointF(4 + (step < 4 ? step : 8 - step), -4 - (step < 4 ? step : 8 - step)),
+                          Qt::LeftButton, Qt::ControlModifier);
+                view.RedrawNow();
+            },
+            seconds);
+        SendMouse(view, QEvent::MouseButtonRelease, hand, Qt::NoButton, Qt::ControlModifier);
+
+        // The whole character moved up and down in joint mode with both feet pinned: both legs
+        // solved each frame.
+        const bool pinned = view.Core().Pins().Add(doc.FindPartForItem(doc.FindItemByLabel(text::Utf8ToSjis("左足")))) &&
+                            view.Core().Pins().Add(doc.FindPartForItem(doc.FindItemByLabel(text::Utf8ToSjis("右足"))));
+        outline.Select(outline.CharacterItem());
+        comm.m_nEditOp = 0;
+        comm.m_nAxisLock = 1;
+        // Pressed off the figure, which would otherwise pick the part there.
+        const QPointF aside(view.width() / 10.0, view.height() / 2.0);
+        SendMouse(view, QEvent::MouseButtonPress, aside, Qt::LeftButton, Qt::ControlModifier);
+        step = 0;
+        const Rate crouch = Measure(
+            [&] {
+                step = (step + 1) % 8;
+                SendMouse(view, QEvent::MouseMove, aside + QPointF(0, 4 + (step < 4 ? step : 8 - step)), Qt::LeftButton,
+                          Qt::ControlModifier);
+                view.RedrawNow();
+            },
+            seconds);
+        SendMouse(view, QEvent::MouseButtonRelease, aside, Qt::NoButton, Qt::ControlModifier);
+        comm.m_nAxisLock = 3;
+
         std::string peerLine;
         const Rate theirs =
             fs::exists(peer) ? PeerRate(peer, sceneFile, size.width, size.height, seconds, &peerLine) : Rate{};
@@ -288,6 +331,10 @@ int main(int argc, char** argv) {
             if (std::fgets(load, sizeof load, f)) std::printf("load average: %s", load);
             std::fclose(f);
         }
+        row(reaching ? "reach drag frame (hand, render + present)" : "reach drag frame (NO REACH)", reach);
+        row(pinned ? "body drag frame, both feet pinned" : "body drag frame (NO PINS)", crouch);
+        std::printf("reach drag vs joint drag: %.2fx, pinned body drag vs joint drag: %.2fx by frame rate (goal >= 0.95)\n",
+                    reach.fps / joint.fps, crouch.fps / joint.fps);
         if (theirs.fps > 0) {
             row("llvmpipe, same scene and size", theirs);
             std::printf("  (%zu triangles; %zu point lights and %zu textured faces drawn plainly by the peer)\n",
@@ -297,7 +344,7 @@ int main(int argc, char** argv) {
         } else {
             std::printf("llvmpipe: not measured (%s)\n", peerLine.empty() ? ("no peer at " + peer).c_str() : peerLine.c_str());
         }
-        if (!outlines || !jointDrag || !ringDrag || picked == 0) status = 1;
+        if (!outlines || !jointDrag || !ringDrag || picked == 0 || !reaching || !pinned) status = 1;
         view.hide();
         doc.ClearParts();
         scene::PublishDocument(nullptr);

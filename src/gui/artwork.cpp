@@ -191,6 +191,32 @@ void PaintJoint(QPainter& p) {
     p.drawEllipse(elbow, 2.6, 2.6);
 }
 
+// The joint's range: the same elbow, its arc of travel ending against a stop.
+void PaintJointLimits(QPainter& p) {
+    const QPointF shoulder(4.5, 5), elbow(10, 15), wrist(20, 11.5);
+    QPen limb(kInk, 5.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(limb);
+    p.drawPolyline(QPolygonF{shoulder, elbow, wrist});
+    limb.setColor(kSkin);
+    limb.setWidthF(3.2);
+    p.setPen(limb);
+    p.drawPolyline(QPolygonF{shoulder, elbow, wrist});
+    const qreal r = 9.5;
+    auto onArc = [&](qreal degrees, qreal radius) {
+        const qreal a = qDegreesToRadians(degrees);
+        return elbow + QPointF(std::cos(a), -std::sin(a)) * radius;
+    };
+    p.setPen(QPen(kAccent, 1.6, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(elbow.x() - r, elbow.y() - r, 2 * r, 2 * r), 38 * 16, 58 * 16);
+    // The stop: a bar across the arc's end.
+    p.setPen(QPen(kInk, 2.2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(onArc(96, r - 3.2), onArc(96, r + 3.2));
+    p.setPen(InkPen(1.2));
+    p.setBrush(kAccent);
+    p.drawEllipse(elbow, 2.6, 2.6);
+}
+
 // A sphere of latitude and longitude rings, the subject of the four shading icons.
 QPointF SpherePoint(qreal lat, qreal lon) {
     const QPointF c(12, 12);
@@ -459,6 +485,7 @@ QIcon CommandIcon(int id) {
     case kIdAxisY: return Painted([](QPainter& p) { PaintAxis(p, 1); });
     case kIdAxisZ: return Painted([](QPainter& p) { PaintAxis(p, 2); });
     case kIdJointMode: return Painted(PaintJoint);
+    case kIdJointLimits: return Painted(PaintJointLimits);
     case kIdShadePoints: return Painted(PaintPoints);
     case kIdShadeWireframe: return Painted(PaintWireframe);
     case kIdShadeFlat: return Painted(PaintFlat);

@@ -88,13 +88,16 @@ constexpr CommandText kTexts[] = {
     {kIdJointMode, "",
      QT_TRANSLATE_NOOP("corvina::gui::CMainFrame", "選択したﾊﾟｰﾂを関節で曲げる編集。（Ctrlｷｰを押しながらのﾄﾞﾗｯｸﾞでも曲げられます）"),
      QT_TRANSLATE_NOOP("corvina::gui::CMainFrame", "関節")},
+    {kIdJointLimits, "",
+     QT_TRANSLATE_NOOP("corvina::gui::CMainFrame", "関節を曲げられる範囲で止めます。（Altｷｰを押しながらのﾄﾞﾗｯｸﾞでは範囲を越えられます）"),
+     QT_TRANSLATE_NOOP("corvina::gui::CMainFrame", "制限")},
 };
 
 }  // namespace
 
-const int kToolbarOrder[22] = {
+const int kToolbarOrder[23] = {
     kIdFileNew,       kIdFileOpen,   kIdFileSave,    0,
-    kIdAxisFree,      kIdAxisX,      kIdAxisY,       kIdAxisZ,           kIdJointMode, 0,
+    kIdAxisFree,      kIdAxisX,      kIdAxisY,       kIdAxisZ,           kIdJointMode, kIdJointLimits, 0,
     kIdShadePoints,   kIdShadeWireframe, kIdShadeFlat, kIdShadeGouraud,  0,
     kIdSimpleDisplay, kIdRenderMask, 0,
     kIdRender,        kIdSmooth,     kIdApplyCollection, kIdHelp,

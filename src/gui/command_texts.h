@@ -17,6 +17,6 @@ struct CommandText {
 const CommandText* FindCommandText(int id);
 
 // The toolbar's buttons in order; 0 stands for a separator.
-extern const int kToolbarOrder[22];
+extern const int kToolbarOrder[23];
 
 }  // namespace corvina::gui

@@ -109,7 +109,7 @@ void CMainFrame::BuildMenus() {
     MakeAction(kIdAppExit, false);
     MakeAction(kIdAppAbout, false);
     for (int id : {kIdAxisFree, kIdAxisX, kIdAxisY, kIdAxisZ, kIdShadePoints, kIdShadeWireframe, kIdShadeFlat,
-                   kIdShadeGouraud, kIdSimpleDisplay, kIdRenderMask, kIdRender, kIdJointMode}) {
+                   kIdShadeGouraud, kIdSimpleDisplay, kIdRenderMask, kIdRender, kIdJointMode, kIdJointLimits}) {
         MakeAction(id, true);
     }
     for (int id : {kIdSmooth, kIdApplyCollection, kIdHelp, kIdSavePose, kIdOpenPose}) MakeAction(id, false);
@@ -179,6 +179,7 @@ void CMainFrame::SetOwnHandlers() {
     SetCommandHandler(kIdSimpleDisplay, [this] { ToggleViewSetting(m_comm, ViewToggle::SimpleDisplay); });
     SetCommandHandler(kIdRenderMask, [this] { ToggleViewSetting(m_comm, ViewToggle::RenderMask); });
     SetCommandHandler(kIdJointMode, [this] { ToggleJointMode(m_comm); });
+    SetCommandHandler(kIdJointLimits, [this] { ToggleJointLimits(m_comm); });
     SetCommandHandler(kIdRender, [this] { Render(); });
     SetCommandHandler(kIdHelp, [this] { ShowHelp(); });
     SetCommandHandler(kIdAppExit, [this] { close(); });

@@ -107,8 +107,10 @@ void C3DViewWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !m_core->IsInitialised()) return QWidget::mousePressEvent(event);
     // A drag is one edit, reported when the button comes up.
     m_editsAtPress = m_core->GetEditCount();
-    // Ctrl at the press turns the selected body part at its joint, for this drag only.
-    m_core->OnLButtonDown(ToDevice(event->position()), event->modifiers().testFlag(Qt::ControlModifier));
+    // Ctrl at the press turns the selected body part at its joint, for this drag only; Alt
+    // lets that turn pass the joint's range.
+    m_core->OnLButtonDown(ToDevice(event->position()), event->modifiers().testFlag(Qt::ControlModifier),
+                          event->modifiers().testFlag(Qt::AltModifier));
     Redraw();
 }
 

@@ -36,8 +36,9 @@ enum CommandId : int {
     kIdApplyCollection = 32794,  // controller
     // Beyond the first version's ids.
     kIdJointMode = 32900,  // frame: drags of a body part turn it at its joint (services::kJointMode)
-    kIdSavePose = 32910,   // controller: keeps the character's pose in the user's pose folder
-    kIdOpenPose = 32911,   // controller: puts a pose file on the character and offers to keep it
+    kIdJointLimits = 32910,  // frame: joint drags and mirrors stop at the joints' ranges (services::kJointLimits)
+    kIdSavePose = 32911,   // controller: keeps the character's pose in the user's pose folder
+    kIdOpenPose = 32912,   // controller: puts a pose file on the character and offers to keep it
 };
 
 // The 3D view's context menu (view3d/context_menu.h, view3d/drag.h), handled by the view's
@@ -54,7 +55,10 @@ inline constexpr int kCmdUndo = 32793;
 inline constexpr int kCmdResetPose = 32901;
 inline constexpr int kCmdResetAllPoses = 32902;
 inline constexpr int kCmdMirrorPose = 32903;
+// A hand or foot held where it is in the world while the body moves, and let go.
+inline constexpr int kCmdPin = 32904;
+inline constexpr int kCmdUnpin = 32905;
 // Handed on to the frame as kIdSavePose.
-inline constexpr int kCmdSavePose = 32904;
+inline constexpr int kCmdSavePose = 32906;
 
 }  // namespace corvina::services

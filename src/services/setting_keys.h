@@ -35,6 +35,8 @@ inline constexpr IntSetting kRenderMask{"view", "mask", 0};
 // The lens: the viewport's field; a base pose sets 4.0, the widest lens of the list.
 // Drags of a selected body part turn it at its joint.
 inline constexpr IntSetting kJointMode{"view", "joint", 0};
+// Joint drags and mirrors stop at the ranges the content gives the body's joints.
+inline constexpr IntSetting kJointLimits{"view", "limits", 1};
 inline constexpr FloatSetting kLensField{"view", "field", 4.0f};
 // 1: the parallel lens, which leaves "field" as it was (the lens list's other four entries
 // stand for ranges of it) and shows the figure as large as the 50 mm lens does.

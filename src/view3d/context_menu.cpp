@@ -19,7 +19,9 @@ namespace {
     X(resetPose, "ポーズを戻す")          \
     X(resetAllPoses, "全身のポーズを戻す") \
     X(mirrorPose, "左右反転コピー")       \
-    X(savePose, "ポーズを保存…")
+    X(savePose, "ポーズを保存…")          \
+    X(pin, "固定")                        \
+    X(unpin, "固定を解除")
 
 namespace menu_text {
 CORVINA_MENU_TEXTS(CORVINA_LISTED_TEXT)
@@ -60,6 +62,9 @@ ContextMenu BuildContextMenu(const ContextMenuState& state) {
         menu.items.push_back({kCmdResetAllPoses, t::resetAllPoses(), state.figureHasBodyParts});
         menu.items.push_back({kCmdMirrorPose, t::mirrorPose(), state.selectionHasOpposite});
         menu.items.push_back({kCmdSavePose, t::savePose(), state.figureHasBodyParts});
+        menu.items.push_back({0, {}, true});
+        menu.items.push_back({kCmdPin, t::pin(), state.selectionIsLimbEnd && !state.selectionIsPinned});
+        menu.items.push_back({kCmdUnpin, t::unpin(), state.selectionIsPinned});
     }
     return menu;
 }

@@ -15,10 +15,12 @@ using services::kCmdCentre;
 using services::kCmdDelete;
 using services::kCmdMirrorPose;
 using services::kCmdSavePose;
+using services::kCmdPin;
 using services::kCmdResetAllPoses;
 using services::kCmdResetPose;
 using services::kCmdSelectCamera;
 using services::kCmdUndo;
+using services::kCmdUnpin;
 
 struct MenuItem {
     int command = 0;   // 0: a separator
@@ -41,6 +43,8 @@ struct ContextMenuState {
     bool selectionIsBodyPart = false;
     bool figureHasBodyParts = false;
     bool selectionHasOpposite = false;  // the selected limb has a counterpart on the other side
+    bool selectionIsLimbEnd = false;    // a hand or a foot: it can be pinned
+    bool selectionIsPinned = false;
 };
 
 ContextMenu BuildContextMenu(const ContextMenuState& state);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/rm/retained_mode.h"
 #include "platform/text/format.h"
@@ -38,7 +39,7 @@ int NextProxyNumber() { return g_nProxyCounter.load(); }
 
 bool IsJointModeOn() { return scene::ReadSetting(services::kJointMode) != 0; }
 
-void DragController::Press(MousePoint p, bool joint) {
+void DragController::Press(MousePoint p, bool joint, bool passLimits) {
     // A press that finds a scene drag still open (its release went elsewhere) ends it first,
     // or the scene would stay under a pivot nobody releases.
     ReleasePivot();
@@ -53,13 +54,20 @@ void DragController::Press(MousePoint p, bool joint) {
     scene::CMainDoc* doc = Doc();
     scene::CPartObject* part = (joint || IsJointModeOn()) ? SelectedJointPart() : nullptr;
     m_bJointDrag = part != nullptr;
+    const bool limits = !passLimits && AreJointLimitsOn();
+    m_jointLimit = part && limits ? LimitOfPart(*part) : std::nullopt;
+    m_reach.End();
+    m_holdPins = false;
     rm::Frame* target = part ? part->GetModel() : doc ? doc->GetEditTarget() : nullptr;
     m_lpfDragged = Ref<rm::Frame>(target);
     if (part) {
         // What the edit target does for a part item: the part it acts on is shown.
         CheckSelectedItem();
         part->Show();
-        m_history.TakeSnapshot(target);
+        if (m_reach.Begin(part, limits))
+            m_history.TakeStep(m_reach.UndoStep());
+        else
+            m_history.TakeSnapshot(target);
     } else if (target && IsItemSelected()) {
         m_history.TakeSnapshot(target);
     } else if (target) {
@@ -81,6 +89,27 @@ void DragController::Press(MousePoint p, bool joint) {
         }
     }
 
+    // In joint mode the body moves under pinned hands and feet, which stay where they are; the
+    // drag's step holds their limbs too.
+    if (doc && target && !m_reach.Active() && (joint || IsJointModeOn()) && IsItemSelected()) {
+        m_pins.Prune(*doc);
+        if (!m_pins.Pins().empty()) {
+            m_holdPins = true;
+            m_pinLimits = limits;
+            std::vector<scene::CPartObject*> held;
+            for (const Pin& pin : m_pins.Pins())
+                if (std::optional<Limb> limb = LimbOfEnd(pin.end))
+                    for (scene::CPartObject* p2 : PartsOf(*limb)) held.push_back(p2);
+            UndoSnapshot step = SnapshotOf(*target);
+            UndoSnapshot limbs = StepOfParts(held);
+            std::vector<UndoSnapshot> rest = std::move(limbs.more);
+            limbs.more.clear();
+            if (!limbs.name.empty()) step.more.push_back(std::move(limbs));
+            for (UndoSnapshot& s : rest) step.more.push_back(std::move(s));
+            m_history.TakeStep(std::move(step));
+        }
+    }
+
     m_last = p;
     m_bDragging = true;
     m_lpfBoundingBox.Reset();
@@ -91,6 +120,8 @@ void DragController::GrabRing(const JointRings& rings, const RingGrab& grab) {
     if (!m_bJointDrag || grab.ring < 0) return;
     m_rings = rings;
     m_grab = grab;
+    // The rings turn a hand or foot at its wrist or ankle; only a drag off them reaches.
+    m_reach.End();
 }
 
 void DragController::Move(MousePoint p, const DragView& view, bool snap) {
@@ -121,6 +152,7 @@ void DragController::Move(MousePoint p, const DragView& view, bool snap) {
         ApplyJointTurn(*m_lpfDragged,
                        TurnedAbout(m_pressTransform, m_lpfDragged->GetParentWorldMatrix(),
                                    m_rings->axes[static_cast<size_t>(m_grab.ring)], m_rings->centre, turn));
+        if (m_jointLimit) KeepWithinLimit(*m_jointLimit, *m_lpfDragged);
         if (!m_bDragEdited && !(m_lpfDragged->GetTransform() == before)) {
             m_bDragEdited = true;
             m_history.CountEdit();
@@ -138,13 +170,19 @@ void DragController::Cancel() {
     ReleasePivot();
     if (m_lpfDragged && !sceneDrag) m_lpfDragged->AddTransform(rm::CombineType::Replace, m_pressTransform);
     if (m_bDragEdited) m_history.WithdrawEdit();
-    m_history.DropPending();
+    // A reach moved the limb above the hand, pins held other limbs: the press's step knows
+    // where every one of them stood.
+    if (m_reach.Active() || m_holdPins) m_history.RestorePending();
+    else m_history.DropPending();
     m_lpfBoundingBox.Reset();
     m_bDragging = false;
     m_bMoved = false;
     m_bDragEdited = false;
     m_bCancelled = true;
     m_rings.reset();
+    m_jointLimit.reset();
+    m_reach.End();
+    m_holdPins = false;
     m_lpfDragged.Reset();
     m_bJointDrag = false;
     PostSceneChanged();
@@ -166,6 +204,9 @@ void DragController::Release(MousePoint p) {
     m_bJointDrag = false;
     m_bCancelled = false;
     m_rings.reset();
+    m_jointLimit.reset();
+    m_reach.End();
+    m_holdPins = false;
 }
 
 void DragController::End() {
@@ -180,12 +221,15 @@ void DragController::Step(MousePoint p, const DragView& view) {
     const rm::Matrix before = m_lpfDragged->GetTransform();
     services::CCommunicator& comm = services::GetCommunicator();
     if (m_bJointDrag) {
-        // A joint only turns, whatever the operation: the part stays hung where it is.
-        if (std::optional<Turn> turn = TurnForDrag(dx, dy, comm.m_nAxisLock)) {
+        if (m_reach.Active()) {
+            if (view.viewport) m_reach.Step(*view.viewport, dx, dy, comm.m_nAxisLock);
+        } else if (std::optional<Turn> turn = TurnForDrag(dx, dy, comm.m_nAxisLock)) {
+            // A joint only turns, whatever the operation: the part stays hung where it is.
             ApplyTurn(*m_lpfDragged, view.camera, *turn);
             const rm::Matrix turned = m_lpfDragged->GetTransform();
             m_lpfDragged->AddTransform(rm::CombineType::Replace, before);
             ApplyJointTurn(*m_lpfDragged, turned);
+            if (m_jointLimit) KeepWithinLimit(*m_jointLimit, *m_lpfDragged);
         }
     } else if (comm.m_nEditOp == kEditMove) {
         if (view.viewport) {
@@ -199,6 +243,7 @@ void DragController::Step(MousePoint p, const DragView& view) {
         if (std::optional<Turn> turn = TurnForDrag(dx, dy, comm.m_nAxisLock))
             ApplyTurn(*m_lpfDragged, view.camera, *turn);
     }
+    if (m_holdPins) m_pins.Hold(m_pinLimits);
     if (m_lpfBoundingBox) CopyPlacement(*m_lpfBoundingBox, *m_lpfDragged);
     // A step that moved nothing (a turn about no axis, a move against a depth limit) is no edit.
     if (!m_lpfPivot && !m_bDragEdited && !(m_lpfDragged->GetTransform() == before)) {

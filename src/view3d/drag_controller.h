@@ -14,6 +14,8 @@
 #include "view3d/edit_history.h"
 #include "view3d/joint_rings.h"
 #include "view3d/mouse_point.h"
+#include "view3d/joint_limits.h"
+#include "view3d/reach.h"
 
 namespace corvina::view3d {
 
@@ -52,8 +54,9 @@ public:
 
     void SetDepthLimits(const DepthLimits& limits) { m_limits = limits; }
 
-    // With `joint`, or with joint mode on, a selected body part is turned at its joint.
-    void Press(MousePoint p, bool joint);
+    // With `joint`, or with joint mode on, a selected body part is turned at its joint;
+    // `passLimits` lets that drag turn it beyond its joint's range.
+    void Press(MousePoint p, bool joint, bool passLimits = false);
     // After a joint press on one of the rings: the drag turns about that ring's axis only.
     void GrabRing(const JointRings& rings, const RingGrab& grab);
     // Nothing moves until the cursor has gone more than kDragSlop pixels from the press: a
@@ -84,6 +87,10 @@ public:
     rm::Frame* Pivot() const { return m_lpfPivot.Get(); }
     rm::Frame* Proxy() const { return m_lpfBoundingBox.Get(); }
     const DepthLimits& Limits() const { return m_limits; }
+    bool IsReaching() const { return m_reach.Active(); }
+    // The hands and feet pinned in the world: joint-mode drags of the body keep them there.
+    PinSet& Pins() { return m_pins; }
+    const PinSet& Pins() const { return m_pins; }
 
 private:
     EditHistory& m_history;
@@ -108,6 +115,11 @@ private:
     rm::Matrix m_pressTransform;  // the dragged frame's local transform at the press
     std::optional<JointRings> m_rings;  // the rings of the part, when the press took one
     RingGrab m_grab;
+    std::optional<JointLimit> m_jointLimit;  // the range the joint drag stops at, when it has one
+    ReachDrag m_reach;        // a joint drag of a hand or foot moves it, and its limb follows
+    PinSet m_pins;
+    bool m_holdPins = false;  // the current drag moves the body: pinned ends stay in the world
+    bool m_pinLimits = true;
 };
 
 }  // namespace corvina::view3d

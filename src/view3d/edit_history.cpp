@@ -15,6 +15,11 @@ void EditHistory::TakeSnapshot(rm::Frame* frame) {
     m_undo.Take(*frame);
 }
 
+void EditHistory::RestorePending() {
+    if (rm::RetainedMode* rmObject = scene::SceneRm()) m_undo.RestorePending(*rmObject);
+    else m_undo.DropPending();
+}
+
 void EditHistory::UndoLast() {
     rm::RetainedMode* rmObject = scene::SceneRm();
     if (!rmObject || m_undo.Empty()) return;

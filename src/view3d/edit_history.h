@@ -14,6 +14,8 @@ public:
     // Records where `frame` stands as the pending step (the press of a drag); the option
     // frame with nothing hanging on it is not worth a step and leaves nothing pending.
     void TakeSnapshot(rm::Frame* frame);
+    // Records several frames as the pending step, parents first.
+    void TakeStep(UndoSnapshot step) { m_undo.TakePending(std::move(step)); }
     // The drag has moved: the pending step goes on the list.
     void CommitSnapshot() { m_undo.Commit(); }
     // Takes the newest step off the list and puts its frames back, bringing back the models
@@ -33,6 +35,8 @@ public:
     }
     // The press's step is not wanted (the drag was taken back).
     void DropPending() { m_undo.DropPending(); }
+    // The press's step is not wanted, and its frames go back where it found them.
+    void RestorePending();
 
     const UndoList& List() const { return m_undo; }
     uint64_t EditCount() const { return m_editCount; }

@@ -9,6 +9,7 @@
 #include "scene/main_doc.h"
 #include "scene/messages.h"
 #include "scene/pose.h"
+#include "view3d/joint_limits.h"
 #include "view3d/selection.h"
 
 namespace corvina::view3d {
@@ -110,7 +111,12 @@ void MirrorSelectedPose(EditHistory& history) {
             s->modelPath = oldPath;
         }
     }
-    for (const scene::MirrorPair& pair : pairs) scene::MirrorTurn(*pair.source, *pair.target, doc->m_lpfCharacter.Get());
+    // A source posed past its range (limits off, or Alt) gives a mirror image within it.
+    const bool limited = AreJointLimitsOn();
+    for (const scene::MirrorPair& pair : pairs) {
+        scene::MirrorTurn(*pair.source, *pair.target, doc->m_lpfCharacter.Get());
+        if (limited) KeepWithinLimit(*pair.target);
+    }
     history.CommitStep(std::move(step), !SameStates(StatesOf(touched), before));
 }
 

@@ -73,6 +73,14 @@ void UndoList::Forget(const std::string& name) {
     });
 }
 
+void UndoList::RestorePending(const rm::RetainedMode& rm) {
+    if (!m_pending) return;
+    const UndoSnapshot s = std::move(*m_pending);
+    m_pending.reset();
+    PutBack(rm, s);
+    for (const UndoSnapshot& other : s.more) PutBack(rm, other);
+}
+
 void UndoList::Clear() {
     m_pending.reset();
     m_list.clear();

@@ -37,9 +37,14 @@ class UndoList {
 public:
     // Records `frame` as the pending snapshot, replacing any pending one.
     void Take(const rm::Frame& frame);
+    // Records a whole step of several frames as the pending one (a drag that turns a limb).
+    void TakePending(UndoSnapshot step) { m_pending = std::move(step); }
     // Forgets the pending snapshot without recording anything (a frame that may not be undone).
     void DropPending() { m_pending.reset(); }
     bool HasPending() const { return m_pending.has_value(); }
+    // Puts the pending step's frames back where it found them and forgets it, recording
+    // nothing: a drag taken back (a reach moves a whole limb, pins hold others).
+    void RestorePending(const rm::RetainedMode& rm);
     // Puts the pending snapshot at the head of the list; the oldest beyond 64 is dropped.
     void Commit();
     // Puts a whole step at the head of the list (dropping any pending snapshot), as Commit.

@@ -143,7 +143,7 @@ void C3DViewDlg::CreateViewports() {
 
 // --- mouse ---
 
-void C3DViewDlg::OnLButtonDown(MousePoint p, bool control) {
+void C3DViewDlg::OnLButtonDown(MousePoint p, bool control, bool alt) {
     m_hovered = nullptr;
     m_hoverRing = -1;
     const bool joint = control || IsJointModeOn();
@@ -160,7 +160,7 @@ void C3DViewDlg::OnLButtonDown(MousePoint p, bool control) {
         scene::CPartObject* selected = SelectedJointPart();
         if (!body.empty() && std::find(body.begin(), body.end(), selected) == body.end()) SelectPicked(body.front());
     }
-    m_drag.Press(p, control);
+    m_drag.Press(p, control, alt);
     if (grab && rings) m_drag.GrabRing(*rings, *grab);
 }
 
@@ -259,7 +259,7 @@ std::optional<ContextMenu> C3DViewDlg::OnRButtonUp(MousePoint) {
 
 std::optional<ContextMenu> C3DViewDlg::HandleMouse(const MouseEvent& event) {
     switch (event.action) {
-        case MouseAction::LeftDown: OnLButtonDown(event.point, event.control); break;
+        case MouseAction::LeftDown: OnLButtonDown(event.point, event.control, event.alt); break;
         case MouseAction::Move: OnMouseMove(event.point, event.shift); break;
         case MouseAction::LeftUp: OnLButtonUp(event.point); break;
         case MouseAction::LeftDoubleClick: OnLButtonDblClk(event.point, event.control); break;
@@ -279,6 +279,8 @@ ContextMenuState C3DViewDlg::MenuState() const {
         state.selectionIsBodyPart = joint != nullptr;
         state.figureHasBodyParts = !scene::BodyParts(*doc).empty();
         state.selectionHasOpposite = joint && !scene::MirrorPairs(*doc, *joint).empty();
+        state.selectionIsLimbEnd = LimbOfEnd(joint).has_value();
+        state.selectionIsPinned = joint && m_drag.Pins().IsPinned(joint);
     }
     return state;
 }
@@ -317,6 +319,15 @@ bool C3DViewDlg::OnCommand(int command) {
         case kCmdSavePose:
             // Naming the pose and drawing its thumbnail are the window's.
             ui::Requests().RunFrameCommand(services::kIdSavePose);
+            return true;
+        // A pin moves nothing: no undo step, no edit of the scene.
+        case kCmdPin:
+            if (scene::CPartObject* end = SelectedJointPart()) m_drag.Pins().Add(end);
+            PostSceneChanged();
+            return true;
+        case kCmdUnpin:
+            m_drag.Pins().Remove(SelectedJointPart());
+            PostSceneChanged();
             return true;
         default:
             return false;

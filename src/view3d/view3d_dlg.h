@@ -42,6 +42,7 @@ struct MouseEvent {
     MousePoint point;
     bool control = false;  // Ctrl held: a left press turns the selected body part at its joint
     bool shift = false;    // Shift held during a move: ring turns snap to kSnapDegrees
+    bool alt = false;      // Alt held: that joint drag passes the joint's range
 };
 
 // The client area in device pixels.
@@ -73,9 +74,10 @@ public:
     void OnSettingsChanged();
 
     // With `control`, or with joint mode on, a press on a body part selects it and the drag
-    // turns it at its joint (along a ring when the press takes one); off the figure the
-    // selected body part turns.
-    void OnLButtonDown(MousePoint p, bool control = false);
+    // turns it at its joint (along a ring when the press takes one; a hand or foot reaches
+    // when the press is off its rings); off the figure the selected body part turns. With
+    // `alt`, the joint drag passes the joint's range.
+    void OnLButtonDown(MousePoint p, bool control = false, bool alt = false);
     // With the button down, a drag step (`shift`: ring turns snap); without, the hover:
     // true when what the cursor is over changed and the picture should be drawn again.
     bool OnMouseMove(MousePoint p, bool shift = false);
@@ -119,7 +121,10 @@ public:
     // Drops the undo steps of a frame about to be deleted.
     void ForgetUndoSnapshots(const rm::Frame* frame);
     // Drops every undo step: the scene they were recorded in has been replaced.
-    void ClearUndoList() { m_history.Clear(); }
+    void ClearUndoList() {
+        m_history.Clear();
+        m_drag.Pins().Clear();  // the pins held parts of the scene that went
+    }
     // Joint mode's commands, each one undo step: the selected body part, or every one, back
     // at its starting placement; the selected limb copied mirrored onto the other side.
     void ResetPose();
@@ -148,6 +153,7 @@ public:
     bool IsInitialised() const { return m_bInitialised; }
     bool IsDragging() const { return m_drag.IsDragging(); }
     bool IsJointDrag() const { return m_drag.IsJointDrag(); }
+    bool IsReaching() const { return m_drag.IsReaching(); }
     bool IsButtonDown() const { return m_drag.IsButtonDown(); }
     ViewSize GetClientSize() const { return m_size; }
     const dd::Rect& GetPictureArea() const { return m_pictureArea; }
@@ -164,6 +170,8 @@ public:
     rm::Frame* GetProxyFrame() const { return m_drag.Proxy(); }
     const DepthLimits& GetDepthLimits() const { return m_drag.Limits(); }
     const UndoList& GetUndoList() const { return m_history.List(); }
+    // The hands and feet pinned in the world while the scene is open.
+    PinSet& Pins() { return m_drag.Pins(); }
     // Counts the changes made to the document through the view: each drag that moved a
     // selected target, each centring, undo step and deleted part. A drag of the whole scene
     // is only a look and changes nothing. The window marks the document modified when it grows.

@@ -10,6 +10,7 @@
 #include "services/communicator.h"
 #include "view3d/ground_shadow.h"
 #include "view3d/parallel_lens.h"
+#include "view3d/pin_marks.h"
 #include "view3d/selection.h"
 #include "view3d/view3d_dlg.h"
 
@@ -149,6 +150,7 @@ void C3DViewDlg::Redraw() {
         if (std::optional<JointRings> rings = Rings(); rings && (!m_drag.IsButtonDown() || m_drag.IsJointDrag()))
             DrawRings(*m_lpRenderTarget, *rings);
     }
+    if (m_lpRenderTarget) DrawPinMarks(*m_lpRenderTarget, *m_lpViewport, m_drag.Pins());
     m_lpDevice->Update();
 }
 

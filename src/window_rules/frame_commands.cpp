@@ -59,8 +59,12 @@ void ToggleJointMode(services::CCommunicator& comm) {
     comm.Write(services::kJointMode, comm.Read(services::kJointMode) == 0 ? 1 : 0);
 }
 
-std::array<ToolbarCheck, 11> ToolbarChecks(const services::CCommunicator& comm) {
-    std::array<ToolbarCheck, 11> checks{};
+void ToggleJointLimits(services::CCommunicator& comm) {
+    comm.Write(services::kJointLimits, comm.Read(services::kJointLimits) == 0 ? 1 : 0);
+}
+
+std::array<ToolbarCheck, 12> ToolbarChecks(const services::CCommunicator& comm) {
+    std::array<ToolbarCheck, 12> checks{};
     size_t n = 0;
     const int mode = comm.Read(services::kShadingMode);
     for (const ShadingButton& b : kShadingButtons) checks[n++] = {b.id, b.mode == mode};
@@ -68,6 +72,7 @@ std::array<ToolbarCheck, 11> ToolbarChecks(const services::CCommunicator& comm) 
     checks[n++] = {services::kIdSimpleDisplay, comm.Read(services::kSimpleDisplay) != 0};
     for (int lock = 0; lock < 4; ++lock) checks[n++] = {kAxisButtons[lock], comm.m_nAxisLock == lock};
     checks[n++] = {services::kIdJointMode, comm.Read(services::kJointMode) != 0};
+    checks[n++] = {services::kIdJointLimits, comm.Read(services::kJointLimits) != 0};
     return checks;
 }
 

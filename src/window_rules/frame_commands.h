@@ -33,6 +33,8 @@ void ChooseAxisLock(services::CCommunicator& comm, int lock);
 // Joint mode on or off ("view"/"joint", 0 by default). The view reads it at each press, so
 // nothing needs rebuilding.
 void ToggleJointMode(services::CCommunicator& comm);
+// Joint limits on or off ("view"/"limits", 1 by default), read at each press like joint mode.
+void ToggleJointLimits(services::CCommunicator& comm);
 
 struct ToolbarCheck {
     int id;
@@ -40,8 +42,8 @@ struct ToolbarCheck {
 };
 // The check state of every button that has one, from the settings and the axis lock: one
 // shading button of "dev"/"mode" (none for an unknown mode), the two view toggles, and the
-// axis button of m_nAxisLock, and the joint button.
-std::array<ToolbarCheck, 11> ToolbarChecks(const services::CCommunicator& comm);
+// axis button of m_nAxisLock, the joint button and the limits button.
+std::array<ToolbarCheck, 12> ToolbarChecks(const services::CCommunicator& comm);
 
 // The help page in the base directory for the interface language: "MoldraHelp.HTML", the
 // program's own, or its English counterpart "MoldraHelp_en.HTML".

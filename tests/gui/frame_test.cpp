@@ -99,7 +99,7 @@ void FrameTest::ToolbarHoldsTheButtonsInOrder() {
     CCommunicator comm;
     CMainFrame frame(comm);
     const int expected[] = {kIdFileNew,   kIdFileOpen,      kIdFileSave,       0, kIdAxisFree, kIdAxisX, kIdAxisY,
-                            kIdAxisZ,     kIdJointMode,     0,                kIdShadePoints,    kIdShadeWireframe, kIdShadeFlat,
+                            kIdAxisZ,     kIdJointMode,     kIdJointLimits,   0,                kIdShadePoints,    kIdShadeWireframe, kIdShadeFlat,
                             kIdShadeGouraud, 0,             kIdSimpleDisplay,  kIdRenderMask, 0, kIdRender,
                             kIdSmooth,    kIdApplyCollection, kIdHelp};
     const QList<QAction*> actions = frame.ToolBar()->actions();

@@ -101,6 +101,7 @@ TEST_P(InterfaceLanguageTest, MenusToolbarAndTabsSpeakTheLanguage) {
     const Command tips[] = {
         {kIdAxisFree, {"自由に編集", "Free"}},
         {kIdJointMode, {"関節", "Joints"}},
+        {kIdJointLimits, {"制限", "Limits"}},
         {kIdShadeWireframe, {"ﾜｲﾔｰﾙﾚｰﾑ表示", "Wireframe"}},
         {kIdRender, {"ﾚﾝﾀﾞﾘﾝｸﾞ", "Render"}},
         {kIdApplyCollection, {"ｺﾚｸｼｮﾝを適用", "Apply the chosen model"}},

@@ -123,6 +123,8 @@ protected:
 
 TEST_F(JointPose, AJointDragTurnsOnlyThePartAndWhatHangsBelowItUnderEachAxisLock) {
     SetJointMode(true);
+    // The axis lock on its own: the elbow's range would hold the forearm to its hinge.
+    services::GetCommunicator().WriteSettingInt("view", "limits", 0);
     struct Case {
         const char* what;
         int op, axis, dx, dy;
@@ -308,6 +310,9 @@ TEST_F(JointPose, APoseCommandThatChangesNothingIsNoEdit) {
 
 TEST_F(JointPose, MirroringCopiesTheLimbOntoTheOtherSideReflected) {
     SetJointMode(true);
+    // The reflection as such: a foot that reached keeps its turn in the world past the ankle's
+    // range, which a mirror under limits would bring back.
+    services::GetCommunicator().WriteSettingInt("view", "limits", 0);
     struct Case {
         const char* what;
         const char* limb;

@@ -81,20 +81,20 @@ TEST(FrameCommands, ToolbarChecksFollowSettingsAndAxisLock) {
         {-1, 3, -1, -1,
          {{kIdShadeGouraud, true}, {kIdShadeFlat, false}, {kIdShadeWireframe, false}, {kIdShadePoints, false},
           {kIdRenderMask, false}, {kIdSimpleDisplay, true}, {kIdAxisFree, true}, {kIdAxisX, false},
-          {kIdAxisY, false}, {kIdAxisZ, false}, {kIdJointMode, false}}},
+          {kIdAxisY, false}, {kIdAxisZ, false}, {kIdJointMode, false}, {kIdJointLimits, true}}},
         {4, 0, 1, 0,
          {{kIdShadeGouraud, false}, {kIdShadeFlat, false}, {kIdShadeWireframe, false}, {kIdShadePoints, true},
           {kIdRenderMask, true}, {kIdSimpleDisplay, false}, {kIdAxisFree, false}, {kIdAxisX, true},
-          {kIdAxisY, false}, {kIdAxisZ, false}, {kIdJointMode, false}}},
+          {kIdAxisY, false}, {kIdAxisZ, false}, {kIdJointMode, false}, {kIdJointLimits, true}}},
         // Mode 3 has no button: none of the four is checked.
         {3, 2, 0, 1,
          {{kIdShadeGouraud, false}, {kIdShadeFlat, false}, {kIdShadeWireframe, false}, {kIdShadePoints, false},
           {kIdRenderMask, false}, {kIdSimpleDisplay, true}, {kIdAxisFree, false}, {kIdAxisX, false},
-          {kIdAxisY, false}, {kIdAxisZ, true}, {kIdJointMode, false}}},
+          {kIdAxisY, false}, {kIdAxisZ, true}, {kIdJointMode, false}, {kIdJointLimits, true}}},
         {0, 1, -1, -1,
          {{kIdShadeGouraud, false}, {kIdShadeFlat, false}, {kIdShadeWireframe, true}, {kIdShadePoints, false},
           {kIdRenderMask, false}, {kIdSimpleDisplay, true}, {kIdAxisFree, false}, {kIdAxisX, false},
-          {kIdAxisY, true}, {kIdAxisZ, false}, {kIdJointMode, false}}},
+          {kIdAxisY, true}, {kIdAxisZ, false}, {kIdJointMode, false}, {kIdJointLimits, true}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -118,6 +118,18 @@ TEST(FrameCommands, TheJointButtonTogglesJointModeWithoutRebuildingTheView) {
     EXPECT_TRUE(Checks(comm).at(kIdJointMode));
     ToggleJointMode(comm);
     EXPECT_EQ(comm.ReadSettingInt("view", "joint", -1), 0);
+    EXPECT_EQ(SettingsChangedPosts(ports.notices), 0);
+}
+
+TEST(FrameCommands, TheLimitsButtonIsOnByDefaultAndTogglesTheSetting) {
+    ui::MemoryPorts ports;
+    CCommunicator comm;
+    EXPECT_TRUE(Checks(comm).at(kIdJointLimits));
+    ToggleJointLimits(comm);
+    EXPECT_EQ(comm.ReadSettingInt("view", "limits", -1), 0);
+    EXPECT_FALSE(Checks(comm).at(kIdJointLimits));
+    ToggleJointLimits(comm);
+    EXPECT_EQ(comm.ReadSettingInt("view", "limits", -1), 1);
     EXPECT_EQ(SettingsChangedPosts(ports.notices), 0);
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -675,6 +676,39 @@ PartModel Shifted(PartModel part, const std::string& file, double dy) {
     return Turned(std::move(part), file, Mat4::Translation({0, dy, 0}));
 }
 
+// How far a joint turns, as a body's would, written for the left side in degrees: the bone
+// leaning forwards (towards -z), backwards, outwards (away from the body, +x on the left)
+// and inwards, and twisting about its own length.
+struct JointSpec {
+    bool boneUp;
+    double forward, back, out, in, twistMin, twistMax;
+};
+
+// One model's own bend, as LimbTurn gave it (already for its side): about y, z, then x.
+struct Bend {
+    std::string file;
+    double y = 0, z = 0, x = 0;
+};
+
+// The joint range file of a limb's folder, beside its models: the range mirrored for the
+// right side, and the bend of every model of the folder, so that a limit counts the angle
+// between the bones whichever model the part wears.
+void AddJointRange(Content& c, const std::string& dir, int side, const JointSpec& j, const std::vector<Bend>& bends) {
+    auto deg = [](double v) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g", v == 0 ? 0.0 : v);
+        return std::string(buf);
+    };
+    std::string t = "; joint range of the parts of this folder, degrees, on the frame they hang on\r\n";
+    t += std::string("bone ") + (j.boneUp ? "up" : "down") + "\r\n";
+    t += "swing -z " + deg(j.forward) + "\r\nswing +z " + deg(j.back) + "\r\n";
+    t += "swing +x " + deg(side > 0 ? j.out : j.in) + "\r\nswing -x " + deg(side > 0 ? j.in : j.out) + "\r\n";
+    t += "twist " + deg(side > 0 ? j.twistMin : -j.twistMax) + " " + deg(side > 0 ? j.twistMax : -j.twistMin) + "\r\n";
+    t += "; each model's own bend: about y, then z, then x\r\n";
+    for (const Bend& b : bends) t += "bend " + b.file + " " + deg(b.y) + " " + deg(b.z) + " " + deg(b.x) + "\r\n";
+    c.disk1[dir + "joint.txt"] = SjisText(t);
+}
+
 // Adds the models of one slot and its collection list; returns the first model's path.
 void AddSlot(Content& c, std::vector<Entry> entries) {
     std::string list;
@@ -686,6 +720,33 @@ void AddSlot(Content& c, std::vector<Entry> entries) {
     }
     c.disk2[dir + "plist.txt"] = SjisText(list);
 }
+
+// A limb's alternatives: its straight model and the same turned as LimbTurn says, each
+// entry's bend recorded for the folder's joint range.
+class BentSlot {
+public:
+    BentSlot(const PartModel& straight, int side) : m_straight(straight), m_side(side) {}
+    BentSlot& Add(const std::string& file, double twistDeg, double outDeg, double forwardDeg, const char* name) {
+        if (file.empty()) {
+            m_entries.push_back({m_straight, name});
+        } else {
+            m_entries.push_back({Turned(m_straight, file, LimbTurn(m_side, twistDeg, outDeg, forwardDeg)), name});
+        }
+        m_bends.push_back({PathFile(m_entries.back().model.path), m_side * twistDeg, m_side * outDeg, forwardDeg});
+        return *this;
+    }
+    void Write(Content& c, const JointSpec& joint) {
+        const std::string dir = PathDir(m_straight.path);
+        AddJointRange(c, dir, m_side, joint, m_bends);
+        AddSlot(c, std::move(m_entries));
+    }
+
+private:
+    PartModel m_straight;
+    int m_side;
+    std::vector<Entry> m_entries;
+    std::vector<Bend> m_bends;
+};
 
 // Scales the head and everything placed on it; the neck ring keeps its size.
 void ScaleHead(Proportions& p, double sx, double sy, double sz) {
@@ -843,12 +904,24 @@ std::vector<BasePoseEntry> AddCharacter(Content& c, const Proportions& p) {
                           std::string(outfits[i].name) + "\\椅子に腰掛ける"});
     AddSlot(c, std::move(bodies));
 
+    // The ranges of the body's joints, as a body's would go (left side; the right mirrors).
+    // Elbows and knees are hinges: they bend one way only, from straight to 150°.
+    const JointSpec neckRange{true, 50, 50, 40, 40, -70, 70};
+    const JointSpec shoulder{false, 170, 60, 170, 45, -100, 100};
+    const JointSpec elbow{false, 150, 0, 0, 0, -90, 90};
+    // The palm faces inwards: the wrist bends furthest towards it.
+    const JointSpec wrist{false, 20, 35, 65, 75, -15, 15};
+    const JointSpec hipRange{false, 125, 30, 60, 25, -45, 45};
+    const JointSpec knee{false, 0, 150, 0, 0, -10, 10};
+    const JointSpec ankle{false, 25, 45, 15, 25, -15, 15};
+
     // The neck carries the head: its alternatives turn the head with it.
-    PartModel neck = NeckModel(p);
-    AddSlot(c, {{neck, "まっすぐ"},
-                {Turned(neck, "neck2.x", LimbTurn(1, 0, -18, 0)), "首をかしげる"},
-                {Turned(neck, "neck3.x", LimbTurn(1, 0, 0, -25)), "うつむく"},
-                {Turned(neck, "neck4.x", LimbTurn(1, 0, 0, 20)), "見上げる"}});
+    BentSlot(NeckModel(p), 1)
+        .Add("", 0, 0, 0, "まっすぐ")
+        .Add("neck2.x", 0, -18, 0, "首をかしげる")
+        .Add("neck3.x", 0, 0, -25, "うつむく")
+        .Add("neck4.x", 0, 0, 20, "見上げる")
+        .Write(c, neckRange);
     AddSlot(c, {{HeadModel(p, Face{}, "head.x"), "標準"},
                 {HeadModel(p, Face{1.1, 1.15, -0.03, true}, "head2.x"), "丸顔\\大きな目"},
                 {HeadModel(p, Face{0.86, 0.9, 0.05, false}, "head3.x"), "シャープ"}});
@@ -863,39 +936,49 @@ std::vector<BasePoseEntry> AddCharacter(Content& c, const Proportions& p) {
     // Limbs: each alternative is the straight model turned at the joint it hangs on.
     for (int side : {1, -1}) {
         std::string s = side > 0 ? "l" : "r";
-        PartModel uarm = UpperArmModel(p, side);
         // Raised overhead, the arm clears the head: the chibi's is too big to reach past.
         const double overhead = chibi ? 115 : 155;
         // Twisted a quarter turn outwards before it is raised sideways, the arm bends its
         // elbow upwards (a wave); twisted inwards, towards the body (hands on the hips).
-        AddSlot(c, {{uarm, "下ろす"},
-                    {Turned(uarm, s + "uarm2.x", LimbTurn(side, -90, 75, 0)), "横に上げる"},
-                    {Turned(uarm, s + "uarm3.x", LimbTurn(side, 0, 0, 85)), "前に上げる"},
-                    {Turned(uarm, s + "uarm4.x", LimbTurn(side, -90, overhead, 0)), "真上に上げる"},
-                    {Turned(uarm, s + "uarm5.x", LimbTurn(side, 0, 0, -35)), "後ろに引く"},
-                    {Turned(uarm, s + "uarm6.x", LimbTurn(side, 0, 0, 35)), "前に振る"},
-                    {Turned(uarm, s + "uarm7.x", LimbTurn(side, 90, 35, -10)), "肘を張る\\(腰に手)"}});
-        PartModel farm = ForearmModel(p, side);
-        AddSlot(c, {{farm, "まっすぐ"},
-                    {Turned(farm, s + "farm2.x", LimbTurn(side, 0, 0, 45)), "肘を曲げる\\45°"},
-                    {Turned(farm, s + "farm3.x", LimbTurn(side, 0, 0, 90)), "肘を曲げる\\90°"},
-                    {Turned(farm, s + "farm4.x", LimbTurn(side, 0, 0, 135)), "肘を曲げる\\135°"}});
-        AddSlot(c, {{HandModel(p, side, HandPose::Open, s + "hand.x"), "開いた手"},
-                    {HandModel(p, side, HandPose::Fist, s + "hand2.x"), "握り拳"},
-                    {HandModel(p, side, HandPose::Point, s + "hand3.x"), "指差し"}});
-        PartModel thigh = ThighModel(p, side);
-        AddSlot(c, {{thigh, "まっすぐ"},
-                    {Turned(thigh, s + "thigh2.x", LimbTurn(side, 0, 0, 30)), "前に踏み出す"},
-                    {Turned(thigh, s + "thigh3.x", LimbTurn(side, 0, 0, -25)), "後ろに引く"},
-                    {Turned(thigh, s + "thigh4.x", LimbTurn(side, 0, 0, 90)), "座る\\90°"},
-                    {Turned(thigh, s + "thigh5.x", LimbTurn(side, 0, 35, 0)), "横に開く"},
-                    {Turned(thigh, s + "thigh6.x", LimbTurn(side, 0, 0, 60)), "膝を上げる"}});
-        PartModel shin = ShinModel(p, side);
-        AddSlot(c, {{shin, "まっすぐ"},
-                    {Turned(shin, s + "shin2.x", LimbTurn(side, 0, 0, -30)), "膝を曲げる\\30°"},
-                    {Turned(shin, s + "shin3.x", LimbTurn(side, 0, 0, -90)), "膝を曲げる\\90°"},
-                    {Turned(shin, s + "shin4.x", LimbTurn(side, 0, 0, -120)), "膝をつく\\120°"}});
-        AddModel(c, FootModel(p, side));
+        BentSlot(UpperArmModel(p, side), side)
+            .Add("", 0, 0, 0, "下ろす")
+            .Add(s + "uarm2.x", -90, 75, 0, "横に上げる")
+            .Add(s + "uarm3.x", 0, 0, 85, "前に上げる")
+            .Add(s + "uarm4.x", -90, overhead, 0, "真上に上げる")
+            .Add(s + "uarm5.x", 0, 0, -35, "後ろに引く")
+            .Add(s + "uarm6.x", 0, 0, 35, "前に振る")
+            .Add(s + "uarm7.x", 90, 35, -10, "肘を張る\\(腰に手)")
+            .Write(c, shoulder);
+        BentSlot(ForearmModel(p, side), side)
+            .Add("", 0, 0, 0, "まっすぐ")
+            .Add(s + "farm2.x", 0, 0, 45, "肘を曲げる\\45°")
+            .Add(s + "farm3.x", 0, 0, 90, "肘を曲げる\\90°")
+            .Add(s + "farm4.x", 0, 0, 135, "肘を曲げる\\135°")
+            .Write(c, elbow);
+        std::vector<Entry> hands = {{HandModel(p, side, HandPose::Open, s + "hand.x"), "開いた手"},
+                                    {HandModel(p, side, HandPose::Fist, s + "hand2.x"), "握り拳"},
+                                    {HandModel(p, side, HandPose::Point, s + "hand3.x"), "指差し"}};
+        std::vector<Bend> straight;
+        for (const Entry& e : hands) straight.push_back({PathFile(e.model.path)});
+        AddJointRange(c, PathDir(hands.front().model.path), side, wrist, straight);
+        AddSlot(c, std::move(hands));
+        BentSlot(ThighModel(p, side), side)
+            .Add("", 0, 0, 0, "まっすぐ")
+            .Add(s + "thigh2.x", 0, 0, 30, "前に踏み出す")
+            .Add(s + "thigh3.x", 0, 0, -25, "後ろに引く")
+            .Add(s + "thigh4.x", 0, 0, 90, "座る\\90°")
+            .Add(s + "thigh5.x", 0, 35, 0, "横に開く")
+            .Add(s + "thigh6.x", 0, 0, 60, "膝を上げる")
+            .Write(c, hipRange);
+        BentSlot(ShinModel(p, side), side)
+            .Add("", 0, 0, 0, "まっすぐ")
+            .Add(s + "shin2.x", 0, 0, -30, "膝を曲げる\\30°")
+            .Add(s + "shin3.x", 0, 0, -90, "膝を曲げる\\90°")
+            .Add(s + "shin4.x", 0, 0, -120, "膝をつく\\120°")
+            .Write(c, knee);
+        PartModel foot = FootModel(p, side);
+        AddJointRange(c, PathDir(foot.path), side, ankle, {{PathFile(foot.path)}});
+        AddModel(c, std::move(foot));
     }
 
     // Base poses: the standing one (its path is in saved scenes), then the posed ones. Each
