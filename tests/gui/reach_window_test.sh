@@ -27,12 +27,15 @@ sleep 0.5
 xdotool type --delay 120 '右手'
 sleep 1
 
-# Ctrl held at the press: a joint drag, which on a hand reaches with it.
+# Ctrl held at the press: a joint drag, which on a hand reaches with it. The press is left of
+# the figure, so the hand selected in the tree is what the drag takes (a press on the figure
+# would pick the part there).
 cx=$((X + WIDTH / 2)); cy=$((Y + HEIGHT / 2))
-xdotool mousemove "$cx" "$cy"
+ax=$((cx - 200))
+xdotool mousemove "$ax" "$cy"
 xdotool keydown ctrl
 xdotool mousedown 1
-for i in $(seq 20); do xdotool mousemove $((cx - 2 * i)) $((cy - 12 * i)); sleep 0.05; done
+for i in $(seq 20); do xdotool mousemove $((ax - 2 * i)) $((cy - 12 * i)); sleep 0.05; done
 xdotool mouseup 1
 xdotool keyup ctrl
 for i in $(seq 50); do [[ $(xdotool getwindowname "$win") == 'demo* - Moldravol.1' ]] && break; sleep 0.1; done
@@ -88,9 +91,9 @@ xdotool key --window "$win" Home
 sleep 0.5
 xdotool type --delay 120 'キャラクタ'
 sleep 1
-xdotool mousemove "$cx" "$cy"
+xdotool mousemove "$ax" "$cy"
 xdotool mousedown 1
-for i in $(seq 12); do xdotool mousemove "$cx" $((cy + 5 * i)); sleep 0.05; done
+for i in $(seq 12); do xdotool mousemove "$ax" $((cy + 5 * i)); sleep 0.05; done
 xdotool mouseup 1
 sleep 1
 import -window root "$out/corvina-reach-crouch.png"

@@ -114,7 +114,11 @@ TEST(JointRangeFile, ATurnIsBroughtBackOntoTheEdgeOfTheRange) {
 
 // ------------------------------------------------------------------ the demo characters
 
-MouseEvent Down(int x, int y, bool alt = false) { return {MouseAction::LeftDown, {x, y}, false, alt}; }
+MouseEvent Down(int x, int y, bool alt = false) {
+    MouseEvent e{MouseAction::LeftDown, {x, y}};
+    e.alt = alt;
+    return e;
+}
 
 class JointLimits : public ::testing::Test {
 protected:
@@ -160,9 +164,10 @@ protected:
     static void SetLimits(bool on) { services::GetCommunicator().WriteSettingInt("view", "limits", on ? 1 : 0); }
     // A long vertical drag in short steps: far past any joint's range.
     void DragFar(int dy, bool alt = false) {
-        view.HandleMouse(Down(300, 240, alt));
-        for (int i = 1; i <= 24; ++i) view.HandleMouse({MouseAction::Move, {300, 240 + dy * i}});
-        view.HandleMouse({MouseAction::LeftUp, {300, 240 + dy * 24}});
+        // Pressed off the figure: the selected part turns (a press on the figure picks).
+        view.HandleMouse(Down(60, 240, alt));
+        for (int i = 1; i <= 24; ++i) view.HandleMouse({MouseAction::Move, {60, 240 + dy * i}});
+        view.HandleMouse({MouseAction::LeftUp, {60, 240 + dy * 24}});
     }
 
     // The angle between the bones at a part's joint, from where the joints stand in the

@@ -446,6 +446,8 @@ TEST_F(Rings, EachRingIsFoundWhereItIsDrawnAndNothingOffThem) {
 }
 
 TEST_F(Rings, ADragAlongARingTurnsAboutItsAxisOnlyAndTheGrabbedPointFollows) {
+    // The elbow's range would hold some of these turns back: the ring alone is tested here.
+    services::GetCommunicator().WriteSettingInt("view", "limits", 0);
     for (int ring = 0; ring < kRingCount; ++ring) {
         SCOPED_TRACE(ring);
         view.ClearUndoList();

@@ -279,11 +279,13 @@ TEST_F(Reaching, AJointDragOnAHandReachesInOneUndoStepAndPinnedFeetStayWhileTheB
     const rm::Vector wrist = EndPoint(limb);
     const rm::Orientation turn = hand->GetModel()->GetOrientation(nullptr);
     const size_t steps = view.GetUndoList().Size();
-    // Up the screen: the wrist rises in the plane facing the camera.
-    view.HandleMouse({MouseAction::LeftDown, {300, 240}});
+    // Up the screen: the wrist rises in the plane facing the camera. The press is off the
+    // figure, so the selected hand is what the drag takes (a press on the figure picks).
+    view.HandleMouse({MouseAction::LeftDown, {60, 240}});
     EXPECT_TRUE(view.IsJointDrag());
-    for (int i = 1; i <= 10; ++i) view.HandleMouse({MouseAction::Move, {300, 240 - 8 * i}});
-    view.HandleMouse({MouseAction::LeftUp, {300, 160}});
+    EXPECT_TRUE(view.IsReaching());
+    for (int i = 1; i <= 10; ++i) view.HandleMouse({MouseAction::Move, {60, 240 - 8 * i}});
+    view.HandleMouse({MouseAction::LeftUp, {60, 160}});
     const rm::Vector up = Normalize(doc.m_lpfCharacter->GetWorldMatrix().Row(1));
     EXPECT_GT(Dot(EndPoint(limb) - wrist, up), 0.5f);
     EXPECT_LT(Modulus(hand->GetModel()->GetOrientation(nullptr).dir - turn.dir), 1e-4f);
@@ -305,15 +307,46 @@ TEST_F(Reaching, AJointDragOnAHandReachesInOneUndoStepAndPinnedFeetStayWhileTheB
     tree.Select(doc.GetOutline().CharacterItem());
     services::GetCommunicator().m_nEditOp = kEditMove;
     services::GetCommunicator().m_nAxisLock = kAxisY;
-    view.HandleMouse({MouseAction::LeftDown, {300, 240}});
-    for (int i = 1; i <= 10; ++i) view.HandleMouse({MouseAction::Move, {300, 240 + 4 * i}});
-    view.HandleMouse({MouseAction::LeftUp, {300, 280}});
+    view.HandleMouse({MouseAction::LeftDown, {60, 240}});
+    for (int i = 1; i <= 10; ++i) view.HandleMouse({MouseAction::Move, {60, 240 + 4 * i}});
+    view.HandleMouse({MouseAction::LeftUp, {60, 280}});
     EXPECT_GT(MaxDifference(doc.m_lpfCharacter->GetWorldMatrix(), start.at("character root")), 0.5f);
     EXPECT_LT(Modulus(EndPoint(*LimbOfEnd(Part("左足"))) - ankles[0]), 1e-3f);
     EXPECT_LT(Modulus(EndPoint(*LimbOfEnd(Part("右足"))) - ankles[1]), 1e-3f);
     EXPECT_EQ(view.GetUndoList().Size(), steps + 1);
     view.OnCommand(kCmdUndo);
     for (const auto& [name, world] : WorldOf(doc)) EXPECT_LT(MaxDifference(world, start.at(name)), 1e-5f) << name;
+}
+
+// Esc takes back what a reach or a drag against pins moved, every frame of it, with no
+// undo step: the limb above the hand as well as the hand, the pinned legs as well as the body.
+TEST_F(Reaching, EscTakesBackTheWholeLimbAndThePinnedLegs) {
+    services::GetCommunicator().WriteSettingInt("view", "joint", 1);
+    Load("STD\\std.OBJ", "標準体型");
+    const std::map<std::string, rm::Matrix> start = WorldOf(doc);
+    const size_t steps = view.GetUndoList().Size();
+    auto dragThenEsc = [&] {
+        view.HandleMouse({MouseAction::LeftDown, {60, 240}});
+        for (int i = 1; i <= 10; ++i) view.HandleMouse({MouseAction::Move, {60, 240 - 8 * i}});
+        view.CancelDrag();
+        view.HandleMouse({MouseAction::LeftUp, {60, 160}});
+        EXPECT_EQ(view.GetUndoList().Size(), steps);
+        for (const auto& [name, world] : WorldOf(doc)) EXPECT_LT(MaxDifference(world, start.at(name)), 1e-5f) << name;
+    };
+    tree.Select(ItemOf(Part("右手")));
+    {
+        SCOPED_TRACE("reach");
+        dragThenEsc();
+    }
+    ASSERT_TRUE(view.Pins().Add(Part("左足")));
+    ASSERT_TRUE(view.Pins().Add(Part("右足")));
+    tree.Select(doc.GetOutline().CharacterItem());
+    services::GetCommunicator().m_nEditOp = kEditMove;
+    services::GetCommunicator().m_nAxisLock = kAxisY;
+    {
+        SCOPED_TRACE("pinned feet");
+        dragThenEsc();
+    }
 }
 
 TEST_F(Reaching, HandsAndFeetArePinnedFromTheMenuInJointModeWithNoUndoStep) {
