@@ -13,19 +13,10 @@ cp "$bin/demo.cvn" "$work/demo.cvn"
 root_before=$("$bin/scene_probe" "$work/demo.cvn")
 grep -q 'LFARM' "$work/before.txt" || fail "the demo scene has no left forearm"
 
-"$bin/corvina" "$work/demo.cvn" > "$work/corvina.log" 2>&1 &
-pid=$!
-win=$(find_window 60 --name 'demo - Moldravol.1')
-[[ -n $win ]] || fail "no window"
-sleep 3  # the splash goes after 1.5 s
-eval "$(xdotool getwindowgeometry --shell "$win")"
+open_demo_scene
 
 # The tree takes the keyboard; typing an item's first letters selects it.
-xdotool mousemove $((X + 90)) $((Y + HEIGHT - 60)) click 1
-xdotool key --window "$win" Home
-sleep 0.5
-xdotool type --delay 120 '左前腕'
-sleep 1  # a crowded machine may take a while to move the selection
+select_in_tree '左前腕'
 import -window root "$out/corvina-joint-selected.png"
 
 # Ctrl held at the press: this drag turns the forearm at its elbow. Pressed on the view's

@@ -24,20 +24,10 @@ wait_title() {  # wait_title PATTERN: until the window's caption matches
 }
 forearm() { "$bin/scene_probe" "$1" poses | grep 'LFARM\\[^\\]*$'; }
 
-cp "$bin/demo.cvn" "$work/demo.cvn"
-"$bin/corvina" "$work/demo.cvn" > "$work/corvina.log" 2>&1 &
-pid=$!
-win=$(find_window 60 --name 'demo - Moldravol.1')
-[[ -n $win ]] || fail "no window"
-sleep 3  # the splash goes after 1.5 s
-eval "$(xdotool getwindowgeometry --shell "$win")"
+open_demo_scene
 
 # The forearm, turned at its elbow with a Ctrl-drag, then saved in the scene.
-xdotool mousemove $((X + 90)) $((Y + HEIGHT - 60)) click 1
-xdotool key --window "$win" Home
-sleep 0.5
-xdotool type --delay 120 '左前腕'
-sleep 1
+select_in_tree '左前腕'
 # The press is off the figure, left of it: a press on the figure would pick what it is on.
 cx=$((X + WIDTH / 4 + 20)); cy=$((Y + HEIGHT / 2))
 xdotool mousemove "$cx" "$cy"

@@ -32,12 +32,7 @@ cp "$bin/demo.cvn" "$work/demo.cvn"
 root_before=$("$bin/scene_probe" "$work/demo.cvn")
 read -r jx jy < <("$bin/toolbar_probe" 32900)  # the joint mode button
 
-"$bin/corvina" "$work/demo.cvn" > "$work/corvina.log" 2>&1 &
-pid=$!
-win=$(find_window 60 --name 'demo - Moldravol.1')
-[[ -n $win ]] || fail "no window"
-sleep 3  # the splash goes after 1.5 s
-eval "$(xdotool getwindowgeometry --shell "$win")"
+open_demo_scene
 tree_x=$((X + 175))  # right of the labels, inside the tree
 
 # Where the figure stands: what in the middle of the view is not its gray.

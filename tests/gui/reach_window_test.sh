@@ -14,18 +14,9 @@ cp "$bin/demo.cvn" "$work/demo.cvn"
 root_before=$("$bin/scene_probe" "$work/demo.cvn")
 grep -q 'RHAND' "$work/before.txt" || fail "the demo scene has no right hand"
 
-"$bin/corvina" "$work/demo.cvn" > "$work/corvina.log" 2>&1 &
-pid=$!
-win=$(find_window 60 --name 'demo - Moldravol.1')
-[[ -n $win ]] || fail "no window"
-sleep 3  # the splash goes after 1.5 s
-eval "$(xdotool getwindowgeometry --shell "$win")"
+open_demo_scene
 
-xdotool mousemove $((X + 90)) $((Y + HEIGHT - 60)) click 1
-xdotool key --window "$win" Home
-sleep 0.5
-xdotool type --delay 120 '右手'
-sleep 1
+select_in_tree '右手'
 
 # Ctrl held at the press: a joint drag, which on a hand reaches with it. The press is left of
 # the figure, so the hand selected in the tree is what the drag takes (a press on the figure
@@ -50,11 +41,7 @@ root_after=$("$bin/scene_probe" "$work/demo.cvn")
 
 # The left foot pinned from the view's menu, which offers it in joint mode (the toolbar's
 # "関節" button, the eighth).
-xdotool mousemove $((X + 90)) $((Y + HEIGHT - 60)) click 1
-xdotool key --window "$win" Home
-sleep 0.5
-xdotool type --delay 120 '左足'
-sleep 1
+select_in_tree '左足'
 xdotool mousemove $((X + 237)) $((Y + 39)) click 1
 sleep 0.5
 xdotool mousemove "$cx" "$((cy + 100))" click 3
@@ -75,22 +62,14 @@ pin_pixels() {
 
 # The right foot pinned too, then the whole character dragged down in joint mode: it crouches
 # on its pinned feet.
-xdotool mousemove $((X + 90)) $((Y + HEIGHT - 60)) click 1
-xdotool key --window "$win" Home
-sleep 0.5
-xdotool type --delay 120 '右足'
-sleep 1
+select_in_tree '右足'
 xdotool mousemove "$cx" "$((cy + 100))" click 3
 sleep 1
 xdotool key --window "$win" Up
 sleep 0.3
 xdotool key --window "$win" Return
 sleep 0.5
-xdotool mousemove $((X + 90)) $((Y + HEIGHT - 60)) click 1
-xdotool key --window "$win" Home
-sleep 0.5
-xdotool type --delay 120 'キャラクタ'
-sleep 1
+select_in_tree 'キャラクタ'
 xdotool mousemove "$ax" "$cy"
 xdotool mousedown 1
 for i in $(seq 12); do xdotool mousemove "$ax" $((cy + 5 * i)); sleep 0.05; done

@@ -41,3 +41,23 @@ find_window() {
         sleep 0.1
     done
 }
+# open_demo_scene: corvina started on a copy of the demo scene ($work/demo.cvn), its window
+# found and the splash gone; sets pid, win and the window's X, Y, WIDTH and HEIGHT.
+open_demo_scene() {
+    cp "$bin/demo.cvn" "$work/demo.cvn"
+    "$bin/corvina" "$work/demo.cvn" > "$work/corvina.log" 2>&1 &
+    pid=$!
+    win=$(find_window 60 --name 'demo - Moldravol.1')
+    [[ -n $win ]] || fail "no window"
+    sleep 3  # the splash goes after 1.5 s
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+}
+# select_in_tree LABEL: the parts tree takes the keyboard, and typing an item's first
+# letters selects it.
+select_in_tree() {
+    xdotool mousemove $((X + 90)) $((Y + HEIGHT - 60)) click 1
+    xdotool key --window "$win" Home
+    sleep 0.5
+    xdotool type --delay 120 "$1"
+    sleep 1  # a crowded machine may take a while to move the selection
+}
