@@ -136,10 +136,11 @@ dialog=$(find_window 10 --name '^名前の変更$')
 [[ -n $dialog ]] || fail "no dialog asks for the new name"
 sleep 0.5
 shot "$out/kept-pose-rename.png"
-xdotool key ctrl+a
-xdotool type --delay 120 '右腕まげ'
+# The name offered is the old one: added to, in letters xdotool types without remapping.
+xdotool key End
+xdotool type --delay 120 '2'
 xdotool key Return
-wait_file "$poses/右腕まげ.cvp"
+wait_file "$poses/腕まげ2.cvp"
 [[ ! -e $poses/腕まげ.cvp ]] || fail "the old name is still in the pose folder: $(ls -A "$poses")"
 
 # Deleted from the menu (its fourth item): it asks; no keeps the file.
@@ -153,7 +154,7 @@ shot "$out/kept-pose-delete.png"
 xdotool key Escape
 for i in $(seq 30); do [[ -z $(pose_box 0) ]] && break; sleep 0.1; done
 [[ -z $(pose_box 0) ]] || fail "the question stays after Escape"
-[[ -s $poses/右腕まげ.cvp ]] || fail "answering no deleted the pose: $(ls -A "$poses")"
+[[ -s $poses/腕まげ2.cvp ]] || fail "answering no deleted the pose: $(ls -A "$poses")"
 # Yes removes it, and its entry.
 character_list "$out/kept-pose-manage-list-4.png"
 spread=$(first_thumbnail_spread "$out/kept-pose-manage-list-4.png")
@@ -165,8 +166,8 @@ box=$(pose_box 10)
 [[ -n $box ]] || fail "deleting the pose does not ask the second time"
 sleep 0.5
 xdotool key Return
-for i in $(seq 50); do [[ ! -e $poses/右腕まげ.cvp ]] && break; sleep 0.1; done
-[[ ! -e $poses/右腕まげ.cvp ]] || fail "answering yes did not delete the pose"
+for i in $(seq 50); do [[ ! -e $poses/腕まげ2.cvp ]] && break; sleep 0.1; done
+[[ ! -e $poses/腕まげ2.cvp ]] || fail "answering yes did not delete the pose"
 [[ -z $(ls -A "$poses") ]] || fail "deleting one pose left $(ls -A "$poses")"
 # The list, scrolled to its end, now ends with the heading: one band lower than before.
 character_list "$out/kept-pose-manage-deleted.png"
@@ -176,13 +177,36 @@ character_list "$out/kept-pose-manage-deleted.png"
 xdotool key --window "$win" alt+f
 sleep 0.7
 xdotool key Down Down Down Down Down Down Return
-sleep 1.5
+# The file dialog: corvina's one window other than the main one.
+dialog=$(find_window 10 --except "$win" --pid "$pid" --name .)
+[[ -n $dialog ]] || fail "no dialog opens a pose file"
+sleep 1
 shot "$out/kept-pose-open-dialog.png"
+# Its folder typed, then the one file in it clicked (which puts its name in the dialog's
+# line) and opened with Return: xdotool types Japanese by
+# remapping a key for each character, and under load the program read some of them with
+# the mapping of the next (the name came out as "手.cvp").
 xdotool type --delay 20 "$work/shared/"
-xdotool type --delay 120 '手渡し.cvp'
+sleep 0.5
+xdotool key Return
+sleep 1
+shot "$out/kept-pose-open-folder.png"
+eval "$(xdotool getwindowgeometry --shell "$dialog" | sed 's/^/DIALOG_/')"
+# The folder's list fills in after a while: clicked until its row shows selected.
+selected=
+for i in $(seq 20); do
+    xdotool mousemove $((DIALOG_X + 200)) $((DIALOG_Y + 75)) click 1
+    sleep 0.3
+    import -window root -crop "1x1+$((DIALOG_X + 250))+$((DIALOG_Y + 75))" "$work/row.png"
+    selected=$(convert "$work/row.png" -format '%[fx:b - r > 0.2 ? 1 : 0]' info:)
+    [[ $selected == 1 ]] && break
+    sleep 0.5
+done
+shot "$out/kept-pose-open-selected.png"
+[[ $selected == 1 ]] || fail "the pose file is not listed in its folder"
 xdotool key Return
 box=$(pose_box 10)
-[[ -n $box ]] || fail "opening a pose file does not offer to keep it"
+[[ -n $box ]] || { shot "$out/kept-pose-manage-failed.png"; fail "opening a pose file does not offer to keep it"; }
 sleep 0.5
 shot "$out/kept-pose-offer.png"
 xdotool key Return
