@@ -183,9 +183,9 @@ dialog=$(find_window 10 --except "$win" --pid "$pid" --name .)
 sleep 1
 shot "$out/kept-pose-open-dialog.png"
 # Its folder typed, then the one file in it clicked (which puts its name in the dialog's
-# line) and opened with Return: xdotool types Japanese by
-# remapping a key for each character, and under load the program read some of them with
-# the mapping of the next (the name came out as "手.cvp").
+# line) and opened with Return. The name is not typed: xdotool types Japanese by remapping
+# a key for each character, and under load the program read some of them with the mapping
+# of the next (the name came out as "手.cvp").
 xdotool type --delay 20 "$work/shared/"
 sleep 0.5
 xdotool key Return
