@@ -211,13 +211,14 @@ TEST_F(PoseFiles, WhatCannotBeReadOrWrittenIsNamedWithTheReason) {
     // The pose folder would have to be made below a file.
     { std::ofstream(folder / "file") << "x"; }
     const text::CoreText refused = SavePoseFile(folder / "file" / "poses" / "a.cvp", Sample());
-    EXPECT_EQ(refused.Source(), msg::PoseFolderNotWritable().Source());
+    // The texts compared, not their addresses: a build need not merge equal literals.
+    EXPECT_STREQ(refused.Source(), msg::PoseFolderNotWritable().Source());
     EXPECT_NE(refused.Sjis().find("file"), std::string::npos);
 
     // A pose saved over a folder of its name: refused, the folder as it was.
     std::filesystem::create_directories(folder / "kept.cvp" / "inside");
     const text::CoreText over = SavePoseFile(folder / "kept.cvp", Sample());
-    EXPECT_EQ(over.Source(), msg::PoseFileNotWritten().Source());
+    EXPECT_STREQ(over.Source(), msg::PoseFileNotWritten().Source());
     EXPECT_TRUE(std::filesystem::is_directory(folder / "kept.cvp" / "inside"));
 }
 

@@ -120,7 +120,11 @@ protected:
     }
     std::vector<std::string> BasePoses(const char* character) {
         std::vector<std::string> out;
-        for (const auto& e : scene::LoadCollectionDirectory("")->entries)
+        // Held here: a loop over the member of the returned temporary would outlive it.
+        const auto listing = scene::LoadCollectionDirectory("");
+        EXPECT_TRUE(listing);
+        if (!listing) return out;
+        for (const auto& e : listing->entries)
             if (e.model.starts_with(std::string(character) + "\\")) out.push_back(e.model);
         return out;
     }
