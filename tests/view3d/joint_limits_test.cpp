@@ -15,6 +15,7 @@
 #include "scene/collection.h"
 #include "scene/main_doc.h"
 #include "services/communicator.h"
+#include "demo_view_fixture.h"
 #include "support/demo_scene.h"
 #include "view3d/joint_limits.h"
 #include "view3d/view3d_dlg.h"
@@ -22,7 +23,6 @@
 namespace corvina::view3d {
 namespace {
 
-const std::string kBase = std::string(CORVINA_DEMO_DIR) + "/";
 constexpr float kDeg = std::numbers::pi_v<float> / 180;
 
 float Degrees(float radians) { return radians / kDeg; }
@@ -120,35 +120,20 @@ MouseEvent Down(int x, int y, bool alt = false) {
     return e;
 }
 
-class JointLimits : public ::testing::Test {
+class JointLimits : public corvina::view3d::testing::DemoView {
 protected:
     void SetUp() override {
-        services::CCommunicator& c = services.emplace(kBase).Comm();
-        c.m_nEditOp = kEditRotate;
-        c.m_nAxisLock = kAxisFree;
-        c.WriteSettingInt("view", "joint", 1);
-        corvina::testing::StartDemoScene(c, rmObject.Get(), ports, doc);
-        ports.requests.onRequest = [this](const ui::WindowRequest& r) {
-            if (r.kind == ui::WindowRequest::Kind::ForgetUndoSnapshots) view.ForgetUndoSnapshots(r.frame);
-            if (r.kind == ui::WindowRequest::Kind::ClearUndoList) view.ClearUndoList();
-        };
-        view.OnInitDialog({640, 480});
+        StartView({640, 480}, [](services::CCommunicator& c) {
+            c.m_nEditOp = kEditRotate;
+            c.m_nAxisLock = kAxisFree;
+            c.WriteSettingInt("view", "joint", 1);
+        });
     }
-    void TearDown() override { corvina::testing::EndDemoScene(services, doc); }
 
     void Load(const char* basePose, const char* name) {
-        tree.Select(doc.GetOutline().CharacterItem());
-        // Over the last case's figure, the question whether to drop it comes first: agreed to.
-        ports.messageBox.Script({ui::MsgAnswer::Ok});
-        doc.OpenCollectionFile(basePose, text::Utf8ToSjis(name));
-        ports.messageBox.shown.clear();
+        LoadFigure(basePose, name);
         const std::string dir = std::string(basePose).substr(0, std::string(basePose).find('\\') + 1);
         ASSERT_EQ(Part("首")->m_strPath.rfind(dir, 0), 0u);
-    }
-    scene::CPartObject* Part(const char* label) {
-        const scene::OutlineId item = doc.FindItemByLabel(text::Utf8ToSjis(label));
-        EXPECT_NE(item, 0u) << label;
-        return doc.FindPartForItem(item);
     }
     scene::CPartObject* Select(const char* label) {
         tree.Select(doc.FindItemByLabel(text::Utf8ToSjis(label)));
@@ -189,13 +174,6 @@ protected:
         return Normalize(Part("左手")->GetModel()->GetWorldMatrix().Position() -
                          Part("左前腕")->GetModel()->GetWorldMatrix().Position());
     }
-
-    std::optional<corvina::testing::DemoServices> services;
-    ui::MemoryPorts ports;
-    Ref<rm::RetainedMode> rmObject = rm::RetainedMode::Create();
-    scene::CMainDoc doc;
-    scene::Outline& tree = doc.GetOutline();
-    C3DViewDlg view;
 };
 
 TEST_F(JointLimits, ElbowsAndKneesBendOneWayOnlyAndStopNear150) {

@@ -21,13 +21,13 @@
 #include "scene/pose_library.h"
 #include "services/command_ids.h"
 #include "services/communicator.h"
+#include "demo_view_fixture.h"
 #include "support/demo_scene.h"
 #include "view3d/view3d_dlg.h"
 
 namespace corvina::view3d {
 namespace {
 
-const std::string kBase = std::string(CORVINA_DEMO_DIR) + "/";
 
 float MaxDifference(const rm::Matrix& a, const rm::Matrix& b) {
     float d = 0;
@@ -46,25 +46,14 @@ rm::Matrix TurnAbout(rm::Vector axis, float radians) {
     return m;
 }
 
-class KeptPose : public ::testing::Test {
+class KeptPose : public corvina::view3d::testing::DemoView {
 protected:
     void SetUp() override {
-        services::CCommunicator& c = services.emplace(kBase).Comm();
-        c.WriteSettingInt("view", "joint", 1);
-        corvina::testing::StartDemoScene(c, rmObject.Get(), ports, doc);
-        ports.requests.onRequest = [this](const ui::WindowRequest& r) {
-            if (r.kind == ui::WindowRequest::Kind::ForgetUndoSnapshots) view.ForgetUndoSnapshots(r.frame);
-            if (r.kind == ui::WindowRequest::Kind::ClearUndoList) view.ClearUndoList();
-        };
-        view.OnInitDialog({320, 240});
+        StartView({320, 240}, [](services::CCommunicator& c) { c.WriteSettingInt("view", "joint", 1); });
     }
-    void TearDown() override { corvina::testing::EndDemoScene(services, doc); }
 
     void Load(const std::string& basePose) {
-        tree.Select(tree.CharacterItem());
-        ports.messageBox.Script({ui::MsgAnswer::Ok});
-        doc.OpenCollectionFile(basePose, "");
-        ports.messageBox.shown.clear();
+        LoadFigure(basePose, "");
         view.ClearUndoList();
         ASSERT_FALSE(scene::BodyParts(doc).empty()) << basePose;
     }
@@ -128,13 +117,6 @@ protected:
             if (e.model.starts_with(std::string(character) + "\\")) out.push_back(e.model);
         return out;
     }
-
-    std::optional<corvina::testing::DemoServices> services;
-    ui::MemoryPorts ports;
-    Ref<rm::RetainedMode> rmObject = rm::RetainedMode::Create();
-    scene::CMainDoc doc;
-    scene::Outline& tree = doc.GetOutline();
-    C3DViewDlg view;
 };
 
 TEST_F(KeptPose, EachBasePoseOfEitherCharacterComesBackOnAnotherBasePose) {

@@ -19,13 +19,13 @@
 #include "scene/main_doc.h"
 #include "scene/pose.h"
 #include "services/communicator.h"
+#include "demo_view_fixture.h"
 #include "support/demo_scene.h"
 #include "view3d/view3d_dlg.h"
 
 namespace corvina::view3d {
 namespace {
 
-const std::string kBase = std::string(CORVINA_DEMO_DIR) + "/";
 constexpr int kWidth = 640, kHeight = 480;
 constexpr MousePoint kBackground{12, 12};
 
@@ -40,22 +40,18 @@ float AngleBetween(const rm::Matrix& a, const rm::Matrix& b) {
     return std::acos(std::clamp((trace - 1) / 2, -1.0f, 1.0f));
 }
 
-class Pick : public ::testing::Test {
+class Pick : public corvina::view3d::testing::DemoView {
 protected:
     void SetUp() override {
-        services::CCommunicator& c = services.emplace(kBase).Comm();
-        c.m_nEditOp = kEditMove;
-        c.m_nAxisLock = kAxisFree;
-        c.WriteSettingInt("view", "joint", 0);
-        corvina::testing::StartDemoScene(c, rmObject.Get(), ports, doc);
-        view.OnInitDialog({kWidth, kHeight});
+        StartView({kWidth, kHeight}, [](services::CCommunicator& c) {
+            c.m_nEditOp = kEditMove;
+            c.m_nAxisLock = kAxisFree;
+            c.WriteSettingInt("view", "joint", 0);
+        });
     }
-    void TearDown() override { corvina::testing::EndDemoScene(services, doc); }
 
     void LoadCharacter(const char* path, const char* label) {
-        tree.Select(doc.GetOutline().CharacterItem());
-        ports.messageBox.Script({ui::MsgAnswer::Ok});  // over another figure: the question about it
-        doc.OpenCollectionFile(path, text::Utf8ToSjis(label));
+        LoadFigure(path, label);
         ASSERT_NE(doc.FindItemByLabel(text::Utf8ToSjis("左前腕")), 0u);
         tree.Select(scene::kNoItem);
     }
@@ -66,11 +62,6 @@ protected:
         scene::CPartObject* ball = doc.FindPartForItem(tree.FirstChild(doc.GetOutline().OptionItem()));
         tree.Select(scene::kNoItem);
         return ball;
-    }
-    scene::CPartObject* Part(const char* label) {
-        const scene::OutlineId item = doc.FindItemByLabel(text::Utf8ToSjis(label));
-        EXPECT_NE(item, 0u) << label;
-        return doc.FindPartForItem(item);
     }
 
     // The view drawn with the rasterizer's tags on: for each part, a pixel well inside where
@@ -119,13 +110,6 @@ protected:
         view.GetMainViewport()->Transform(&s, world);
         return {static_cast<int>(std::floor(s.x / s.w)), static_cast<int>(std::floor(s.y / s.w))};
     }
-
-    std::optional<corvina::testing::DemoServices> services;
-    ui::MemoryPorts ports;
-    Ref<rm::RetainedMode> rmObject = rm::RetainedMode::Create();
-    scene::CMainDoc doc;
-    scene::Outline& tree = doc.GetOutline();
-    C3DViewDlg view;
 };
 
 TEST_F(Pick, AClickSelectsEachBodyPartOfBothCharactersWhereItIsDrawnInFront) {

@@ -15,6 +15,8 @@
 #include "platform/ui/memory_ports.h"
 #include "scene/main_doc.h"
 #include "services/communicator.h"
+#include "demo_view_fixture.h"
+#include "scene/pose.h"
 #include "support/demo_scene.h"
 #include "view3d/joint_limits.h"
 #include "view3d/reach.h"
@@ -23,7 +25,6 @@
 namespace corvina::view3d {
 namespace {
 
-const std::string kBase = std::string(CORVINA_DEMO_DIR) + "/";
 constexpr float kDeg = std::numbers::pi_v<float> / 180;
 
 float AngleBetween(rm::Vector a, rm::Vector b) {
@@ -42,26 +43,11 @@ const LimbCase kLimbs[] = {
 };
 const std::pair<const char*, const char*> kCharacters[] = {{"STD\\std.OBJ", "標準体型"}, {"CHIBI\\chibi.OBJ", "ちびキャラ"}};
 
-class Reaching : public ::testing::Test {
+class Reaching : public corvina::view3d::testing::DemoView {
 protected:
-    void SetUp() override {
-        services::CCommunicator& c = services.emplace(kBase).Comm();
-        corvina::testing::StartDemoScene(c, rmObject.Get(), ports, doc);
-        view.OnInitDialog({640, 480});
-    }
-    void TearDown() override { corvina::testing::EndDemoScene(services, doc); }
+    void SetUp() override { StartView({640, 480}); }
 
-    void Load(const char* basePose, const char* name) {
-        tree.Select(doc.GetOutline().CharacterItem());
-        ports.messageBox.Script({ui::MsgAnswer::Ok});  // over the last case's figure
-        doc.OpenCollectionFile(basePose, text::Utf8ToSjis(name));
-        ports.messageBox.shown.clear();
-    }
-    scene::CPartObject* Part(const char* label) {
-        const scene::OutlineId item = doc.FindItemByLabel(text::Utf8ToSjis(label));
-        EXPECT_NE(item, 0u) << label;
-        return doc.FindPartForItem(item);
-    }
+    void Load(const char* basePose, const char* name) { LoadFigure(basePose, name); }
     // The part wears another model of its folder.
     void Wear(scene::CPartObject* part, const std::string& file) {
         const std::string path = part->m_strPath.substr(0, part->m_strPath.rfind('\\') + 1) + file;
@@ -69,23 +55,12 @@ protected:
         doc.OpenCollectionFile(path, "x");
         ASSERT_EQ(part->m_strPath, path);
     }
-    scene::OutlineId ItemOf(const scene::CPartObject* part) {
-        for (scene::OutlineId item : doc.GetOutline().ItemsWithDir())
-            if (doc.FindPartForItem(item) == part) return item;
-        return scene::kNoItem;
-    }
+    scene::OutlineId ItemOf(const scene::CPartObject* part) { return scene::ItemOfPart(doc, part); }
     static std::string Straight(const scene::CPartObject* part) {
         // The first model of each limb folder is its straight one: lfarm.x, rthigh.x...
         std::string file = part->m_strPath.substr(part->m_strPath.rfind('\\') + 1);
         return file.substr(0, file.find_first_of("0123456789.")) + ".x";
     }
-
-    std::optional<corvina::testing::DemoServices> services;
-    ui::MemoryPorts ports;
-    Ref<rm::RetainedMode> rmObject = rm::RetainedMode::Create();
-    scene::CMainDoc doc;
-    scene::Outline& tree = doc.GetOutline();
-    C3DViewDlg view;
 };
 
 TEST_F(Reaching, EveryLimbMeetsAReachableTargetAndItsEndKeepsItsTurn) {
