@@ -19,15 +19,8 @@ open_demo_scene
 select_in_tree '左前腕'
 import -window root "$out/corvina-joint-selected.png"
 
-# Ctrl held at the press: this drag turns the forearm at its elbow. Pressed on the view's
-# background left of the figure (a press on the figure would take the part under it).
-cx=$((X + WIDTH / 4 + 20)); cy=$((Y + HEIGHT / 2))
-xdotool mousemove "$cx" "$cy"
-xdotool keydown ctrl
-xdotool mousedown 1
-for i in 1 2 3 4 5 6 7 8 9 10; do xdotool mousemove $((cx + 8 * i)) $((cy - 6 * i)); sleep 0.05; done
-xdotool mouseup 1
-xdotool keyup ctrl
+# Ctrl held at the press: this drag turns the forearm at its elbow.
+ctrl_drag_beside_figure 8 -6
 for i in $(seq 50); do [[ $(xdotool getwindowname "$win") == 'demo* - Moldravol.1' ]] && break; sleep 0.1; done
 [[ $(xdotool getwindowname "$win") == 'demo* - Moldravol.1' ]] || fail "the joint drag did not mark the scene modified"
 sleep 0.5

@@ -78,13 +78,7 @@ open_demo_scene
 
 # The left forearm, turned at its elbow with a Ctrl-drag pressed off the figure, saved.
 select_in_tree '左前腕'
-cx=$((X + WIDTH / 4 + 20)); cy=$((Y + HEIGHT / 2))
-xdotool mousemove "$cx" "$cy"
-xdotool keydown ctrl
-xdotool mousedown 1
-for i in 1 2 3 4 5 6 7 8 9 10; do xdotool mousemove $((cx - 14 * i)) $((cy - 10 * i)); sleep 0.05; done
-xdotool mouseup 1
-xdotool keyup ctrl
+ctrl_drag_beside_figure -14 -10
 wait_title 'demo\* - Moldravol.1'
 save_scene
 left_posed=$(part "$work/demo.cvn" LFARM)

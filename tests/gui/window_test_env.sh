@@ -61,3 +61,15 @@ select_in_tree() {
     xdotool type --delay 120 "$1"
     sleep 1  # a crowded machine may take a while to move the selection
 }
+# ctrl_drag_beside_figure DX DY: a Ctrl-drag that turns the selected body part at its joint,
+# pressed on the view's background left of the figure (a press on the figure would take the
+# part under it), ten steps of (DX, DY) pixels.
+ctrl_drag_beside_figure() {
+    cx=$((X + WIDTH / 4 + 20)); cy=$((Y + HEIGHT / 2))
+    xdotool mousemove "$cx" "$cy"
+    xdotool keydown ctrl
+    xdotool mousedown 1
+    for i in 1 2 3 4 5 6 7 8 9 10; do xdotool mousemove $((cx + $1 * i)) $((cy + $2 * i)); sleep 0.05; done
+    xdotool mouseup 1
+    xdotool keyup ctrl
+}
